@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Zarnovel. Without a display it runs under
+# xvfb-run, saves a screenshot of the window and says where.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+scripts/build.sh --target zarnovel
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec build/zarnovel "$@"
+fi
+
+shot="$PWD/build/zarnovel-screenshot.png"
+xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+    build/zarnovel & pid=$!
+    sleep 4
+    import -window root "$0"
+    kill $pid' "$shot"
+echo "No display: ran Zarnovel under Xvfb; screenshot saved to $shot"

@@ -1,0 +1,36 @@
+#include "Application.h"
+
+#include "AppException.h"
+
+#include <QMessageBox>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppException& error) {
+        ShowException(error.message());
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+QString Application::Title() { return QGuiApplication::applicationDisplayName(); }
+
+void Application::SetTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
+
+void Application::ProcessMessages() { QCoreApplication::processEvents(); }
+
+QString Application::ExeFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
+
+QString Application::ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void Application::ShowException(const QString& message) {
+    QMessageBox::critical(QApplication::activeWindow(), Title(), ErrorBoxText(message));
+}

@@ -1,0 +1,5 @@
+#include "Params.h"
+
+TParams Params;
+QString IniFileName;
+QString LangFile;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The settings record. The settings file is its master copy: ReadSettings fills it whole,
+// and writes go to the file one value at a time.
+struct TParams {
+    qint32 Translator = 0;
+    qint32 Direction = 0; // 0: English to Arabic; any other value: Arabic to English
+    bool AutoPaste = false;
+    bool AutoCopy = false;
+    QString DisplayLanguage;
+    bool NoProxy = false;
+    QString Address;
+    QString Port;
+    QString UserName;
+    QString Password; // plain only in memory; stored protected
+};
+
+// Process-wide, alive from start to exit.
+extern TParams Params;
+extern QString IniFileName; // the settings file's full path, set when the main window is created
+extern QString LangFile;    // handed to the options dialog's language components; never assigned

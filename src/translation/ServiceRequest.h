@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+class HttpClient;
+
+namespace ServiceRequest {
+inline constexpr char ServiceHost[] = "translate.google.com";
+inline constexpr char ServicePath[] = "/translate_a/t";
+inline constexpr int PostThreshold = 1960;
+QUrl ServiceUrl(); // http://ServiceHost
+} // namespace ServiceRequest
+
+// UTF-16 to UTF-8 to form encoding (letters, digits and ! $ ' ( ) * - . @ _ kept, space as +,
+// every other byte %XX); stops at the first NUL.
+QByteArray FormEncode(const QString& text);
+// The answer body from UTF-8; an invalid sequence empties the whole text.
+QString DecodeAnswer(const QByteArray& body);
+
+// Puts the fixed request header profile into the client.
+void PrepareRequest(HttpClient& http);
+// Never throws for a failed exchange: the answer text is then the failure's message.
+QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                           const QString& targetCode, const QUrl& service = ServiceRequest::ServiceUrl());

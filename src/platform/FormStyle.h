@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+// The look that every window of the program shares: what a base form's description would give
+// its derived forms. Apply it before the form's own .ui description, so the form's settings win.
+
+// Tahoma at the given height in pixels (Windows "height -12" is 12 pixels whatever the dpi).
+QFont TahomaFont(int pixelHeight, bool bold = false);
+
+// The base form's font (Tahoma, 12 pixels, no style); the colour stays the platform's button face
+// and tooltips (hints) are on, which a Qt widget is by default.
+void ApplyRootFormStyle(QWidget* form);
+
+// Places the form centred on its screen's available area. Call once its size is set and before it
+// is shown: a moved dialog keeps that place instead of Qt's own choice.
+void CentreOnScreen(QWidget* form);

@@ -1,0 +1,44 @@
+#include "frm_About.h"
+
+#include "FormStyle.h"
+#include "ProductProfile.h"
+#include "ui_frm_About.h"
+
+#include <QDate>
+#include <QKeyEvent>
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
+    ApplyRootFormStyle(this);
+    ui->setupUi(this);
+    // A dialog border: fixed client area, no resize grip, no help button.
+    setFixedSize(367, 192);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A .ui font has no pixel height; the labels' heights are given in pixels.
+    ui->labProduct->setFont(TahomaFont(16, true));
+    ui->labVer->setFont(TahomaFont(12, true));
+    connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    CentreOnScreen(this);
+    FormCreate();
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+QString TfrmAbout::CopyrightText(const QString& year) {
+    return QStringLiteral("Copyright \u00A9 2009-%1 Zarnovel Software").arg(year);
+}
+
+// OK is also the box's cancel button: Escape presses it rather than rejecting the box.
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        ui->btnOk->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The box holds no panel, so the base form's panel-background step has nothing to do here.
+void TfrmAbout::FormCreate() {
+    ui->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
+    ui->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
+    ui->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));
+}

@@ -1,0 +1,96 @@
+#include "DataProtection.h"
+
+#include "AppException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sodium.h>
+
+#include <array>
+
+namespace {
+
+using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+
+struct WipedKey {
+    Key bytes{};
+    ~WipedKey() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+void InitSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw AppException(QStringLiteral("Unable to start the password protection"));
+}
+
+bool LoadKey(Key& key) {
+    QFile file(DataProtection::KeyFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(key.size() + 1);
+    if (bytes.size() != qsizetype(key.size()))
+        return false;
+    std::copy(bytes.begin(), bytes.end(), key.begin());
+    return true;
+}
+
+void CreateKey(Key& key) {
+    const QString path = DataProtection::KeyFilePath();
+    const AppException failure(QStringLiteral("Unable to write to %1").arg(path));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw failure;
+    crypto_secretbox_keygen(key.data());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        throw failure;
+    file.write(reinterpret_cast<const char*>(key.data()), qint64(key.size()));
+    if (!file.commit())
+        throw failure;
+}
+
+} // namespace
+
+QString DataProtection::KeyFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/password.key");
+}
+
+QString DataProtection::Protect(const QString& plain) {
+    if (plain.isEmpty())
+        return {};
+    InitSodium();
+    WipedKey key;
+    if (!LoadKey(key.bytes))
+        CreateKey(key.bytes);
+    const QByteArray message = plain.toUtf8();
+    QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(message.constData()), message.size(), nonce,
+                          key.bytes.data());
+    return Prefix() + QString::fromLatin1(sealed.toBase64());
+}
+
+QString DataProtection::Unprotect(const QString& stored) {
+    if (!stored.startsWith(Prefix()))
+        return stored;
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(Prefix().size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray& sealed = decoded.decoded;
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    WipedKey key;
+    if (!decoded || sealed.size() < overhead || sodium_init() < 0 || !LoadKey(key.bytes))
+        return {};
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
+    QByteArray message(sealed.size() - overhead, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   sealed.size() - crypto_secretbox_NONCEBYTES, nonce, key.bytes.data()) != 0)
+        return {};
+    return QString::fromUtf8(message);
+}

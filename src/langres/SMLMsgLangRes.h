@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SMLLangRes.h"
+#include "StringList.h"
+
+#include <QStringList>
+
+// The message list: one message per line, name=text. The name is everything before the first
+// "=" (empty when there is none) and is the message's key in the language file.
+class TsmlMsgList : public StringList {};
+
+// The language component of named messages: a pass replaces each message's text with the
+// language file's text for its name. Any owner kind will do, a data module included.
+// While active, every change of the list made from outside starts a pass over all lines; the
+// pass's own replacements start none.
+class TsmlMsgLangRes : public TsmlLangRes {
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE setActive)
+public:
+    explicit TsmlMsgLangRes(QObject* owner);
+
+    TsmlMsgList& MsgList() { return FMsgList; }
+    void setMsgList(const QStringList& lines) { FMsgList.assign(lines); }
+
+    void Translate() override;
+
+private:
+    void TranslateLine(int index);
+
+    TsmlMsgList FMsgList;
+    bool FTranslating = false;
+};

@@ -20,6 +20,13 @@ public:
 // The HTTP/1.1 client of the service exchange. It writes exactly the header lines it holds,
 // in a fixed order, and nothing else; follows no redirect; has no read time-out; keeps the
 // cookies that answers set for the life of the object.
+//
+// Header order: Connection, Content-Type, Content-Length (POST only), Cache-control, Pragma,
+// Host, Accept, Accept-Language, Referer, User-Agent, then Proxy-Authorization (through a proxy
+// with a user name), then Cookie. "Host" is always written (HTTP/1.1 needs it) and always comes
+// from the request address, without the port when that is 80.
+// Every exchange opens its own connection and closes it when the answer is read, so a POST
+// always starts on a fresh connection.
 class HttpClient {
 public:
     // Each non-empty field becomes one header line, in this order ("Host" is taken from the
@@ -60,6 +67,9 @@ public:
 
     // Both return the answer body's bytes, or throw HttpError.
     QByteArray Get(const QUrl& url);
+    // The same with the request target given as raw bytes ("/path?query"): QUrl would rewrite
+    // escapes such as %7E, and the service request must go out byte for byte as encoded.
+    QByteArray Get(const QUrl& server, const QByteArray& target);
     // The body is the lines joined in order, each followed by "&".
     QByteArray Post(const QUrl& url, const QList<QByteArray>& formLines);
 

@@ -1,0 +1,194 @@
+#include "ServiceRequest.h"
+
+#include "HttpClient.h"
+#include "ProductProfile.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr char UserAgent[] = "Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US) AppleWebKit/534.13 "
+                             "(KHTML, like Gecko) Chrome/9.0.597.67 Safari/534";
+constexpr char FixedParameters[] = "client=o&hl=en&multires=1&ie=UTF-8&oe=UTF-8";
+
+// The form encoding of each byte value: up to three characters, the count in the fourth byte.
+// Writing all four bytes at once and advancing by the count keeps the loop free of branches.
+using EncodedByte = std::array<char, 4>;
+
+constexpr bool keptAsIs(unsigned b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+           std::string_view("!$'()*-.@_").find(char(b)) != std::string_view::npos;
+}
+
+constexpr std::array<EncodedByte, 256> makeEncodeTable() {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::array<EncodedByte, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        if (keptAsIs(b))
+            table[b] = {char(b), 0, 0, 1};
+        else if (b == ' ')
+            table[b] = {'+', 0, 0, 1};
+        else
+            table[b] = {'%', hex[b >> 4], hex[b & 15], 3};
+    }
+    return table;
+}
+
+constexpr auto EncodeTable = makeEncodeTable();
+
+inline char* put(char* out, unsigned byte) {
+    const EncodedByte& e = EncodeTable[byte];
+    std::memcpy(out, e.data(), 4);
+    return out + e[3];
+}
+
+// Worst case per UTF-16 unit: three UTF-8 bytes of three characters each (a surrogate pair
+// gives four bytes for two units, less per unit).
+constexpr qsizetype MaxEncodedPerUnit = 9;
+
+// Lead byte to sequence length; 0 marks a byte that cannot start a sequence (continuation bytes,
+// C0 and C1 which only start overlong forms, F5 and above beyond U+10FFFF).
+constexpr std::array<unsigned char, 256> makeLengthTable() {
+    std::array<unsigned char, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = b < 0x80 ? 1 : b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
+    return table;
+}
+
+constexpr auto SequenceLength = makeLengthTable();
+
+inline bool continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// Copies a run of ASCII bytes eight at a time; returns where the run ends.
+inline const unsigned char* copyAscii(const unsigned char* p, const unsigned char* end, char16_t*& out) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        for (int i = 0; i < 8; ++i)
+            out[i] = p[i];
+        p += 8;
+        out += 8;
+    }
+    while (p < end && *p < 0x80)
+        *out++ = *p++;
+    return p;
+}
+
+// Decodes one sequence of two to four bytes at p; returns nullptr for an invalid one.
+inline const unsigned char* decodeSequence(const unsigned char* p, const unsigned char* end, char16_t*& out) {
+    const unsigned length = SequenceLength[*p];
+    if (length < 2 || end - p < length)
+        return nullptr;
+    char32_t c = *p & (0x7F >> length);
+    for (unsigned i = 1; i < length; ++i) {
+        if (!continuation(p[i]))
+            return nullptr;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
+        return nullptr;
+    if (length == 4) {
+        if (c < 0x10000 || c > 0x10FFFF)
+            return nullptr;
+        *out++ = char16_t(0xD7C0 + (c >> 10));
+        *out++ = char16_t(0xDC00 | (c & 0x3FF));
+    } else {
+        *out++ = char16_t(c);
+    }
+    return p + length;
+}
+
+} // namespace
+
+QUrl ServiceRequest::ServiceUrl() {
+    return QUrl(QStringLiteral("http://") + QLatin1String(ServiceHost));
+}
+
+QByteArray FormEncode(const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    QByteArray encoded(text.size() * MaxEncodedPerUnit + 4, Qt::Uninitialized);
+    char* out = encoded.data();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            if (c == 0)
+                break;
+            out = put(out, c);
+        } else if (c < 0x800) {
+            out = put(put(out, 0xC0 | (c >> 6)), 0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+            out = put(put(out, 0xF0 | (c >> 18)), 0x80 | ((c >> 12) & 0x3F));
+            out = put(put(out, 0x80 | ((c >> 6) & 0x3F)), 0x80 | (c & 0x3F));
+        } else {
+            if (QChar::isSurrogate(c))
+                c = QChar::ReplacementCharacter;
+            out = put(put(put(out, 0xE0 | (c >> 12)), 0x80 | ((c >> 6) & 0x3F)), 0x80 | (c & 0x3F));
+        }
+    }
+    encoded.truncate(out - encoded.data());
+    return encoded;
+}
+
+QString DecodeAnswer(const QByteArray& body) {
+    // Every byte gives at most one UTF-16 unit (four bytes give two).
+    QString text(body.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    const auto* p = reinterpret_cast<const unsigned char*>(body.constData());
+    const auto* const end = p + body.size();
+    while (p < end) {
+        p = copyAscii(p, end, out);
+        if (p < end && !(p = decodeSequence(p, end, out)))
+            return QString();
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
+void PrepareRequest(HttpClient& http) {
+    http.ResetRequest();
+    HttpClient::RequestFields& r = http.Request;
+    r.Connection = "close";
+    r.ContentType = "application/x-www-form-urlencoded";
+    r.CacheControl = "no-cache";
+    r.Pragma = "no-cache";
+    r.Host = ServiceRequest::ServiceHost;
+    r.Accept = "*/*";
+    r.AcceptLanguage = "en";
+    r.Referer = ProductProfile::HomePage;
+    r.UserAgent = UserAgent;
+}
+
+QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                           const QString& targetCode, const QUrl& service) {
+    const QByteArray text = FormEncode(sourceText);
+    // The codes are encoded as well, so that no caller can add parameters through them.
+    const QByteArray sl = FormEncode(sourceCode);
+    const QByteArray tl = FormEncode(targetCode);
+    try {
+        QByteArray body;
+        if (text.size() >= ServiceRequest::PostThreshold) {
+            QUrl url = service;
+            url.setPath(QLatin1String(ServiceRequest::ServicePath));
+            body = http.Post(url, {"client=o", "hl=en", "multires=1", "ie=UTF-8", "oe=UTF-8", "text=" + text,
+                                   "sl=" + sl, "tl=" + tl});
+        } else {
+            body = http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + FixedParameters +
+                                         "&text=" + text + "&sl=" + sl + "&tl=" + tl);
+        }
+        return DecodeAnswer(body);
+    } catch (const AppException& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}

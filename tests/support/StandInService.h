@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// A stand-in for the translation service on 127.0.0.1 (ephemeral port), served from its own
+// thread because the client blocks the calling thread. Each connection carries one request: it
+// is recorded as raw bytes (header and the body by Content-Length), then answered with the
+// next queued answer, or with the translation "OK" when the queue is empty. It answers whatever
+// the request target is, so it serves as an HTTP proxy target as well.
+class StandInService {
+public:
+    StandInService();
+    ~StandInService();
+    StandInService(const StandInService&) = delete;
+    StandInService& operator=(const StandInService&) = delete;
+
+    quint16 port() const;
+    QUrl url() const; // http://127.0.0.1:port
+
+    // Answers the next request with these bytes, then closes the connection.
+    void enqueueRaw(const QByteArray& rawAnswerBytes);
+    // 200 OK, application/json; charset=utf-8, body {"sentences":[{"trans":...}]}.
+    void enqueueTranslation(const QString& transText);
+    // Reads the request, then closes without answering.
+    void enqueueCloseAtOnce();
+    // Reads the request and never answers (until the service is destroyed).
+    void enqueueStall();
+
+    QList<QByteArray> requests() const;
+    bool waitForRequests(int count, int timeoutMs) const;
+
+    // The whole 200 answer that enqueueTranslation sends.
+    static QByteArray translationAnswer(const QString& transText);
+
+private:
+    enum class Kind { Raw, CloseAtOnce, Stall };
+    struct Answer {
+        Kind kind;
+        QByteArray bytes;
+    };
+
+    void run();
+    void serve(int connection);
+    bool readRequest(int connection, QByteArray& request) const;
+    bool waitReadable(int fd) const;
+    Answer nextAnswer();
+
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    quint16 m_port = 0;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_received;
+    std::deque<Answer> m_queue;
+    QList<QByteArray> m_requests;
+    std::thread m_thread;
+};

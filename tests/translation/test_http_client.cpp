@@ -1,0 +1,198 @@
+#include "HttpClient.h"
+#include "ServiceRequest.h"
+#include "StandInService.h"
+
+#include <QNetworkCookieJar>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString Translated = QStringLiteral("{\"sentences\":[{\"trans\":\"OK\"}]}");
+
+QByteArray answerWithHeader(const QByteArray& headerLine) {
+    return "HTTP/1.1 200 OK\r\n" + headerLine + "\r\nContent-Length: 2\r\n\r\nok";
+}
+
+QString translate(HttpClient& http, const QUrl& service, const QString& text = QStringLiteral("Hello")) {
+    PrepareRequest(http);
+    return RequestTranslation(http, text, "en", "ar", service);
+}
+
+QByteArray headerValue(const QByteArray& request, const QByteArray& name) {
+    for (const QByteArray& line : request.left(request.indexOf("\r\n\r\n")).split('\n'))
+        if (line.startsWith(name + ": "))
+            return line.mid(name.size() + 2).trimmed();
+    return QByteArray();
+}
+
+} // namespace
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void refusedConnection();
+    void stallEndsWithTheService();
+    void cookiesGoBack();
+    void throughProxy_data();
+    void throughProxy();
+};
+
+void TestHttpClient::answers_data() {
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("answerText");
+    const QByteArray longValue(HttpClient::MaxLineLength - int(sizeof("X-Long: ")) + 1, 'v');
+
+    QTest::newRow("body to end of stream") << QByteArray("HTTP/1.1 200 OK\r\n\r\nplain") << "plain";
+    QTest::newRow("chunked") << QByteArray(
+                                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                    "4\r\n{\"se\r\n6\r\nntence\r\n3\r\ns\":\r\n4\r\n[]}\n\r\n0\r\n\r\n")
+                             << "{\"sentences\":[]}\n";
+    QTest::newRow("non-ASCII body") << QByteArray(
+                                           "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\xD8\xA7\xD9\x84")
+                                    << QString(QChar(0x627)) + QChar(0x644);
+    QTest::newRow("202 is a success")
+        << QByteArray("HTTP/1.1 202 Accepted\r\nContent-Length: 1\r\n\r\nx") << "x";
+    QTest::newRow("header line of 16384 characters") << answerWithHeader("X-Long: " + longValue) << "ok";
+    QTest::newRow("closed before the status line") << QByteArray() << "Connection Closed Gracefully.";
+    QTest::newRow("closed inside the status line")
+        << QByteArray("HTTP/1.1 2") << "Connection Closed Gracefully.";
+    QTest::newRow("closed inside the header")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-")
+        << "The connection closed before the answer's header was complete.";
+    QTest::newRow("closed mid-body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"sent")
+                                     << "The connection closed before the whole answer arrived.";
+    QTest::newRow("closed mid-chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nab")
+        << "The connection closed before the whole answer arrived.";
+    QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot here.")
+                         << "HTTP/1.1 404 Not Found";
+    QTest::newRow("302 is not followed")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n")
+        << "HTTP/1.1 302 Found";
+    QTest::newRow("status line kept as received")
+        << QByteArray("HTTP/1.0 503 Busy  Now\r\n\r\n") << "HTTP/1.0 503 Busy  Now";
+    const QString tooLong =
+        QStringLiteral("The server sent a status or header line longer than 16384 characters.");
+    QTest::newRow("header line of 16385 characters")
+        << answerWithHeader("X-Long: " + longValue + "v") << tooLong;
+    QTest::newRow("status line over 16384 characters")
+        << "HTTP/1.1 200 " + QByteArray(HttpClient::MaxLineLength, 'K') + "\r\n\r\n"
+        << tooLong;
+    QTest::newRow("endless header line") << "HTTP/1.1 200 OK\r\nX: " + QByteArray(100000, 'x') << tooLong;
+    QTest::newRow("invalid UTF-8 empties the answer")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\xC3(c") << QString();
+    QTest::newRow("four-byte UTF-8 decodes")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\xF0\x9F\x98\x80")
+        << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("empty body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << QString();
+}
+
+void TestHttpClient::answers() {
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, answerText);
+    StandInService service;
+    if (raw.isEmpty())
+        service.enqueueCloseAtOnce();
+    else
+        service.enqueueRaw(raw);
+    HttpClient http;
+    QCOMPARE(translate(http, service.url()), answerText);
+    // The client stays usable after a failure.
+    QCOMPARE(translate(http, service.url()), Translated);
+}
+
+void TestHttpClient::refusedConnection() {
+    QUrl closed;
+    {
+        StandInService gone;
+        closed = gone.url();
+    }
+    HttpClient http;
+    const QString answer = translate(http, closed);
+    QCOMPARE(
+        answer,
+        QStringLiteral("Could not connect to 127.0.0.1:%1: the connection was refused.").arg(closed.port()));
+}
+
+void TestHttpClient::stallEndsWithTheService() {
+    auto service = std::make_unique<StandInService>();
+    service->enqueueStall();
+    HttpClient http;
+    QString answer;
+    std::thread client([&] { answer = translate(http, service->url()); });
+    QVERIFY(service->waitForRequests(1, 5000));
+    service.reset();
+    client.join();
+    QCOMPARE(answer, QStringLiteral("Connection Closed Gracefully."));
+}
+
+void TestHttpClient::cookiesGoBack() {
+    StandInService service;
+    service.enqueueRaw(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: NID=abc; Path=/\r\nSet-Cookie: other=1; Path=/elsewhere\r\n"
+        "Set-Cookie: SID=x\r\nContent-Length: 2\r\n\r\n{}");
+    service.enqueueRaw("HTTP/1.1 404 Not Found\r\nSet-Cookie: late=2; Path=/\r\n\r\n");
+    HttpClient http;
+    QCOMPARE(translate(http, service.url()), QStringLiteral("{}"));
+    QCOMPARE(translate(http, service.url()), QStringLiteral("HTTP/1.1 404 Not Found"));
+    QCOMPARE(translate(http, service.url(), QString(1960, 'a')), Translated);
+
+    const QList<QByteArray> requests = service.requests();
+    QCOMPARE(requests.size(), 3);
+    QVERIFY(!requests[0].contains("Cookie:"));
+    const QList<QByteArray> expected[] = {{"NID=abc", "SID=x"}, {"NID=abc", "SID=x", "late=2"}};
+    for (int i = 1; i < 3; ++i) {
+        const QByteArray header = requests[i].left(requests[i].indexOf("\r\n\r\n"));
+        const QByteArray lastLine = header.mid(header.lastIndexOf("\r\n") + 2);
+        QVERIFY2(lastLine.startsWith("Cookie: "), lastLine.constData());
+        QList<QByteArray> cookies = lastLine.mid(8).split(';');
+        for (QByteArray& cookie : cookies)
+            cookie = cookie.trimmed();
+        std::sort(cookies.begin(), cookies.end());
+        QCOMPARE(cookies, expected[i - 1]);
+    }
+}
+
+void TestHttpClient::throughProxy_data() {
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::newRow("with a user name") << "user" << QString::fromUtf8("p\xC3\xA4ss:word")
+                                      << "Basic " + QByteArray("user:p\xC3\xA4ss:word").toBase64();
+    QTest::newRow("without a user name") << QString() << "ignored" << QByteArray();
+}
+
+void TestHttpClient::throughProxy() {
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(QByteArray, authorization);
+    StandInService proxy;
+    HttpClient http;
+    http.Proxy = {QStringLiteral("127.0.0.1"), proxy.port(), username, password};
+    QCOMPARE(translate(http, ServiceRequest::ServiceUrl(), "Hi"), Translated);
+    QCOMPARE(translate(http, QUrl("http://translate.google.com:8080"), QString(1960, 'a')), Translated);
+
+    const QList<QByteArray> requests = proxy.requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests[0].startsWith("GET http://translate.google.com/translate_a/t?client=o&hl=en&multires=1"
+                                   "&ie=UTF-8&oe=UTF-8&text=Hi&sl=en&tl=ar HTTP/1.1\r\n"));
+    QVERIFY(requests[1].startsWith("POST http://translate.google.com:8080/translate_a/t HTTP/1.1\r\n"));
+    QCOMPARE(headerValue(requests[0], "Host"), QByteArray("translate.google.com"));
+    QCOMPARE(headerValue(requests[1], "Host"), QByteArray("translate.google.com:8080"));
+    for (const QByteArray& request : requests) {
+        QCOMPARE(headerValue(request, "Proxy-Authorization"), authorization);
+        if (!authorization.isEmpty())
+            QVERIFY(request.contains("Safari/534\r\nProxy-Authorization: " + authorization + "\r\n\r\n"));
+    }
+    http.ClearProxy();
+    QVERIFY(http.Proxy.Server.isEmpty() && http.Proxy.Password.isEmpty() && http.Proxy.Port == 0);
+}
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "test_http_client.moc"

@@ -7,7 +7,8 @@ class QWidget;
 // The look that every window of the program shares: what a base form's description would give
 // its derived forms. Apply it before the form's own .ui description, so the form's settings win.
 
-// Tahoma at the given height in pixels (Windows "height -12" is 12 pixels whatever the dpi).
+// Tahoma at the given height in pixels (Windows "height -12" is 12 pixels whatever the dpi). Where
+// the system has no Tahoma, the clone of Debian's fonts-wine package is registered on first use.
 QFont TahomaFont(int pixelHeight, bool bold = false);
 
 // The base form's font (Tahoma, 12 pixels, no style); the colour stays the platform's button face

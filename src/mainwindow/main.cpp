@@ -1,12 +1,15 @@
 #include "Application.h"
+#include "ProductProfile.h"
+#include "frm_Main.h"
 
-#include <QWidget>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Zarnovel"));
-    window.resize(528, 545);
-    window.show();
+    Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zarnovel"));
+    TfrmMain frmMain;
+    frmMain.show();
     return app.exec();
 }

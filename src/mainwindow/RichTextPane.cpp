@@ -1,0 +1,340 @@
+#include "RichTextPane.h"
+
+#include "Application.h"
+#include "FileLoad.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+const QString BusyText = QStringLiteral("BUSY");
+
+// Older Arabic text files are mostly Windows-1256. A byte that the code page leaves undefined
+// becomes U+FFFD rather than ending the text.
+QString FromWindows1256(const QByteArray& bytes) {
+    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1256");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray out(bytes.size() * 3 + 3, Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char* next = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    while (inLeft > 0) {
+        if (iconv(converter, &in, &inLeft, &next, &outLeft) != static_cast<size_t>(-1))
+            continue;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        next = std::copy_n("\xEF\xBF\xBD", 3, next);
+        outLeft -= 3;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(converter);
+    out.truncate(next - out.data());
+    return QString::fromUtf8(out);
+}
+
+QString Decode(QStringConverter::Encoding encoding, const QByteArray& bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder(bytes);
+}
+
+bool IsHtmlFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+}
+} // namespace
+
+RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent) {
+    setTabChangesFocus(true);
+    QTimer::singleShot(0, this, &RichTextPane::created);
+}
+
+RichTextPane::~RichTextPane() {
+    if (m_load)
+        m_load->Abandon();
+}
+
+bool RichTextPane::IsBusy() const {
+    return m_load != nullptr;
+}
+
+QString RichTextPane::GetBodyText() const {
+    if (IsBusy())
+        return BusyText;
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+bool RichTextPane::SetBodyText(const QString& text) {
+    if (IsBusy())
+        return false;
+    if (GetBodyText() == text)
+        return true;
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    setPlainText(plain);
+    ApplyDirection();
+    return true;
+}
+
+bool RichTextPane::SetSource(const QString& html) {
+    if (IsBusy())
+        return false;
+    setHtml(html);
+    ApplyDirection();
+    emit sourceSet();
+    return true;
+}
+
+bool RichTextPane::LoadFromFile(const QString& fileName) {
+    if (IsBusy())
+        return false;
+    const QString path = fileName.contains(QLatin1Char('/')) ? fileName : Application::ExeFolder() + fileName;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir() || !info.isReadable())
+        return false;
+    const quint64 loadId = ++m_loadId;
+    const bool isHtml = IsHtmlFile(path);
+    m_load = std::make_shared<FileLoad>(this, [this, loadId, isHtml](bool readOk, const QByteArray& bytes) {
+        FinishLoad(loadId, readOk, bytes, isHtml);
+    });
+    m_load->Start(path);
+    QTimer::singleShot(m_timeoutSeconds * 1000, this, [this, loadId] { TimeOutLoad(loadId); });
+    return true;
+}
+
+void RichTextPane::FinishLoad(quint64 loadId, bool readOk, const QByteArray& bytes, bool isHtml) {
+    if (loadId != m_loadId || !m_load)
+        return;
+    m_load.reset();
+    if (readOk) {
+        const QString text = DecodeText(bytes);
+        if (isHtml)
+            setHtml(text);
+        else
+            setPlainText(text);
+        ApplyDirection();
+    }
+    emit loadFinished(readOk);
+}
+
+void RichTextPane::TimeOutLoad(quint64 loadId) {
+    if (loadId != m_loadId || !m_load)
+        return;
+    m_load->Abandon();
+    m_load.reset();
+    clear();
+    ApplyDirection();
+    emit timeout();
+}
+
+QString RichTextPane::DecodeText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Decode(QStringConverter::Utf8, bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return Decode(QStringConverter::Utf16LE, bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return Decode(QStringConverter::Utf16BE, bytes.mid(2));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? FromWindows1256(bytes) : text;
+}
+
+// The document is written as UTF-8 with its own meta charset (Qt's HTML writer adds it): this
+// system's code page is UTF-8, in which every character fits, so the 8-bit rule always gives
+// UTF-8 and the UTF-16 fallback is never needed.
+bool RichTextPane::SaveAsDialog(const QString& initialFolder, QString& fileName) {
+    if (IsBusy())
+        return false;
+    QString chosen = m_saveDialog(this, initialFolder);
+    if (chosen.isEmpty())
+        return false;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1String(".html");
+    if (!WriteHtml(chosen))
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+bool RichTextPane::WriteHtml(const QString& fileName) {
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(toHtml().toUtf8()) >= 0 && file.commit())
+        return true;
+    QMessageBox::warning(
+        this, Application::Title(),
+        tr("Cannot save the file %1: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return false;
+}
+
+QString RichTextPane::RunSaveDialog(QWidget* parent, const QString& initialFolder) {
+    QFileDialog dialog(parent, tr("Save As"), initialFolder, QStringLiteral("HTML files (*.html *.htm)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool RichTextPane::PrintPreview() {
+    if (IsBusy())
+        return false;
+    QPrintPreviewDialog dialog(this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { document()->print(printer); });
+    dialog.exec();
+    return true;
+}
+
+// The sheet shapes HTML that is read later; the font it gives the body also becomes the pane's
+// font, so that plain text set afterwards shows in it too.
+bool RichTextPane::AddStyleSheet(const QString& css) {
+    if (IsBusy())
+        return false;
+    const QString sheet = document()->defaultStyleSheet() + QLatin1Char('\n') + css;
+    document()->setDefaultStyleSheet(sheet);
+    QTextDocument probe;
+    probe.setDefaultStyleSheet(sheet);
+    probe.setHtml(QStringLiteral("<body><p>x</p></body>"));
+    QTextCursor cursor(&probe);
+    cursor.setPosition(1);
+    setFont(cursor.charFormat().font().resolve(font()));
+    return true;
+}
+
+bool RichTextPane::SetDirRTL() {
+    return SetDirection(Qt::RightToLeft);
+}
+
+bool RichTextPane::SetDirLTR() {
+    return SetDirection(Qt::LeftToRight);
+}
+
+bool RichTextPane::SetDirection(Qt::LayoutDirection direction) {
+    if (IsBusy())
+        return false;
+    m_direction = direction;
+    ApplyDirection();
+    return true;
+}
+
+// The direction belongs to the document as a whole: blocks that state none (all plain text)
+// follow the document's default text option, and every new content gets it again.
+void RichTextPane::ApplyDirection() {
+    setLayoutDirection(m_direction);
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(m_direction);
+    option.setAlignment(Qt::AlignAbsolute |
+                        (m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    document()->setDefaultTextOption(option);
+}
+
+void RichTextPane::BeginUpdate() {
+    if (m_updateNesting++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void RichTextPane::EndUpdate() {
+    if (m_updateNesting == 0)
+        return;
+    if (--m_updateNesting == 0) {
+        setUpdatesEnabled(true);
+        viewport()->update();
+    }
+}
+
+bool RichTextPane::FindText(const QString& text, bool wholeWord, bool matchCase) {
+    if (IsBusy())
+        return false;
+    m_findText = text;
+    m_findFlags = {};
+    if (wholeWord)
+        m_findFlags |= QTextDocument::FindWholeWords;
+    if (matchCase)
+        m_findFlags |= QTextDocument::FindCaseSensitively;
+    m_findRemembered = true;
+    return Select(document()->find(m_findText, 0, m_findFlags));
+}
+
+bool RichTextPane::FindNextText() {
+    if (IsBusy() || !m_findRemembered)
+        return false;
+    return Select(document()->find(m_findText, textCursor().selectionStart() + 1, m_findFlags));
+}
+
+// A miss forgets the search.
+bool RichTextPane::Select(const QTextCursor& match) {
+    if (match.isNull()) {
+        m_findRemembered = false;
+        m_findText.clear();
+        return false;
+    }
+    setTextCursor(match);
+    return true;
+}
+
+// The new text stays selected, so that a following FindNextText (one character past the
+// selection's start) also finds a match right behind a one-character replacement.
+bool RichTextPane::ReplaceSelection(const QString& text) {
+    if (IsBusy())
+        return false;
+    QTextCursor cursor = textCursor();
+    if (cursor.selectedText() == QString(QChar::ObjectReplacementCharacter))
+        return false;
+    const int start = cursor.selectionStart();
+    cursor.insertText(text);
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    return true;
+}
+
+bool RichTextPane::ShowContextMenu(int x, int y) {
+    if (IsBusy())
+        return false;
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(QPoint(x, y)));
+    return true;
+}
+
+void RichTextPane::Invalidate() {
+    viewport()->update();
+}
+
+void RichTextPane::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+    emit mouseDown(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichTextPane::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
+
+// Enter breaks the line inside the paragraph, as in a mail editor.
+void RichTextPane::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && !isReadOnly() && !IsBusy()) {
+        textCursor().insertText(QString(QChar::LineSeparator));
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}

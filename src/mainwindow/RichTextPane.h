@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+class FileLoad;
+
+// The HTML editing pane of both text panes. Its document is ready when it is constructed; it
+// raises created() once the event loop runs. While a file loads (off the GUI thread, so that a
+// stalled file system leaves the window alive) the pane is busy: GetBodyText gives "BUSY" and
+// every other operation but BeginUpdate, EndUpdate, Invalidate and setFocus does nothing and
+// reports failure.
+class RichTextPane : public QTextEdit {
+    Q_OBJECT
+public:
+    // Asks for the name of the file to save into; an empty name means Cancel.
+    using SaveDialogFunction = std::function<QString(QWidget* parent, const QString& initialFolder)>;
+
+    static constexpr int DefaultTimeoutSeconds = 30;
+
+    explicit RichTextPane(QWidget* parent = nullptr);
+    ~RichTextPane() override;
+
+    bool IsBusy() const;
+    int TimeoutSeconds() const { return m_timeoutSeconds; }
+    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+    void setSaveDialog(SaveDialogFunction dialog) { m_saveDialog = std::move(dialog); }
+
+    // Plain text with CR LF line breaks.
+    QString GetBodyText() const;
+    bool SetBodyText(const QString& text);
+    bool SetSource(const QString& html);
+    // Starts loading the file (a bare name means the program's folder); false when the pane is
+    // busy or the file does not exist or cannot be read. loadFinished() tells the outcome.
+    bool LoadFromFile(const QString& fileName);
+    bool SaveAsDialog(const QString& initialFolder, QString& fileName);
+    bool PrintPreview();
+    bool AddStyleSheet(const QString& css);
+    bool SetDirRTL();
+    bool SetDirLTR();
+    void BeginUpdate();
+    void EndUpdate();
+    bool FindText(const QString& text, bool wholeWord, bool matchCase);
+    bool FindNextText();
+    bool ReplaceSelection(const QString& text);
+    bool ShowContextMenu(int x, int y);
+    void Invalidate();
+
+    static QString RunSaveDialog(QWidget* parent, const QString& initialFolder);
+    // Text file bytes to text: a byte-order mark decides; else valid UTF-8; else Windows-1256.
+    static QString DecodeText(const QByteArray& bytes);
+
+signals:
+    void created();
+    void timeout();
+    void sourceSet();
+    void loadFinished(bool loaded);
+    // A mouse press at x, y in pane coordinates; buttons holds every button down, the pressed
+    // one included.
+    void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
+                   int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // The only context menu is the one ShowContextMenu opens.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ApplyDirection();
+    bool SetDirection(Qt::LayoutDirection direction);
+    void FinishLoad(quint64 loadId, bool readOk, const QByteArray& bytes, bool isHtml);
+    void TimeOutLoad(quint64 loadId);
+    bool WriteHtml(const QString& fileName);
+    bool Select(const QTextCursor& match);
+
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
+    int m_updateNesting = 0;
+    int m_timeoutSeconds = DefaultTimeoutSeconds;
+    quint64 m_loadId = 0;
+    std::shared_ptr<FileLoad> m_load;
+    QString m_findText;
+    QTextDocument::FindFlags m_findFlags;
+    bool m_findRemembered = false;
+    SaveDialogFunction m_saveDialog = &RichTextPane::RunSaveDialog;
+};

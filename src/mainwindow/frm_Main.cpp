@@ -1,0 +1,296 @@
+#include "frm_Main.h"
+
+#include "Application.h"
+#include "Clipboard.h"
+#include "IniAccess.h"
+#include "Params.h"
+#include "ProductProfile.h"
+#include "ResultParser.h"
+#include "RichTextPane.h"
+#include "ServiceRequest.h"
+#include "SettingsStore.h"
+#include "ui_frm_Main.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+const QString WaitText = QStringLiteral("Translation, please wait ...");
+const QString PaneStyleSheet = QStringLiteral("body, p, td, div{font-family:'Arial'; font-size:%1px}");
+
+QString TrimControls(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Width follows the caption, as for the labels of the form description.
+void SetCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize();
+}
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmMain>()) {
+    Q_INIT_RESOURCE(mainwindow_icons);
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    BuildHelpMenu();
+    ConnectControls();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate() {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            FormActivate();
+    });
+    Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
+    setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
+    ui->Bar->showMessage(tr("Copyright (C) 2009-%1 Zarnovel Software. All rights reserved.")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+    IniFileName = Application::ExeFolder() + QString::fromLatin1(ProductProfile::SettingsFileName);
+    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
+    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
+    ui->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
+    ui->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
+    for (QLabel* label : {ui->labFrom, ui->labTo, ui->labFromLang, ui->labToLang})
+        label->adjustSize();
+    PlaceLanguageLabels();
+}
+
+void TfrmMain::BuildHelpMenu() {
+    pmHelp = new QMenu(this);
+    pmHelp->setObjectName(QStringLiteral("pmHelp"));
+    connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
+            &QAction::triggered, this, &TfrmMain::miOptionsClick);
+    AddHelpSeparator(QStringLiteral("N3"));
+    connect(AddHelpItem(QStringLiteral("miTry"), tr("Try Morvessa"), QStringLiteral("about")),
+            &QAction::triggered, this, &TfrmMain::miTryClick);
+    AddHelpSeparator(QStringLiteral("N2"));
+    connect(AddHelpItem(QStringLiteral("miWebSite"), tr("Visit Home"), QStringLiteral("home")),
+            &QAction::triggered, this, &TfrmMain::miWebSiteClick);
+    connect(AddHelpItem(QStringLiteral("miContactUs"), tr("Contact Us"), QStringLiteral("mail")),
+            &QAction::triggered, this, &TfrmMain::miContactUsClick);
+    AddHelpSeparator(QStringLiteral("N1"));
+    connect(AddHelpItem(QStringLiteral("miAbout"), tr("About"), QStringLiteral("about")), &QAction::triggered,
+            this, &TfrmMain::miAboutClick);
+}
+
+QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, const QString& icon) {
+    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), caption);
+    item->setObjectName(name);
+    return item;
+}
+
+void TfrmMain::AddHelpSeparator(const QString& name) {
+    pmHelp->addSeparator()->setObjectName(name);
+}
+
+void TfrmMain::ConnectControls() {
+    connect(ui->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::rbEngToChnClick);
+    connect(ui->rbChnToEng, &QRadioButton::toggled, this, &TfrmMain::rbEngToChnClick);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfrmMain::btnHelpClick);
+    connect(ui->btnTranslate, &QPushButton::clicked, this, &TfrmMain::btnTranslateClick);
+    connect(ui->btnOpen, &QToolButton::clicked, this, &TfrmMain::btnOpenClick);
+    for (QToolButton* button : {ui->btnClear, ui->btnClear2})
+        connect(button, &QToolButton::clicked, this, &TfrmMain::btnClearClick);
+    for (QToolButton* button : {ui->btnSave, ui->btnSave2})
+        connect(button, &QToolButton::clicked, this, &TfrmMain::btnSaveClick);
+    for (QToolButton* button : {ui->btnCopy, ui->btnCopy2})
+        connect(button, &QToolButton::clicked, this, &TfrmMain::btnCopyClick);
+    for (QToolButton* button : {ui->btnPaste, ui->btnPaste2})
+        connect(button, &QToolButton::clicked, this, &TfrmMain::btnPasteClick);
+    connect(ui->btnSwap, &QToolButton::clicked, this, &TfrmMain::btnSwapClick);
+    connect(ui->btnPrint, &QToolButton::clicked, this, &TfrmMain::btnPrintClick);
+    ui->Label1->installEventFilter(this);
+    ConnectPane(ui->E1);
+    ConnectPane(ui->e2);
+    connect(ui->E1, &RichTextPane::timeout, this, &TfrmMain::E1Timeout);
+    connect(ui->e2, &RichTextPane::timeout, this, &TfrmMain::e2Timeout);
+}
+
+void TfrmMain::ConnectPane(RichTextPane* pane) {
+    connect(pane, &RichTextPane::created, this, &TfrmMain::E1Create);
+    connect(pane, &RichTextPane::mouseDown, this,
+            [this, pane](Qt::MouseButton, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, int x,
+                         int y) { E1MouseDown(pane, buttons, keys, x, y); });
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    TfrmRoot::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    TfrmRoot::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    TfrmRoot::keyPressEvent(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->Label1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && ui->Label1->rect().contains(mouse->position().toPoint()))
+            Label1Click();
+    }
+    return TfrmRoot::eventFilter(watched, event);
+}
+
+void TfrmMain::FormShow() {
+    LoadSettings();
+    ApplyDirection();
+    ApplyProxy();
+}
+
+void TfrmMain::LoadSettings() {
+    Params = ReadSettings(IniFileName);
+}
+
+void TfrmMain::ApplyProxy() {
+    ApplyProxySettings(Params, HTTP);
+}
+
+void TfrmMain::ApplyDirection() {
+    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
+    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
+    const bool fromArabic = Params.Direction != 0;
+    // Checking a button from code runs its handler, as a click would.
+    (fromArabic ? ui->rbChnToEng : ui->rbEngToChn)->setChecked(true);
+    SetCaption(ui->labFromLang, fromArabic ? arabic : english);
+    SetCaption(ui->labToLang, fromArabic ? english : arabic);
+    if (fromArabic) {
+        ui->E1->SetDirRTL();
+        ui->e2->SetDirLTR();
+    } else {
+        ui->E1->SetDirLTR();
+        ui->e2->SetDirRTL();
+    }
+    ui->E1->Invalidate();
+    ui->e2->Invalidate();
+}
+
+void TfrmMain::PlaceLanguageLabels() {
+    ui->labFromLang->move(ui->labFrom->x() + ui->labFrom->width() + 4, ui->labFromLang->y());
+    ui->labToLang->move(ui->labTo->x() + ui->labTo->width() + 4, ui->labToLang->y());
+}
+
+void TfrmMain::rbEngToChnClick(bool checked) {
+    if (!checked)
+        return;
+    Params.Direction = ui->rbEngToChn->isChecked() ? 0 : 1;
+    IniPutInteger(IniFileName, QStringLiteral("General"), QStringLiteral("Direction"), Params.Direction);
+    ApplyDirection();
+    PlaceLanguageLabels();
+}
+
+void TfrmMain::btnHelpClick() {
+    const QWidget* button = ui->btnHelp;
+    const QPoint corner =
+        button->parentWidget()->mapToGlobal(QPoint(button->x(), button->y() + button->height()));
+    pmHelp->popup(corner + QPoint(0, 2));
+}
+
+void TfrmMain::E1Create() {
+    if (auto* pane = qobject_cast<RichTextPane*>(sender()))
+        pane->AddStyleSheet(PaneStyleSheet.arg(14));
+}
+
+void TfrmMain::E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::KeyboardModifiers keys, int x,
+                           int y) {
+    if (shift == Qt::RightButton && keys == Qt::NoModifier)
+        sender->ShowContextMenu(x, y);
+}
+
+void TfrmMain::btnTranslateClick() {
+    DoTranslate();
+}
+
+// The automatic copy takes the text that the result pane shows, after the escaped sequences
+// were replaced, so the clipboard and the pane agree.
+void TfrmMain::DoTranslate() {
+    ApplyDirection();
+    FSourceText = TrimControls(ui->E1->GetBodyText());
+    if (FSourceText.isEmpty()) {
+        ui->e2->setFocus();
+        return;
+    }
+    ui->e2->SetBodyText(WaitText);
+    Application::ProcessMessages();
+    PrepareRequest(HTTP);
+    const bool fromEnglish = Params.Direction == 0;
+    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageCode);
+    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageCode);
+    const QString answer =
+        RequestTranslation(HTTP, FSourceText, fromEnglish ? english : arabic, fromEnglish ? arabic : english);
+    QString resultText;
+    QString errorText;
+    ParseTranslation(answer, resultText, errorText);
+    ui->e2->BeginUpdate();
+    if (!errorText.isEmpty()) {
+        ui->e2->SetBodyText(errorText);
+    } else {
+        ui->e2->SetBodyText(resultText);
+        UnescapeResult();
+    }
+    ui->e2->EndUpdate();
+    if (Params.AutoCopy) {
+        FTargetText = errorText.isEmpty() ? ui->e2->GetBodyText() : QString();
+        FClipboardText = FTargetText;
+        SetClipboardText(FClipboardText);
+    }
+}
+
+void TfrmMain::UnescapeResult() {
+    static const std::pair<QString, QString> sequences[] = {
+        {QStringLiteral("\\u0026lt;"), QStringLiteral("<")},
+        {QStringLiteral("\\u0026gt;"), QStringLiteral(">")},
+        {QStringLiteral("\\u0026quot;"), QStringLiteral("\"")},
+        {QStringLiteral("\\u0026amp;"), QStringLiteral("&")},
+        {QStringLiteral("\\u003d"), QStringLiteral("=")},
+        {QStringLiteral("\\u0026#39;"), QStringLiteral("'")},
+    };
+    for (const auto& [sequence, replacement] : sequences) {
+        bool found = ui->e2->FindText(sequence, false, false);
+        while (found) {
+            ui->e2->ReplaceSelection(replacement);
+            found = ui->e2->FindNextText();
+        }
+    }
+}
+
+void TfrmMain::FormActivate() {}
+void TfrmMain::btnOpenClick() {}
+void TfrmMain::btnClearClick() {}
+void TfrmMain::btnSaveClick() {}
+void TfrmMain::btnCopyClick() {}
+void TfrmMain::btnPasteClick() {}
+void TfrmMain::btnSwapClick() {}
+void TfrmMain::btnPrintClick() {}
+void TfrmMain::miOptionsClick() {}
+void TfrmMain::miAboutClick() {}
+void TfrmMain::miTryClick() {}
+void TfrmMain::miWebSiteClick() {}
+void TfrmMain::miContactUsClick() {}
+void TfrmMain::Label1Click() {}
+void TfrmMain::E1Timeout() {}
+void TfrmMain::e2Timeout() {}

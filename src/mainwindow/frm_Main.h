@@ -1,0 +1,79 @@
+#pragma once
+
+#include "HttpClient.h"
+#include "frm_Root.h"
+
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class RichTextPane;
+namespace Ui {
+class TfrmMain;
+}
+
+// The main window: the source pane E1 above the result pane e2, the direction, the pane
+// commands, the help menu and the translate command.
+class TfrmMain : public TfrmRoot {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void ApplyDirection();
+    void PlaceLanguageLabels();
+    void LoadSettings();
+    void ApplyProxy();
+    void DoTranslate();
+    void UnescapeResult();
+
+    HttpClient HTTP;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Escape does not close the main window.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void FormShow();
+    void rbEngToChnClick(bool checked);
+    void btnHelpClick();
+    void btnTranslateClick();
+    void E1Create();
+    void E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::KeyboardModifiers keys, int x, int y);
+
+    void FormActivate();     // built with the pane commands
+    void btnOpenClick();     // built with the pane commands
+    void btnClearClick();    // built with the pane commands
+    void btnSaveClick();     // built with the pane commands
+    void btnCopyClick();     // built with the pane commands
+    void btnPasteClick();    // built with the pane commands
+    void btnSwapClick();     // built with the pane commands
+    void btnPrintClick();    // built with the pane commands
+    void miOptionsClick();   // built with the pane commands
+    void miAboutClick();     // built with the pane commands
+    void miTryClick();       // built with the pane commands
+    void miWebSiteClick();   // built with the pane commands
+    void miContactUsClick(); // built with the pane commands
+    void Label1Click();      // built with the pane commands
+    void E1Timeout();        // built with the pane commands
+    void e2Timeout();        // built with the pane commands
+
+private:
+    void FormCreate();
+    void BuildHelpMenu();
+    QAction* AddHelpItem(const QString& name, const QString& caption, const QString& icon);
+    void AddHelpSeparator(const QString& name);
+    void ConnectControls();
+    void ConnectPane(RichTextPane* pane);
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    QMenu* pmHelp = nullptr;
+    QString FSourceText;
+    QString FTargetText;
+    QString FClipboardText;
+};

@@ -1,0 +1,33 @@
+#include "frm_Root.h"
+
+#include "ComponentModel.h"
+#include "FormStyle.h"
+#include "Panel.h"
+
+#include <QShowEvent>
+
+TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("frmRoot"));
+    resize(255, 128);
+    ApplyRootFormStyle(this);
+}
+
+void TfrmRoot::FormCreate() {
+    FixPanelBackgrounds();
+}
+
+void TfrmRoot::FixPanelBackgrounds() {
+    for (QObject* component : ComponentModel::OwnedComponents(this)) {
+        auto* panel = qobject_cast<TPanel*>(component);
+        if (panel && panel->Color != TPanel::BtnFace())
+            panel->ParentBackground = false;
+    }
+}
+
+void TfrmRoot::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        CentreOnScreen(this);
+    }
+    QDialog::showEvent(event);
+}

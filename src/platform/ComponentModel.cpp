@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -30,8 +31,23 @@ bool KeepsPartsAsChildren(const QObject* object) {
            qobject_cast<const QLineEdit*>(object);
 }
 
+// Showing a page raises it, which moves it to the end of its siblings: a stack's pages are
+// taken in page order instead.
+QObjectList ChildrenInOrder(const QObject* node) {
+    const auto* stack = qobject_cast<const QStackedWidget*>(node);
+    if (!stack)
+        return node->children();
+    QObjectList children;
+    for (QObject* child : node->children())
+        if (stack->indexOf(qobject_cast<QWidget*>(child)) < 0)
+            children.append(child);
+    for (int i = 0; i < stack->count(); ++i)
+        children.append(stack->widget(i));
+    return children;
+}
+
 void Walk(const QObject* node, QList<QObject*>& components) {
-    for (QObject* child : node->children()) {
+    for (QObject* child : ChildrenInOrder(node)) {
         if (!IsInternal(child))
             components.append(child);
         if (!IsOwnerKind(child) && !KeepsPartsAsChildren(child))

@@ -17,10 +17,11 @@ class QWidget;
 //
 // Components. A component's name is its objectName. The components an owner owns are its object
 // tree in pre-order, each container before what it holds (a .ui file creates them in the order
-// it lists them), with these exceptions:
+// it lists them; raise() and lower() move a widget among its siblings and so change this order),
+// with these exceptions:
 // - Qt's internal objects (an empty objectName or one beginning with "qt_") are not components;
 //   the walk still passes through them, as a tab widget's pages sit in its internal stack and a
-//   scroll area's contents in its viewport;
+//   scroll area's contents in its viewport; a stack's pages come in page order;
 // - another owner (a frame, a data module, a child window) is a component, but what it holds
 //   belongs to it and is not walked;
 // - controls that keep their own parts as children (tab bars, item views and other scroll areas

@@ -147,8 +147,15 @@ QString DecodeAnswer(const QByteArray& body) {
     const auto* const end = p + body.size();
     while (p < end) {
         p = copyAscii(p, end, out);
-        if (p < end && !(p = decodeSequence(p, end, out)))
+        if (p == end)
+            break;
+        // Two-byte sequences (Arabic, accented Latin) are the common case: decode them inline.
+        if (SequenceLength[*p] == 2 && end - p >= 2 && continuation(p[1])) {
+            *out++ = char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (!(p = decodeSequence(p, end, out))) {
             return QString();
+        }
     }
     text.truncate(out - begin);
     return text;

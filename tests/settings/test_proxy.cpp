@@ -1,0 +1,151 @@
+#include "HttpClient.h"
+#include "IniAccess.h"
+#include "ResultParser.h"
+#include "ServiceRequest.h"
+#include "SettingsStore.h"
+#include "StandInService.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The proxy settings at work: requests go through a real tinyproxy on loopback that asks for
+// Basic authentication. The settings come from a settings file, as they do in the program.
+class TestProxy : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void rightCredentialsReachService_data();
+    void rightCredentialsReachService();
+    void wrongCredentialsGiveProxyStatus_data();
+    void wrongCredentialsGiveProxyStatus();
+
+private:
+    QString settingsFile(const QString& userName, const QString& password) const;
+    bool waitUntilListening() const;
+
+    QTemporaryDir m_dir; // home for the password key, the proxy's files and the settings
+    QProcess m_proxy;
+    quint16 m_port = 0;
+};
+
+void TestProxy::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    qputenv("HOME", m_dir.path().toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+    QStandardPaths::setTestModeEnabled(true);
+
+    const QString program = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
+    QVERIFY2(!program.isEmpty(), "tinyproxy is not installed");
+    QTcpServer probe; // a free port for the proxy
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    m_port = probe.serverPort();
+    probe.close();
+
+    QFile config(m_dir.filePath("tinyproxy.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\nAllow 127.0.0.1\n"
+                                "BasicAuth user pass\nLogLevel Warning\nPidFile \"%2\"\n")
+                     .arg(m_port)
+                     .arg(m_dir.filePath("tinyproxy.pid"))
+                     .toUtf8());
+    config.close();
+    m_proxy.setProcessChannelMode(QProcess::MergedChannels);
+    m_proxy.start(program, {"-d", "-c", config.fileName()});
+    QVERIFY2(m_proxy.waitForStarted(), qPrintable(m_proxy.errorString()));
+    QVERIFY2(waitUntilListening(), m_proxy.readAll().constData());
+}
+
+void TestProxy::cleanupTestCase() {
+    if (m_proxy.state() == QProcess::NotRunning)
+        return;
+    m_proxy.terminate();
+    if (!m_proxy.waitForFinished(3000))
+        m_proxy.kill();
+    m_proxy.waitForFinished(3000);
+}
+
+bool TestProxy::waitUntilListening() const {
+    for (int attempt = 0; attempt < 50 && m_proxy.state() == QProcess::Running; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        if (socket.waitForConnected(100))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+QString TestProxy::settingsFile(const QString& userName, const QString& password) const {
+    const QString file = m_dir.filePath("Zarnovel.ini");
+    IniPutBool(file, "Connection", "NoProxy", false);
+    IniPutString(file, "Connection", "Address", "127.0.0.1");
+    IniPutString(file, "Connection", "Port", QString::number(m_port));
+    IniPutString(file, "Connection", "UserName", userName);
+    IniPutString(file, "Connection", "Password", ProtectPassword(password));
+    return file;
+}
+
+void TestProxy::rightCredentialsReachService_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("short text by GET") << "hello" << QByteArray("GET ");
+    QTest::newRow("long text by POST") << QString(2000, u'a') << QByteArray("POST ");
+}
+
+void TestProxy::rightCredentialsReachService() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, method);
+    StandInService service;
+    const QString arabic = QString::fromUtf8("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
+    service.enqueueTranslation(arabic);
+    HttpClient http;
+    ApplyProxySettings(ReadSettings(settingsFile("user", "pass")), http);
+    PrepareRequest(http);
+
+    const QString answer = RequestTranslation(http, text, "en", "ar", service.url());
+    QString result;
+    QString error;
+    ParseTranslation(answer, result, error);
+    QCOMPARE(error, QString());
+    QCOMPARE(result, arabic);
+    QCOMPARE(service.requests().size(), 1);
+    QVERIFY(service.requests().first().startsWith(method + ServiceRequest::ServicePath));
+}
+
+void TestProxy::wrongCredentialsGiveProxyStatus_data() {
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("status"); // tinyproxy's own answers
+    QTest::newRow("wrong password") << "user"
+                                    << "wrong"
+                                    << "HTTP/1.0 401 Unauthorized";
+    QTest::newRow("wrong user") << "other"
+                                << "pass"
+                                << "HTTP/1.0 401 Unauthorized";
+    QTest::newRow("no credentials") << ""
+                                    << ""
+                                    << "HTTP/1.0 407 Proxy Authentication Required";
+}
+
+void TestProxy::wrongCredentialsGiveProxyStatus() {
+    QFETCH(QString, userName);
+    QFETCH(QString, password);
+    QFETCH(QString, status);
+    StandInService service;
+    HttpClient http;
+    ApplyProxySettings(ReadSettings(settingsFile(userName, password)), http);
+    PrepareRequest(http);
+
+    const QString answer = RequestTranslation(http, "hello", "en", "ar", service.url());
+    QCOMPARE(answer, status);
+    QVERIFY(service.requests().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProxy)
+#include "test_proxy.moc"

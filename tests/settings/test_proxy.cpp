@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // The proxy settings at work: requests go through a real tinyproxy on loopback that asks for
 // Basic authentication. The settings come from a settings file, as they do in the program.
 class TestProxy : public QObject {
@@ -56,6 +59,8 @@ void TestProxy::initTestCase() {
                      .toUtf8());
     config.close();
     m_proxy.setProcessChannelMode(QProcess::MergedChannels);
+    // The proxy ends with this test program even when the program aborts.
+    m_proxy.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_proxy.start(program, {"-d", "-c", config.fileName()});
     QVERIFY2(m_proxy.waitForStarted(), qPrintable(m_proxy.errorString()));
     QVERIFY2(waitUntilListening(), m_proxy.readAll().constData());

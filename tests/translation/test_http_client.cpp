@@ -3,6 +3,9 @@
 #include "StandInService.h"
 
 #include <QNetworkCookieJar>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +44,8 @@ private slots:
     void cookiesGoBack();
     void throughProxy_data();
     void throughProxy();
+    void throughTinyproxy_data();
+    void throughTinyproxy();
 };
 
 void TestHttpClient::answers_data() {
@@ -192,6 +197,58 @@ void TestHttpClient::throughProxy() {
     }
     http.ClearProxy();
     QVERIFY(http.Proxy.Server.isEmpty() && http.Proxy.Password.isEmpty() && http.Proxy.Port == 0);
+}
+
+void TestHttpClient::throughTinyproxy_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("answerText");
+    QTest::newRow("accepted credentials") << "s3cret" << Translated;
+    // tinyproxy words its refusal this way.
+    QTest::newRow("refused credentials") << "wrong"
+                                         << "HTTP/1.0 401 Unauthorized";
+}
+
+// A real proxy with Basic authentication, in front of the stand-in service.
+void TestHttpClient::throughTinyproxy() {
+    QFETCH(QString, password);
+    QFETCH(QString, answerText);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
+    QVERIFY2(!program.isEmpty(), "tinyproxy is not installed (scripts/deps.sh installs it)");
+    quint16 proxyPort;
+    {
+        StandInService placeholder; // borrows a free port for the proxy
+        proxyPort = placeholder.port();
+    }
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("tinyproxy.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("Port " + QByteArray::number(proxyPort) +
+                 "\nListen 127.0.0.1\nTimeout 30\nMaxClients 4\nAllow 127.0.0.1\n"
+                 "BasicAuth zuser s3cret\nLogLevel Critical\n");
+    config.close();
+    QProcess proxy;
+    proxy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proxy.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), config.fileName()});
+    QVERIFY(proxy.waitForStarted());
+    const auto listening = [proxyPort] {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), proxyPort);
+        return probe.waitForConnected(100);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listening(), 5000);
+
+    StandInService service;
+    HttpClient http;
+    http.Proxy = {QStringLiteral("127.0.0.1"), proxyPort, QStringLiteral("zuser"), password};
+    const QString answer = translate(http, service.url(), QStringLiteral("Hi"));
+    proxy.kill();
+    proxy.waitForFinished();
+    QCOMPARE(answer, answerText);
+    if (answerText == Translated) {
+        QCOMPARE(service.requests().size(), 1);
+        QVERIFY(service.requests().first().startsWith("GET /translate_a/t?client=o&hl=en&multires=1&ie=UTF-8"
+                                                      "&oe=UTF-8&text=Hi&sl=en&tl=ar HTTP/1.1\r\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

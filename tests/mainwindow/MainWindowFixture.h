@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Application.h"
+#include "Params.h"
+#include "frm_Main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The main window tests run under the program's own application object, so that an error that
+// escapes a handler reaches the error box as it does in the program.
+#define ZN_APPLICATION_TEST_MAIN(TestClass)                                                                  \
+    int main(int argc, char** argv) {                                                                        \
+        Application app(argc, argv);                                                                         \
+        QStandardPaths::setTestModeEnabled(true);                                                            \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Builds the main window with its settings file at iniFileName and shows it; the panes have
+// raised their creation events when it returns.
+inline std::unique_ptr<TfrmMain> ShowMainWindow(const QString& iniFileName) {
+    auto form = std::make_unique<TfrmMain>();
+    IniFileName = iniFileName;
+    form->show();
+    QCoreApplication::processEvents();
+    return form;
+}
+
+template <class Control> Control* Find(const QObject* form, const char* name) {
+    auto* control = form->findChild<Control*>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
+// Answers the next message box: records its title and text, then presses its default button.
+inline void AnswerNextBox(QStringList* record, int triesLeft = 200) {
+    QTimer::singleShot(10, qApp, [record, triesLeft] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                AnswerNextBox(record, triesLeft - 1);
+            return;
+        }
+        record->append(box->windowTitle());
+        record->append(box->text());
+        box->accept();
+    });
+}

@@ -32,7 +32,7 @@ static void BM_ReadSettings_1000Lines(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadSettings(file));
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * QFile(file).size() * 11);
-    state.counters["lines"] = double(text.count('\n'));
+    state.counters["lines"] = double(text.count('\n') + 1); // and the password line
 }
 BENCHMARK(BM_ReadSettings_1000Lines)->Unit(benchmark::kMicrosecond);
 

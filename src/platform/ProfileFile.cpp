@@ -77,8 +77,10 @@ std::optional<QString> SectionName(const QString& text) {
 // The key name of a line "key=value", or nothing (comments and other lines).
 std::optional<QString> KeyName(const QString& text) {
     const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
     const QStringView key = TrimBlanks(QStringView(text).left(equals));
-    if (equals < 0 || key.startsWith(u';'))
+    if (key.startsWith(u';'))
         return std::nullopt;
     return key.toString();
 }

@@ -7,8 +7,7 @@
 #include <QDate>
 #include <QKeyEvent>
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
-    ApplyRootFormStyle(this);
+TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
     ui->setupUi(this);
     // A dialog border: fixed client area, no resize grip, no help button.
     setFixedSize(367, 192);
@@ -17,7 +16,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->labProduct->setFont(TahomaFont(16, true));
     ui->labVer->setFont(TahomaFont(12, true));
     connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    CentreOnScreen(this);
     FormCreate();
 }
 
@@ -33,11 +31,11 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
         ui->btnOk->click();
         return;
     }
-    QDialog::keyPressEvent(event);
+    TfrmRoot::keyPressEvent(event);
 }
 
-// The box holds no panel, so the base form's panel-background step has nothing to do here.
 void TfrmAbout::FormCreate() {
+    TfrmRoot::FormCreate();
     ui->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
     ui->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
     ui->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "frm_Root.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class TfrmAbout;
 
 // The About box: product title, version and the maker's copyright notice with this year.
 // Created without owner, shown modally and freed when it closes.
-class TfrmAbout : public QDialog {
+class TfrmAbout : public TfrmRoot {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);

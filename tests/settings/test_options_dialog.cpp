@@ -1,0 +1,556 @@
+#include "AppException.h"
+#include "Application.h"
+#include "IniAccess.h"
+#include "Params.h"
+#include "SMLFormLangRes.h"
+#include "SMLMsgLangRes.h"
+#include "SettingsStore.h"
+#include "frm_Options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const char* const BoxNames[] = {"edtAddress", "edtPort", "edtUserName", "edtPassword"};
+
+// Answers the next message box with its default button and keeps its title and text.
+struct BoxAnswer {
+    QString title;
+    QString text;
+    int seen = 0;
+};
+
+void AnswerNextBox(BoxAnswer* answer, int triesLeft = 200) {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [answer, triesLeft] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                AnswerNextBox(answer, triesLeft - 1);
+            return;
+        }
+        answer->title = box->windowTitle();
+        answer->text = box->text();
+        ++answer->seen;
+        box->accept();
+    });
+}
+
+// The name to give a language component for a file outside the program folder: the
+// components put the program folder in front of every name.
+QString NameFromProgramFolder(const QString& path) {
+    const QString exeFolder = QFileInfo(Application::ExeFolder()).canonicalFilePath();
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.path()).canonicalFilePath();
+    return QDir(exeFolder).relativeFilePath(folder + QLatin1Char('/') + file.fileName());
+}
+
+QStringList Entries(const QByteArray& bytes) {
+    QStringList result;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        result.append(line.trimmed());
+    return result;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestOptionsDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void formShape();
+    void showsSettings_data();
+    void showsSettings();
+    void radioButtonsSwitchTheBoxes();
+    void closeSavesInOrder_data();
+    void closeSavesInOrder();
+    void manualProxyNeedsAddressAndPort_data();
+    void manualProxyNeedsAddressAndPort();
+    void defaultThenClose();
+    void typedAddressKeptBesideNoProxy();
+    void translatorAndLanguageOnEverySave();
+    void passwordRoundTrip_data();
+    void passwordRoundTrip();
+    void unwritableFileKeepsDialogOpen_data();
+    void unwritableFileKeepsDialogOpen();
+    void escapeAndEnterCloseNothing_data();
+    void escapeAndEnterCloseNothing();
+    void languageFileGivesCaptions();
+    void shippedLanguageFileHoldsTheDialogsKeys();
+    void languageChangeSavesAndRepointsComponents();
+    void executeRunsModallyOverMainForm();
+    void executeShowsAfterCloseError();
+
+private:
+    // A dialog as the Options command shows it: Params loaded from the file first.
+    std::unique_ptr<TfrmOptions> showDialog();
+    void put(const QByteArray& bytes) const;
+    QByteArray contents() const { return ReadAll(IniFileName); }
+    static void fillProxy(TfrmOptions& dialog, const QString& address, const QString& port);
+
+    template <typename T> static T* child(QWidget& dialog, const char* name) {
+        T* widget = dialog.findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    QTemporaryDir m_home; // stands in for the user's home: the password key lives below it
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestOptionsDialog::initTestCase() {
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+    QStandardPaths::setTestModeEnabled(true);
+    Application::SetTitle(QStringLiteral("Zarnovel"));
+}
+
+void TestOptionsDialog::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    IniFileName = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
+    LangFile.clear();
+}
+
+std::unique_ptr<TfrmOptions> TestOptionsDialog::showDialog() {
+    Params = ReadSettings(IniFileName);
+    auto dialog = std::make_unique<TfrmOptions>();
+    dialog->show();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog.get()))
+        qWarning("the dialog did not become active");
+    return dialog;
+}
+
+void TestOptionsDialog::put(const QByteArray& bytes) const {
+    QFile file(IniFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestOptionsDialog::fillProxy(TfrmOptions& dialog, const QString& address, const QString& port) {
+    child<QRadioButton>(dialog, "rbManuallyProxy")->click();
+    child<QLineEdit>(dialog, "edtAddress")->setText(address);
+    child<QLineEdit>(dialog, "edtPort")->setText(port);
+}
+
+void TestOptionsDialog::formShape() {
+    const auto dialog = showDialog();
+    QCOMPARE(dialog->metaObject()->className(), "TfrmOptions");
+    QCOMPARE(dialog->objectName(), QStringLiteral("frmOptions"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(dialog->size(), QSize(457, 283));
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QVERIFY(!child<QGroupBox>(*dialog, "rgLang")->isVisible());
+    QCOMPARE(child<QComboBox>(*dialog, "cmbLang")->count(), 0);
+    QCOMPARE(child<QLineEdit>(*dialog, "edtPassword")->echoMode(), QLineEdit::Password);
+    for (const char* name : {"btnOk", "btnDefault"}) {
+        QVERIFY(!child<QPushButton>(*dialog, name)->isDefault());
+        QVERIFY(!child<QPushButton>(*dialog, name)->autoDefault());
+    }
+    QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->objectName(), QStringLiteral("smlFormLangRes1"));
+    QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->objectName(), QStringLiteral("smlMsgLangRes1"));
+    // Showing reads the settings only.
+    QVERIFY(!QFile::exists(IniFileName));
+}
+
+void TestOptionsDialog::showsSettings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("autoPaste");
+    QTest::addColumn<bool>("autoCopy");
+    QTest::addColumn<bool>("noProxy");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList empty{"", "", "", ""};
+    QTest::newRow("first use without a settings file") << QByteArray() << false << false << true << empty;
+    QTest::newRow("direct connection empties stored texts")
+        << QByteArray("[General]\nAutoPaste=1\n[Connection]\nNoProxy=1\nAddress=host\nPort=81\nUserName=u\n")
+        << true << false << true << empty;
+    QTest::newRow("manual proxy")
+        << QByteArray("[General]\nAutoCopy=1\n[Connection]\nNoProxy=0\nAddress=host\nPort=81\nUserName=u\n"
+                      "Password=plain\n")
+        << false << true << false << QStringList{"host", "81", "u", "plain"};
+}
+
+void TestOptionsDialog::showsSettings() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, autoPaste);
+    QFETCH(bool, autoCopy);
+    QFETCH(bool, noProxy);
+    QFETCH(QStringList, texts);
+    if (!file.isEmpty())
+        put(file);
+    const auto dialog = showDialog();
+    QCOMPARE(child<QCheckBox>(*dialog, "chkAutoPaste")->isChecked(), autoPaste);
+    QCOMPARE(child<QCheckBox>(*dialog, "chkAutoCopy")->isChecked(), autoCopy);
+    QCOMPARE(child<QComboBox>(*dialog, "cmbLang")->currentIndex(), -1);
+    QCOMPARE(child<QRadioButton>(*dialog, "rbNoProxy")->isChecked(), noProxy);
+    QCOMPARE(child<QRadioButton>(*dialog, "rbManuallyProxy")->isChecked(), !noProxy);
+    const QColor colour = dialog->palette().color(noProxy ? QPalette::Button : QPalette::Base);
+    for (int i = 0; i < 4; ++i) {
+        auto* box = child<QLineEdit>(*dialog, BoxNames[i]);
+        QCOMPARE(box->text(), texts[i]);
+        QCOMPARE(box->isReadOnly(), noProxy);
+        QCOMPARE(box->palette().color(QPalette::Base), colour);
+        QVERIFY(box->isEnabled());
+        QVERIFY(box->focusPolicy() & Qt::TabFocus);
+    }
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsGeneral"));
+}
+
+void TestOptionsDialog::radioButtonsSwitchTheBoxes() {
+    const auto dialog = showDialog();
+    auto* address = child<QLineEdit>(*dialog, "edtAddress");
+    QVERIFY(address->palette().color(QPalette::Base) != dialog->palette().color(QPalette::Base));
+    child<QRadioButton>(*dialog, "rbManuallyProxy")->click();
+    QVERIFY(!address->isReadOnly());
+    QCOMPARE(address->palette().color(QPalette::Base), dialog->palette().color(QPalette::Base));
+    QTest::keyClicks(address, "typed");
+    child<QRadioButton>(*dialog, "rbNoProxy")->click();
+    QVERIFY(address->isReadOnly());
+    QCOMPARE(address->palette().color(QPalette::Base), dialog->palette().color(QPalette::Button));
+    QCOMPARE(address->text(), QStringLiteral("typed"));
+}
+
+void TestOptionsDialog::closeSavesInOrder_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<int>("result");
+    QTest::newRow("&OK") << false << 1;
+    QTest::newRow("close box") << true << 2;
+}
+
+// Nine writes in a fixed order give the file its line order; texts go as typed.
+void TestOptionsDialog::closeSavesInOrder() {
+    QFETCH(bool, closeBox);
+    QFETCH(int, result);
+    const auto dialog = showDialog();
+    child<QCheckBox>(*dialog, "chkAutoPaste")->click();
+    fillProxy(*dialog, QStringLiteral(" proxy.example "), QStringLiteral("80a"));
+    child<QLineEdit>(*dialog, "edtUserName")->setText(QStringLiteral("me"));
+    child<QLineEdit>(*dialog, "edtPassword")->setText(QStringLiteral("secret"));
+    if (closeBox)
+        QVERIFY(dialog->close());
+    else
+        child<QPushButton>(*dialog, "btnOk")->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), result);
+    QStringList lines = Entries(contents());
+    QCOMPARE(lines.size(), 11);
+    QVERIFY(lines.last().startsWith(QStringLiteral("Password=enc1:")));
+    lines.removeLast();
+    const QStringList expected{"[General]",        "Translator=0", "AutoPaste=1", "AutoCopy=0",
+                               "DisplayLanguage=", "[Connection]", "NoProxy=0",   "Address= proxy.example",
+                               "Port=80a",         "UserName=me"};
+    QCOMPARE(lines, expected);
+    QCOMPARE(ReadSettings(IniFileName).Password, QStringLiteral("secret"));
+}
+
+void TestOptionsDialog::manualProxyNeedsAddressAndPort_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("empty address, &OK") << ""
+                                        << "8080"
+                                        << "edtAddress" << false;
+    QTest::newRow("empty address, close box") << ""
+                                              << "8080"
+                                              << "edtAddress" << true;
+    QTest::newRow("empty port, &OK") << "host"
+                                     << ""
+                                     << "edtPort" << false;
+    QTest::newRow("empty port, close box") << "host"
+                                           << ""
+                                           << "edtPort" << true;
+    QTest::newRow("blank address counts as filled") << "  "
+                                                    << ""
+                                                    << "edtPort" << false;
+}
+
+void TestOptionsDialog::manualProxyNeedsAddressAndPort() {
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, focused);
+    QFETCH(bool, closeBox);
+    const QByteArray before("[General]\nAutoPaste=0\n");
+    put(before);
+    const auto dialog = showDialog();
+    fillProxy(*dialog, address, port);
+    child<QCheckBox>(*dialog, "chkAutoPaste")->setFocus();
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    pages->setCurrentIndex(0);
+    if (closeBox)
+        QVERIFY(!dialog->close());
+    else
+        child<QPushButton>(*dialog, "btnOk")->click();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->result(), 0);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsConnection"));
+    QVERIFY(dialog->focusWidget());
+    QCOMPARE(dialog->focusWidget()->objectName(), focused);
+    QCOMPARE(contents(), before);
+}
+
+void TestOptionsDialog::defaultThenClose() {
+    put("[General]\nAutoPaste=1\nAutoCopy=1\n[Connection]\nNoProxy=0\nAddress=host\nPort=81\nUserName=u\n"
+        "Password=pw\n");
+    auto dialog = showDialog();
+    child<QPushButton>(*dialog, "btnDefault")->click();
+    QVERIFY(!child<QCheckBox>(*dialog, "chkAutoPaste")->isChecked());
+    QVERIFY(!child<QCheckBox>(*dialog, "chkAutoCopy")->isChecked());
+    QVERIFY(child<QRadioButton>(*dialog, "rbNoProxy")->isChecked());
+    QVERIFY(child<QLineEdit>(*dialog, "edtAddress")->isReadOnly());
+    QVERIFY(contents().contains("AutoPaste=1")); // nothing written before the close
+    QVERIFY(dialog->close());
+    QCOMPARE(IniGetString(IniFileName, "General", "AutoPaste"), QStringLiteral("0"));
+    QCOMPARE(IniGetString(IniFileName, "General", "AutoCopy"), QStringLiteral("0"));
+    QCOMPARE(IniGetString(IniFileName, "Connection", "NoProxy"), QStringLiteral("1"));
+    const TParams saved = ReadSettings(IniFileName);
+    QCOMPARE(QStringList({saved.Address, saved.Port, saved.UserName, saved.Password}),
+             QStringList({"host", "81", "u", "pw"}));
+
+    dialog = showDialog();
+    for (const char* name : BoxNames)
+        QCOMPARE(child<QLineEdit>(*dialog, name)->text(), QString());
+}
+
+void TestOptionsDialog::typedAddressKeptBesideNoProxy() {
+    const auto dialog = showDialog();
+    child<QRadioButton>(*dialog, "rbManuallyProxy")->click();
+    QTest::keyClicks(child<QLineEdit>(*dialog, "edtAddress"), "10.0.0.1");
+    child<QRadioButton>(*dialog, "rbNoProxy")->click();
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(IniGetString(IniFileName, "Connection", "NoProxy"), QStringLiteral("1"));
+    QCOMPARE(IniGetString(IniFileName, "Connection", "Address"), QStringLiteral("10.0.0.1"));
+}
+
+void TestOptionsDialog::translatorAndLanguageOnEverySave() {
+    put("[General]\nTranslator=5\nDisplayLanguage=Arabic\n");
+    const auto dialog = showDialog();
+    QVERIFY(dialog->close());
+    QVERIFY(contents().contains("Translator=0\n"));
+    QVERIFY(contents().contains("DisplayLanguage=\n"));
+}
+
+void TestOptionsDialog::passwordRoundTrip_data() {
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << "secret";
+    QTest::newRow("blanks at both ends") << "  pass word ";
+    QTest::newRow("quotes and equals") << "\"a=b\"";
+    QTest::newRow("Arabic") << QStringLiteral("\u0643\u0644\u0645\u0629");
+}
+
+void TestOptionsDialog::passwordRoundTrip() {
+    QFETCH(QString, password);
+    const auto dialog = showDialog();
+    fillProxy(*dialog, QStringLiteral("host"), QStringLiteral("3128"));
+    child<QLineEdit>(*dialog, "edtPassword")->insert(password);
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(ReadSettings(IniFileName).Password, password);
+    QVERIFY(!contents().contains(password.trimmed().toUtf8()));
+}
+
+void TestOptionsDialog::unwritableFileKeepsDialogOpen_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("&OK") << false;
+    QTest::newRow("close box") << true;
+}
+
+// The user learns why, keeps what was typed, and can close once the file is writable again.
+void TestOptionsDialog::unwritableFileKeepsDialogOpen() {
+    QFETCH(bool, closeBox);
+    const QByteArray before("[General]\nTranslator=0\n");
+    put(before);
+    QVERIFY(QFile::setPermissions(IniFileName, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto dialog = showDialog();
+    child<QCheckBox>(*dialog, "chkAutoCopy")->click();
+    const std::function<void()> attemptClose = [&] {
+        if (closeBox)
+            dialog->close();
+        else
+            child<QPushButton>(*dialog, "btnOk")->click();
+    };
+    BoxAnswer answer;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        AnswerNextBox(&answer);
+        attemptClose();
+        QCOMPARE(answer.seen, attempt);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), 0);
+    }
+    QCOMPARE(answer.title, QStringLiteral("Zarnovel"));
+    QCOMPARE(answer.text, "Unable to write to " + IniFileName + ".");
+    QCOMPARE(contents(), before);
+
+    QVERIFY(QFile::setPermissions(IniFileName, QFile::ReadOwner | QFile::WriteOwner));
+    attemptClose();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(IniGetString(IniFileName, "General", "AutoCopy"), QStringLiteral("1"));
+}
+
+void TestOptionsDialog::escapeAndEnterCloseNothing_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("manualProxy");
+    QTest::newRow("Escape on the dialog") << "frmOptions" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Escape in the address box") << "edtAddress" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Enter in the address box") << "edtAddress" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the port box") << "edtPort" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Enter in a read-only box") << "edtUserName" << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter on a check box") << "chkAutoPaste" << int(Qt::Key_Return) << false;
+}
+
+void TestOptionsDialog::escapeAndEnterCloseNothing() {
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(bool, manualProxy);
+    const auto dialog = showDialog();
+    if (manualProxy)
+        fillProxy(*dialog, QStringLiteral("host"), QStringLiteral("8080"));
+    QWidget* widget =
+        target == dialog->objectName() ? dialog.get() : child<QWidget>(*dialog, qPrintable(target));
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    for (QWidget* page = widget; page; page = page->parentWidget())
+        if (pages->indexOf(page) >= 0)
+            pages->setCurrentWidget(page);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!QFile::exists(IniFileName));
+}
+
+// An edited language file changes the captions but not the title, and is only read.
+void TestOptionsDialog::languageFileGivesCaptions() {
+    const QByteArray language(
+        "[TfrmOptions]\nfrmOptions_Caption=Wrong title\ntsConnection_Caption=Verbindung\n"
+        "labPort_Caption=Anschluss :\nbtnOk_Caption=<&Gut>\nrbNoProxy_Caption=Direkt\n"
+        "chkAutoCopy_Caption=\nfrmOptions_FontSize=11\nstrInfomation=Auskunft\n");
+    const QString path = m_dir->filePath(QStringLiteral("English.ini"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(language);
+    }
+    const auto dialog = showDialog();
+    auto* formRes = dialog->findChild<TsmlFormLangRes*>();
+    auto* msgRes = dialog->findChild<TsmlMsgLangRes*>();
+    formRes->setLangFileName(NameFromProgramFolder(path));
+    msgRes->setLangFileName(NameFromProgramFolder(path));
+
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    QCOMPARE(pages->tabText(0), QStringLiteral("General"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Verbindung"));
+    QCOMPARE(child<QLabel>(*dialog, "labPort")->text(), QStringLiteral("Anschluss :"));
+    QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), QStringLiteral("&Gut"));
+    QCOMPARE(child<QRadioButton>(*dialog, "rbNoProxy")->text(), QStringLiteral("Direkt"));
+    QCOMPARE(child<QCheckBox>(*dialog, "chkAutoCopy")->text(),
+             QStringLiteral("Auto copy to clipboard in target language."));
+    QCOMPARE(dialog->font().pointSize(), 11);
+    QCOMPARE(msgRes->MsgList().lines(), QStringList{QStringLiteral("strInfomation=Auskunft")});
+    QCOMPARE(ReadAll(path), language);
+}
+
+// The shipped file holds exactly what the dialog looks up, with the form's own texts: a pass that
+// may write fills an empty file with the same lines.
+void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
+    const QString path = m_dir->filePath(QStringLiteral("English.ini"));
+    TfrmOptions dialog;
+    auto* formRes = dialog.findChild<TsmlFormLangRes*>();
+    auto* msgRes = dialog.findChild<TsmlMsgLangRes*>();
+    for (TsmlLangRes* res : std::initializer_list<TsmlLangRes*>{formRes, msgRes}) {
+        res->setActive(false);
+        res->setAutoCreateMode(true);
+        res->setLangFileName(NameFromProgramFolder(path));
+        res->setActive(true);
+    }
+    const QByteArray shipped = ReadAll(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
+    QCOMPARE(Entries(ReadAll(path)), Entries(shipped));
+}
+
+// The list has no entries, so only a signal from code can raise the change.
+void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
+    const auto dialog = showDialog();
+    const QString before = child<QPushButton>(*dialog, "btnOk")->text();
+    emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
+    QCOMPARE(IniGetString(IniFileName, "Connection", "NoProxy"), QStringLiteral("1"));
+    QCOMPARE(Entries(contents()).size(), 11);
+    QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QString());
+    QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
+    QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);
+    QVERIFY(dialog->isVisible());
+}
+
+void TestOptionsDialog::executeRunsModallyOverMainForm() {
+    QWidget mainForm;
+    mainForm.setGeometry(120, 90, 640, 420);
+    mainForm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
+    Params = ReadSettings(IniFileName);
+    QPointer<TfrmOptions> seen;
+    QPoint centre;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        seen = frmOptions;
+        if (!seen)
+            return;
+        modal = QApplication::activeModalWidget() == seen.data() && seen->parent() == nullptr;
+        centre = seen->frameGeometry().center();
+        child<QPushButton>(*seen, "btnOk")->click();
+    });
+    int afterCloseRuns = 0;
+    TfrmOptions::Execute(&mainForm, [&] {
+        ++afterCloseRuns;
+        QVERIFY(QFile::exists(IniFileName)); // saved before the main window reloads
+    });
+    QCOMPARE(afterCloseRuns, 1);
+    QVERIFY(modal);
+    QVERIFY((centre - mainForm.frameGeometry().center()).manhattanLength() <= 2);
+    QVERIFY(seen.isNull());
+    QCOMPARE(frmOptions, nullptr);
+}
+
+void TestOptionsDialog::executeShowsAfterCloseError() {
+    QPointer<TfrmOptions> seen;
+    QTimer::singleShot(0, [&] {
+        seen = frmOptions;
+        if (seen)
+            seen->close();
+    });
+    BoxAnswer answer;
+    TfrmOptions::Execute(nullptr, [&] {
+        AnswerNextBox(&answer);
+        throw AppException(QStringLiteral("'80a' is not a valid integer value"));
+    });
+    QCOMPARE(answer.seen, 1);
+    QCOMPARE(answer.text, QStringLiteral("'80a' is not a valid integer value."));
+    QVERIFY(seen.isNull());
+    QCOMPARE(frmOptions, nullptr);
+}
+
+QTEST_MAIN(TestOptionsDialog)
+#include "test_options_dialog.moc"

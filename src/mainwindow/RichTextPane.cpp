@@ -239,22 +239,25 @@ bool RichTextPane::SetDirection(Qt::LayoutDirection direction) {
 void RichTextPane::ApplyDirection() {
     setLayoutDirection(m_direction);
     QTextOption option = document()->defaultTextOption();
+    const Qt::Alignment alignment =
+        Qt::AlignAbsolute | (m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    if (option.textDirection() == m_direction && option.alignment() == alignment)
+        return; // a new option lays the whole document out again
     option.setTextDirection(m_direction);
-    option.setAlignment(Qt::AlignAbsolute |
-                        (m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setAlignment(alignment);
     document()->setDefaultTextOption(option);
 }
 
 void RichTextPane::BeginUpdate() {
     if (m_updateNesting++ == 0)
-        setUpdatesEnabled(false);
+        viewport()->setUpdatesEnabled(false);
 }
 
 void RichTextPane::EndUpdate() {
     if (m_updateNesting == 0)
         return;
     if (--m_updateNesting == 0) {
-        setUpdatesEnabled(true);
+        viewport()->setUpdatesEnabled(true);
         viewport()->update();
     }
 }

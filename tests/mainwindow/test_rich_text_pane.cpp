@@ -237,11 +237,11 @@ private slots:
         m_pane->BeginUpdate();
         m_pane->BeginUpdate();
         m_pane->EndUpdate();
-        QVERIFY(!m_pane->updatesEnabled());
+        QVERIFY(!m_pane->viewport()->updatesEnabled());
         m_pane->EndUpdate();
-        QVERIFY(m_pane->updatesEnabled());
+        QVERIFY(m_pane->viewport()->updatesEnabled());
         m_pane->EndUpdate(); // unbalanced: no harm
-        QVERIFY(m_pane->updatesEnabled());
+        QVERIFY(m_pane->viewport()->updatesEnabled());
     }
 
     void findAndReplace() {

@@ -177,11 +177,11 @@ private slots:
         bool drawingStopped = false;
         connect(m_result, &QTextEdit::textChanged, this, [&] {
             if (m_result->GetBodyText().startsWith(QLatin1Char('x')))
-                drawingStopped = !m_result->updatesEnabled();
+                drawingStopped = !m_result->viewport()->updatesEnabled();
         });
         Translate(QStringLiteral("x=1"));
         QVERIFY(drawingStopped);
-        QVERIFY(m_result->updatesEnabled());
+        QVERIFY(m_result->viewport()->updatesEnabled());
         QCOMPARE(m_result->GetBodyText(), "x=1");
     }
 };

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""A loopback stand-in for the translation service, for screenshots: answers every request
+(also one sent to it as an HTTP proxy) with a fixed translation chosen by the source language.
+Writes the port it listens on into the file named by its one argument."""
+import json
+import sys
+from http.server import BaseHTTPRequestHandler, HTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+TRANSLATIONS = {
+    "en": "مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية.\nيقرأ النص العربي من اليمين إلى اليسار.",
+    "ar": "Hello, world. This is a small translator between English and Arabic.\n"
+          "Arabic text reads from right to left.",
+}
+
+
+class Handler(BaseHTTPRequestHandler):
+    def answer(self, fields):
+        source = fields.get("sl", ["en"])[0]
+        body = json.dumps({"sentences": [{"trans": TRANSLATIONS.get(source, "?")}]}).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.answer(parse_qs(urlsplit(self.path).query))
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.answer(parse_qs(self.rfile.read(length).decode("ascii", "replace")))
+
+    def log_message(self, *args):
+        pass
+
+
+server = HTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[1], "w") as port_file:
+    port_file.write(str(server.server_port))
+server.serve_forever()

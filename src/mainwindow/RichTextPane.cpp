@@ -257,6 +257,10 @@ void RichTextPane::EndUpdate() {
     if (m_updateNesting == 0)
         return;
     if (--m_updateNesting == 0) {
+        if (m_heldSelection) {
+            setTextCursor(*m_heldSelection);
+            m_heldSelection.reset();
+        }
         viewport()->setUpdatesEnabled(true);
         viewport()->update();
     }
@@ -278,7 +282,20 @@ bool RichTextPane::FindText(const QString& text, bool wholeWord, bool matchCase)
 bool RichTextPane::FindNextText() {
     if (IsBusy() || !m_findRemembered)
         return false;
-    return Select(document()->find(m_findText, textCursor().selectionStart() + 1, m_findFlags));
+    return Select(document()->find(m_findText, Selection().selectionStart() + 1, m_findFlags));
+}
+
+// While drawing is stopped the selection is held here and handed to the widget when drawing
+// resumes: the widget would scroll to each selection and lay the text out for it.
+QTextCursor RichTextPane::Selection() const {
+    return m_heldSelection ? *m_heldSelection : textCursor();
+}
+
+void RichTextPane::SetSelection(const QTextCursor& selection) {
+    if (m_updateNesting > 0)
+        m_heldSelection = selection;
+    else
+        setTextCursor(selection);
 }
 
 // A miss forgets the search.
@@ -288,7 +305,7 @@ bool RichTextPane::Select(const QTextCursor& match) {
         m_findText.clear();
         return false;
     }
-    setTextCursor(match);
+    SetSelection(match);
     return true;
 }
 
@@ -297,14 +314,14 @@ bool RichTextPane::Select(const QTextCursor& match) {
 bool RichTextPane::ReplaceSelection(const QString& text) {
     if (IsBusy())
         return false;
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Selection();
     if (cursor.selectedText() == QString(QChar::ObjectReplacementCharacter))
         return false;
     const int start = cursor.selectionStart();
     cursor.insertText(text);
     cursor.setPosition(start);
     cursor.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    SetSelection(cursor);
     return true;
 }
 

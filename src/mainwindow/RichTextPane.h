@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FileLoad;
 
@@ -76,9 +77,12 @@ private:
     void TimeOutLoad(quint64 loadId);
     bool WriteHtml(const QString& fileName);
     bool Select(const QTextCursor& match);
+    QTextCursor Selection() const;
+    void SetSelection(const QTextCursor& selection);
 
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
     int m_updateNesting = 0;
+    std::optional<QTextCursor> m_heldSelection;
     int m_timeoutSeconds = DefaultTimeoutSeconds;
     quint64 m_loadId = 0;
     std::shared_ptr<FileLoad> m_load;

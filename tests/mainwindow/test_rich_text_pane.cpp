@@ -265,6 +265,19 @@ private slots:
         QCOMPARE(m_pane->GetBodyText(), "x ab AB");
     }
 
+    void selectionReachesTheWidgetWhenDrawingResumes() {
+        m_pane->SetBodyText(QStringLiteral("one two two"));
+        m_pane->BeginUpdate();
+        QVERIFY(m_pane->FindText(QStringLiteral("two"), false, false));
+        QVERIFY(m_pane->ReplaceSelection(QStringLiteral("2")));
+        QVERIFY(m_pane->FindNextText());
+        QVERIFY(!m_pane->textCursor().hasSelection());
+        m_pane->EndUpdate();
+        QCOMPARE(m_pane->textCursor().selectionStart(), 6);
+        QCOMPARE(m_pane->textCursor().selectedText(), "two");
+        QCOMPARE(m_pane->GetBodyText(), "one 2 two");
+    }
+
     void ownContextMenuOnly() {
         m_pane->show();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));

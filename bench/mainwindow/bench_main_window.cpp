@@ -23,9 +23,9 @@ extern char** environ;
 namespace {
 char* g_self = nullptr;
 
-// `megabytes` MB of result text in lines of about 100 characters, with `sequences` escaped
-// sequences spread evenly over it, all six kinds in turn.
-QString ResultText(int megabytes, int sequences) {
+// `megabytes` MB of result text, in lines of about 100 characters or as one paragraph, with
+// `sequences` escaped sequences spread evenly over it, all six kinds in turn.
+QString ResultText(int megabytes, int sequences, bool lines) {
     static const char* const kinds[] = {"\\u0026lt;",  "\\u0026gt;", "\\u0026quot;",
                                         "\\u0026amp;", "\\u003d",    "\\u0026#39;"};
     const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
@@ -36,13 +36,13 @@ QString ResultText(int megabytes, int sequences) {
     while (text.size() < size) {
         if (placed < sequences && text.size() >= placed * every)
             text += QLatin1String(kinds[placed++ % 6]);
-        text += (text.size() % 100 < 6) ? QLatin1Char('\n') : QLatin1Char('a' + text.size() % 26);
+        text += (lines && text.size() % 100 < 6) ? QLatin1Char('\n') : QLatin1Char('a' + text.size() % 26);
     }
     return text;
 }
 
 void BM_UnescapeResult(benchmark::State& state) {
-    const QString text = ResultText(int(state.range(0)), int(state.range(1)));
+    const QString text = ResultText(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     TfrmMain form;
     auto* result = form.findChild<RichTextPane*>(QStringLiteral("e2"));
     for (auto _ : state) {
@@ -57,9 +57,11 @@ void BM_UnescapeResult(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 BENCHMARK(BM_UnescapeResult)
-    ->ArgNames({"MB", "sequences"})
-    ->Args({1, 10000})
-    ->Args({2, 20000})
+    ->ArgNames({"MB", "sequences", "lines"})
+    ->Args({1, 10000, 1})
+    ->Args({2, 20000, 1})
+    ->Args({1, 10000, 0})
+    ->Args({2, 20000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

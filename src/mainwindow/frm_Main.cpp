@@ -3,15 +3,20 @@
 #include "Application.h"
 #include "Clipboard.h"
 #include "IniAccess.h"
+#include "Links.h"
 #include "Params.h"
 #include "ProductProfile.h"
 #include "ResultParser.h"
 #include "RichTextPane.h"
 #include "ServiceRequest.h"
 #include "SettingsStore.h"
+#include "frm_About.h"
+#include "frm_Options.h"
 #include "ui_frm_Main.h"
+#include "untCommon.h"
 
 #include <QDate>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,6 +24,10 @@
 namespace {
 const QString WaitText = QStringLiteral("Translation, please wait ...");
 const QString PaneStyleSheet = QStringLiteral("body, p, td, div{font-family:'Arial'; font-size:%1px}");
+// What each pane's text is wrapped in when the panes are swapped: the text is read as HTML.
+const QString SwapHead =
+    QStringLiteral("<meta content=\"text/html; charset=UTF-8\" http-equiv=\"content-type\" /><div>");
+const QString SwapTail = QStringLiteral("</div>");
 
 QString TrimControls(const QString& text) {
     qsizetype first = 0;
@@ -44,6 +53,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     BuildHelpMenu();
+    CreateOpenDialog();
     ConnectControls();
     FormCreate();
 }
@@ -95,6 +105,22 @@ QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, cons
 
 void TfrmMain::AddHelpSeparator(const QString& name) {
     pmHelp->addSeparator()->setObjectName(name);
+}
+
+// Kept for the whole run, so that it opens in the folder the user last chose.
+void TfrmMain::CreateOpenDialog() {
+    dgOpen = new QFileDialog(this, tr("Open"), QString(), QStringLiteral("Text Documents (*.txt)"));
+    dgOpen->setObjectName(QStringLiteral("dgOpen"));
+    dgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that does not exist is accepted; loading it then does nothing.
+    dgOpen->setFileMode(QFileDialog::AnyFile);
+    dgOpen->setDefaultSuffix(QStringLiteral("txt"));
+}
+
+QString TfrmMain::RunOpenDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void TfrmMain::ConnectControls() {
@@ -269,28 +295,125 @@ void TfrmMain::UnescapeResult() {
         {QStringLiteral("\\u003d"), QStringLiteral("=")},
         {QStringLiteral("\\u0026#39;"), QStringLiteral("'")},
     };
-    for (const auto& [sequence, replacement] : sequences) {
-        bool found = ui->e2->FindText(sequence, false, false);
-        while (found) {
-            ui->e2->ReplaceSelection(replacement);
-            found = ui->e2->FindNextText();
-        }
+    // One pass over the text per sequence and one write back: finding and replacing match by
+    // match in the document re-reads and re-lays out the whole paragraph each time, which grows
+    // with the square of a one-paragraph result. The outcome is the same: every occurrence of
+    // each sequence, in table order, letter case ignored, and no replacement character can
+    // start a new match.
+    QString text = ui->e2->GetBodyText();
+    for (const auto& [sequence, replacement] : sequences)
+        text.replace(sequence, replacement, Qt::CaseInsensitive);
+    ui->e2->SetBodyText(text);
+}
+
+// Paired buttons carry the pane they act on in their Tag: 0 the source pane, 1 the result pane.
+RichTextPane* TfrmMain::PaneOf(const QObject* control) const {
+    const QVariant tag = control ? control->property("Tag") : QVariant();
+    if (!tag.isValid())
+        return nullptr;
+    switch (tag.toInt()) {
+    case 0:
+        return ui->E1;
+    case 1:
+        return ui->e2;
+    default:
+        return nullptr;
     }
 }
 
-void TfrmMain::FormActivate() {}
-void TfrmMain::btnOpenClick() {}
-void TfrmMain::btnClearClick() {}
-void TfrmMain::btnSaveClick() {}
-void TfrmMain::btnCopyClick() {}
-void TfrmMain::btnPasteClick() {}
-void TfrmMain::btnSwapClick() {}
-void TfrmMain::btnPrintClick() {}
-void TfrmMain::miOptionsClick() {}
-void TfrmMain::miAboutClick() {}
-void TfrmMain::miTryClick() {}
-void TfrmMain::miWebSiteClick() {}
-void TfrmMain::miContactUsClick() {}
-void TfrmMain::Label1Click() {}
-void TfrmMain::E1Timeout() {}
-void TfrmMain::e2Timeout() {}
+// Both the program's and the window's activation arrive here, so one switch back may run it twice;
+// the second run finds the pane already holding the text and changes nothing. A result that the
+// automatic copy has just put on the clipboard is not pasted back into the source pane.
+void TfrmMain::FormActivate() {
+    if (!Params.AutoPaste || FClipboardText.isEmpty() || FClipboardText == FTargetText)
+        return;
+    ui->E1->SetBodyText(FClipboardText);
+    FSourceText = FClipboardText;
+}
+
+void TfrmMain::btnOpenClick() {
+    const QString fileName = FOpenDialog(*dgOpen);
+    if (!fileName.isEmpty())
+        ui->E1->LoadFromFile(fileName);
+}
+
+void TfrmMain::btnClearClick() {
+    if (RichTextPane* pane = PaneOf(sender()))
+        pane->SetBodyText(QString());
+}
+
+void TfrmMain::btnSaveClick() {
+    RichTextPane* pane = PaneOf(sender());
+    if (!pane || pane->GetBodyText().isEmpty())
+        return;
+    QString fileName;
+    pane->SaveAsDialog(QString(), fileName);
+}
+
+void TfrmMain::btnCopyClick() {
+    if (const RichTextPane* pane = PaneOf(sender()))
+        FClipboardText = pane->GetBodyText();
+    SetClipboardText(FClipboardText);
+}
+
+// The program's own last copied text is pasted; the system clipboard is never read.
+void TfrmMain::btnPasteClick() {
+    const RichTextPane* pane = PaneOf(sender());
+    if (pane == ui->E1) {
+        ui->E1->SetBodyText(FClipboardText);
+        FSourceText = FClipboardText;
+    } else if (pane == ui->e2 && !FClipboardText.isEmpty()) {
+        ui->e2->SetBodyText(FClipboardText);
+        FTargetText = FClipboardText;
+    }
+}
+
+// Both texts are read before either pane changes; each goes into the other pane as HTML source.
+void TfrmMain::btnSwapClick() {
+    const QString sourceText = ui->E1->GetBodyText();
+    const QString resultText = ui->e2->GetBodyText();
+    ui->e2->SetSource(SwapHead + sourceText + SwapTail);
+    ui->E1->SetSource(SwapHead + resultText + SwapTail);
+}
+
+void TfrmMain::btnPrintClick() {
+    ui->e2->PrintPreview();
+}
+
+void TfrmMain::miOptionsClick() {
+    TfrmOptions::Execute(this, [this] {
+        PlaceLanguageLabels();
+        LoadSettings();
+        ApplyDirection();
+        ApplyProxy();
+    });
+}
+
+void TfrmMain::miAboutClick() {
+    TfrmAbout about;
+    about.exec();
+}
+
+void TfrmMain::miTryClick() {
+    Links::OpenMorvessaPage();
+}
+
+void TfrmMain::miWebSiteClick() {
+    Links::OpenHomePage();
+}
+
+void TfrmMain::miContactUsClick() {
+    Links::OpenContactMail();
+}
+
+void TfrmMain::Label1Click() {
+    Links::OpenMorvessaPage();
+}
+
+void TfrmMain::E1Timeout() {
+    ShowMsg(QStringLiteral("Time out."), MsgInformation);
+}
+
+void TfrmMain::e2Timeout() {
+    ShowMsg(QStringLiteral("Time out."), MsgInformation);
+}

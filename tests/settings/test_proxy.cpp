@@ -4,16 +4,13 @@
 #include "ServiceRequest.h"
 #include "SettingsStore.h"
 #include "StandInService.h"
+#include "Tinyproxy.h"
 
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/prctl.h>
+#include <memory>
 
 // The proxy settings at work: requests go through a real tinyproxy on loopback that asks for
 // Basic authentication. The settings come from a settings file, as they do in the program.
@@ -22,7 +19,6 @@ class TestProxy : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void rightCredentialsReachService_data();
     void rightCredentialsReachService();
     void wrongCredentialsGiveProxyStatus_data();
@@ -30,11 +26,9 @@ private slots:
 
 private:
     QString settingsFile(const QString& userName, const QString& password) const;
-    bool waitUntilListening() const;
 
-    QTemporaryDir m_dir; // home for the password key, the proxy's files and the settings
-    QProcess m_proxy;
-    quint16 m_port = 0;
+    QTemporaryDir m_dir; // home for the password key and the settings
+    std::unique_ptr<Tinyproxy> m_proxy;
 };
 
 void TestProxy::initTestCase() {
@@ -43,54 +37,15 @@ void TestProxy::initTestCase() {
     qunsetenv("XDG_DATA_HOME");
     QStandardPaths::setTestModeEnabled(true);
 
-    const QString program = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
-    QVERIFY2(!program.isEmpty(), "tinyproxy is not installed");
-    QTcpServer probe; // a free port for the proxy
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    m_port = probe.serverPort();
-    probe.close();
-
-    QFile config(m_dir.filePath("tinyproxy.conf"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\nAllow 127.0.0.1\n"
-                                "BasicAuth user pass\nLogLevel Warning\nPidFile \"%2\"\n")
-                     .arg(m_port)
-                     .arg(m_dir.filePath("tinyproxy.pid"))
-                     .toUtf8());
-    config.close();
-    m_proxy.setProcessChannelMode(QProcess::MergedChannels);
-    // The proxy ends with this test program even when the program aborts.
-    m_proxy.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_proxy.start(program, {"-d", "-c", config.fileName()});
-    QVERIFY2(m_proxy.waitForStarted(), qPrintable(m_proxy.errorString()));
-    QVERIFY2(waitUntilListening(), m_proxy.readAll().constData());
-}
-
-void TestProxy::cleanupTestCase() {
-    if (m_proxy.state() == QProcess::NotRunning)
-        return;
-    m_proxy.terminate();
-    if (!m_proxy.waitForFinished(3000))
-        m_proxy.kill();
-    m_proxy.waitForFinished(3000);
-}
-
-bool TestProxy::waitUntilListening() const {
-    for (int attempt = 0; attempt < 50 && m_proxy.state() == QProcess::Running; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(100))
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    m_proxy = std::make_unique<Tinyproxy>("user", "pass");
+    QVERIFY2(m_proxy->startError().isEmpty(), qPrintable(m_proxy->startError()));
 }
 
 QString TestProxy::settingsFile(const QString& userName, const QString& password) const {
     const QString file = m_dir.filePath("Zarnovel.ini");
     IniPutBool(file, "Connection", "NoProxy", false);
     IniPutString(file, "Connection", "Address", "127.0.0.1");
-    IniPutString(file, "Connection", "Port", QString::number(m_port));
+    IniPutString(file, "Connection", "Port", QString::number(m_proxy->port()));
     IniPutString(file, "Connection", "UserName", userName);
     IniPutString(file, "Connection", "Password", ProtectPassword(password));
     return file;

@@ -1,11 +1,9 @@
 #include "HttpClient.h"
 #include "ServiceRequest.h"
 #include "StandInService.h"
+#include "Tinyproxy.h"
 
 #include <QNetworkCookieJar>
-#include <QProcess>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -212,37 +210,13 @@ void TestHttpClient::throughTinyproxy_data() {
 void TestHttpClient::throughTinyproxy() {
     QFETCH(QString, password);
     QFETCH(QString, answerText);
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
-    QVERIFY2(!program.isEmpty(), "tinyproxy is not installed (scripts/deps.sh installs it)");
-    quint16 proxyPort;
-    {
-        StandInService placeholder; // borrows a free port for the proxy
-        proxyPort = placeholder.port();
-    }
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("tinyproxy.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("Port " + QByteArray::number(proxyPort) +
-                 "\nListen 127.0.0.1\nTimeout 30\nMaxClients 4\nAllow 127.0.0.1\n"
-                 "BasicAuth zuser s3cret\nLogLevel Critical\n");
-    config.close();
-    QProcess proxy;
-    proxy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proxy.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), config.fileName()});
-    QVERIFY(proxy.waitForStarted());
-    const auto listening = [proxyPort] {
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), proxyPort);
-        return probe.waitForConnected(100);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(listening(), 5000);
+    Tinyproxy proxy(QStringLiteral("zuser"), QStringLiteral("s3cret"));
+    QVERIFY2(proxy.startError().isEmpty(), qPrintable(proxy.startError()));
 
     StandInService service;
     HttpClient http;
-    http.Proxy = {QStringLiteral("127.0.0.1"), proxyPort, QStringLiteral("zuser"), password};
+    http.Proxy = {QStringLiteral("127.0.0.1"), proxy.port(), QStringLiteral("zuser"), password};
     const QString answer = translate(http, service.url(), QStringLiteral("Hi"));
-    proxy.kill();
-    proxy.waitForFinished();
     QCOMPARE(answer, answerText);
     if (answerText == Translated) {
         QCOMPARE(service.requests().size(), 1);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real tinyproxy on loopback that asks for Basic authentication, for the tests of the proxy
+// path. It runs while the object lives and ends with the test program even when that aborts.
+// tinyproxy answers wrong credentials with "HTTP/1.0 401 Unauthorized" and missing ones with
+// "HTTP/1.0 407 Proxy Authentication Required".
+class Tinyproxy {
+public:
+    Tinyproxy(const QString& userName, const QString& password);
+    ~Tinyproxy();
+
+    // Empty when the proxy listens; otherwise why it does not (tinyproxy missing, no start...).
+    const QString& startError() const { return m_error; }
+    quint16 port() const { return m_port; }
+
+private:
+    bool waitUntilListening();
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};

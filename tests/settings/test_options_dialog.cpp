@@ -166,6 +166,8 @@ void TestOptionsDialog::formShape() {
     QVERIFY(!child<QGroupBox>(*dialog, "rgLang")->isVisible());
     QCOMPARE(child<QComboBox>(*dialog, "cmbLang")->count(), 0);
     QCOMPARE(child<QLineEdit>(*dialog, "edtPassword")->echoMode(), QLineEdit::Password);
+    child<QLineEdit>(*dialog, "edtPassword")->setText(QStringLiteral("pw d"));
+    QCOMPARE(child<QLineEdit>(*dialog, "edtPassword")->displayText(), QStringLiteral("****"));
     for (const char* name : {"btnOk", "btnDefault"}) {
         QVERIFY(!child<QPushButton>(*dialog, name)->isDefault());
         QVERIFY(!child<QPushButton>(*dialog, name)->autoDefault());

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class RichTextPane;
 namespace Ui {
@@ -19,6 +21,9 @@ class TfrmMain;
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
 public:
+    // Shows the open dialog and gives the chosen file's name; an empty name means Cancel.
+    using OpenDialogFunction = std::function<QString(QFileDialog& dialog)>;
+
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -28,6 +33,9 @@ public:
     void ApplyProxy();
     void DoTranslate();
     void UnescapeResult();
+
+    void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
+    static QString RunOpenDialog(QFileDialog& dialog);
 
     HttpClient HTTP;
 
@@ -70,9 +78,13 @@ private:
     void AddHelpSeparator(const QString& name);
     void ConnectControls();
     void ConnectPane(RichTextPane* pane);
+    void CreateOpenDialog();
+    RichTextPane* PaneOf(const QObject* control) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     QMenu* pmHelp = nullptr;
+    QFileDialog* dgOpen = nullptr;
+    OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;

@@ -1,0 +1,452 @@
+#include "MainWindowFixture.h"
+#include "RichTextPane.h"
+#include "StandInService.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The small buttons beside the panes, the automatic paste on activation and the panes' time-out.
+class TestPaneCommands : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TfrmMain> m_form;
+    RichTextPane* m_source = nullptr;
+    RichTextPane* m_result = nullptr;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+
+    void Start(const QByteArray& settings = {}) {
+        if (!settings.isEmpty())
+            WriteFile(Path(QStringLiteral("Zarnovel.ini")), settings);
+        m_form = ShowMainWindow(Path(QStringLiteral("Zarnovel.ini")));
+        QApplication::setActiveWindow(m_form.get());
+        m_source = Find<RichTextPane>(m_form.get(), "E1");
+        m_result = Find<RichTextPane>(m_form.get(), "e2");
+    }
+
+    void Click(const QString& button) {
+        QTest::mouseClick(Find<QToolButton>(m_form.get(), button.toLatin1().constData()), Qt::LeftButton);
+    }
+
+    RichTextPane* Pane(const QString& name) const {
+        return Find<RichTextPane>(m_form.get(), name.toLatin1().constData());
+    }
+
+    // The user switches to another program and back: the window and the program are both
+    // deactivated and then activated again.
+    void SwitchAwayAndBack() {
+        QApplication::setActiveWindow(nullptr);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(m_form.get());
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+    }
+
+    // Loads a file through the open button, the window's own open dialog choosing it.
+    QString OpenThroughButton(const QString& fileName) {
+        m_form->setOpenDialog([fileName](QFileDialog&) { return fileName; });
+        QSignalSpy finished(m_source, &RichTextPane::loadFinished);
+        Click(QStringLiteral("btnOpen"));
+        if (!finished.wait(5000))
+            return QStringLiteral("(not loaded)");
+        return m_source->GetBodyText();
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() {
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    void pasteBeforeAnyCopy() {
+        Start();
+        m_source->SetBodyText(QStringLiteral("typed"));
+        m_result->SetBodyText(QStringLiteral("result"));
+        Click(QStringLiteral("btnPaste"));
+        QCOMPARE(m_source->GetBodyText(), QString());
+        Click(QStringLiteral("btnPaste2"));
+        QCOMPARE(m_result->GetBodyText(), "result");
+    }
+
+    void copyThenPaste_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("copyButton");
+        QTest::addColumn<QString>("pasteButton");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("source to result") << "E1"
+                                          << "btnCopy"
+                                          << "btnPaste2"
+                                          << "e2";
+        QTest::newRow("result to source") << "e2"
+                                          << "btnCopy2"
+                                          << "btnPaste"
+                                          << "E1";
+    }
+    void copyThenPaste() {
+        QFETCH(QString, from);
+        QFETCH(QString, copyButton);
+        QFETCH(QString, pasteButton);
+        QFETCH(QString, to);
+        Start();
+        const QString text = QStringLiteral("first line\r\nمرحبا <b> & more");
+        Pane(from)->SetBodyText(text);
+        Pane(to)->SetBodyText(QStringLiteral("old"));
+        Click(copyButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        Click(pasteButton);
+        QCOMPARE(Pane(to)->GetBodyText(), text);
+        QCOMPARE(Pane(from)->GetBodyText(), text);
+    }
+
+    void copyFromEmptyPane_data() {
+        QTest::addColumn<QString>("copyButton");
+        QTest::addColumn<QString>("sourceText");
+        QTest::addColumn<QString>("resultText");
+        QTest::newRow("source pane") << "btnCopy"
+                                     << ""
+                                     << "result";
+        QTest::newRow("result pane") << "btnCopy2"
+                                     << "source"
+                                     << "";
+    }
+    void copyFromEmptyPane() {
+        QFETCH(QString, copyButton);
+        QFETCH(QString, sourceText);
+        QFETCH(QString, resultText);
+        Start();
+        m_source->SetBodyText(QStringLiteral("earlier"));
+        Click(QStringLiteral("btnCopy"));
+        m_source->SetBodyText(sourceText);
+        m_result->SetBodyText(resultText);
+        Click(copyButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        // The remembered text is empty too: pasting into the result pane does nothing.
+        Click(QStringLiteral("btnPaste2"));
+        QCOMPARE(m_result->GetBodyText(), resultText);
+        QCOMPARE(m_source->GetBodyText(), sourceText);
+    }
+
+    void otherProgramsClipboardIsNeverPasted() {
+        Start("[General]\nAutoPaste=1\n");
+        m_source->SetBodyText(QStringLiteral("ours"));
+        Click(QStringLiteral("btnCopy"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
+        m_source->SetBodyText(QStringLiteral("typed"));
+        SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), "ours");
+        Click(QStringLiteral("btnPaste2"));
+        QCOMPARE(m_result->GetBodyText(), "ours");
+        m_source->SetBodyText(QStringLiteral("typed"));
+        Click(QStringLiteral("btnPaste"));
+        QCOMPARE(m_source->GetBodyText(), "ours");
+        QCOMPARE(QGuiApplication::clipboard()->text(), "theirs");
+    }
+
+    void clear_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty source pane") << "btnClear"
+                                           << "E1"
+                                           << "e2"
+                                           << "";
+        QTest::newRow("empty result pane") << "btnClear2"
+                                           << "e2"
+                                           << "E1"
+                                           << "";
+        QTest::newRow("source pane with text") << "btnClear"
+                                               << "E1"
+                                               << "e2"
+                                               << "one\r\ntwo";
+        QTest::newRow("result pane with text") << "btnClear2"
+                                               << "e2"
+                                               << "E1"
+                                               << "one\r\ntwo";
+    }
+    void clear() {
+        QFETCH(QString, button);
+        QFETCH(QString, pane);
+        QFETCH(QString, other);
+        QFETCH(QString, text);
+        Start();
+        Pane(pane)->SetBodyText(text);
+        Pane(other)->SetBodyText(QStringLiteral("stays"));
+        const int revision = Pane(pane)->document()->revision();
+        Click(button);
+        QCOMPARE(Pane(pane)->GetBodyText(), QString());
+        QCOMPARE(Pane(other)->GetBodyText(), "stays");
+        if (text.isEmpty())
+            QCOMPARE(Pane(pane)->document()->revision(), revision);
+    }
+
+    void automaticPaste_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("pasteIntoResult");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("on: the copied text comes in")
+            << QByteArray("[General]\nAutoPaste=1\n") << false << "copied result";
+        QTest::newRow("off") << QByteArray("[General]\nAutoPaste=0\n") << false << "typed";
+        QTest::newRow("on, after a paste into the result pane")
+            << QByteArray("[General]\nAutoPaste=1\n") << true << "typed";
+    }
+    void automaticPaste() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, pasteIntoResult);
+        QFETCH(QString, expected);
+        Start(settings);
+        m_result->SetBodyText(QStringLiteral("copied result"));
+        Click(QStringLiteral("btnCopy2"));
+        if (pasteIntoResult)
+            Click(QStringLiteral("btnPaste2"));
+        m_source->SetBodyText(QStringLiteral("typed"));
+        SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), expected);
+        // A second activation of the same switch finds nothing left to do.
+        const int revision = m_source->document()->revision();
+        QApplication::setActiveWindow(m_form.get());
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(m_source->document()->revision(), revision);
+        QCOMPARE(m_result->GetBodyText(), "copied result");
+    }
+
+    void automaticPasteRunsOnProgramActivation() {
+        Start("[General]\nAutoPaste=1\n");
+        m_result->SetBodyText(QStringLiteral("copied result"));
+        Click(QStringLiteral("btnCopy2"));
+        m_source->SetBodyText(QStringLiteral("typed"));
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(m_source->GetBodyText(), "copied result");
+    }
+
+    void translatedResultIsNotPastedBack() {
+        StandInService service;
+        Start(QStringLiteral("[General]\nAutoPaste=1\nAutoCopy=1\n[Connection]\nNoProxy=0\n"
+                             "Address=127.0.0.1\nPort=%1\n")
+                  .arg(service.port())
+                  .toUtf8());
+        service.enqueueTranslation(QStringLiteral("مرحبا"));
+        m_source->SetBodyText(QStringLiteral("hello"));
+        QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
+        QCOMPARE(m_result->GetBodyText(), QStringLiteral("مرحبا"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("مرحبا"));
+        SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), "hello");
+    }
+
+    void save_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty source pane") << "btnSave"
+                                           << "E1"
+                                           << "";
+        QTest::newRow("empty result pane") << "btnSave2"
+                                           << "e2"
+                                           << "";
+        QTest::newRow("source pane") << "btnSave"
+                                     << "E1" << QStringLiteral("hello <world> & more");
+        QTest::newRow("result pane") << "btnSave2"
+                                     << "e2" << QStringLiteral("مرحبا بالعالم");
+    }
+    void save() {
+        QFETCH(QString, button);
+        QFETCH(QString, pane);
+        QFETCH(QString, text);
+        Start();
+        Pane(pane)->SetBodyText(text);
+        QStringList folders;
+        const QString target = Path(QStringLiteral("saved"));
+        for (RichTextPane* each : {m_source, m_result})
+            each->setSaveDialog([&folders, target](QWidget*, const QString& folder) {
+                folders << folder;
+                return target;
+            });
+        Click(button);
+        if (text.isEmpty()) {
+            QVERIFY(folders.isEmpty());
+            return;
+        }
+        QCOMPARE(folders, QStringList({QString()}));
+        const QString html = QString::fromUtf8(ReadFile(target + QStringLiteral(".html")));
+        QVERIFY2(html.contains(QLatin1String("<html")), qPrintable(html));
+        QVERIFY2(html.contains(text.toHtmlEscaped()), qPrintable(html));
+    }
+
+    void saveOffersHtmlFiles() {
+        Start();
+        m_result->SetBodyText(QStringLiteral("text"));
+        QStringList filters;
+        QTimer::singleShot(10, this, [&filters] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                filters = dialog->nameFilters();
+                dialog->reject();
+            }
+        });
+        Click(QStringLiteral("btnSave2"));
+        QCOMPARE(filters, QStringList({"HTML files (*.html *.htm)"}));
+    }
+
+    void open_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("Hello مرحبا\r\nبالعالم");
+        QTest::newRow("UTF-8") << text.toUtf8() << text;
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : text)
+            utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        QTest::newRow("UTF-16 with byte-order mark") << utf16 << text;
+        // مرحبا بالعالم in Windows-1256.
+        QTest::newRow("Windows-1256") << QByteArray("\xE3\xD1\xCD\xC8\xC7 \xC8\xC7\xE1\xDA\xC7\xE1\xE3")
+                                      << QStringLiteral("مرحبا بالعالم");
+    }
+    void open() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        Start();
+        WriteFile(Path(QStringLiteral("note.txt")), bytes);
+        QCOMPARE(OpenThroughButton(Path(QStringLiteral("note.txt"))), text);
+    }
+
+    void openDialogSettings() {
+        Start();
+        auto* dialog = Find<QFileDialog>(m_form.get(), "dgOpen");
+        QFileDialog* shown = nullptr;
+        m_form->setOpenDialog([&shown](QFileDialog& dialog) {
+            shown = &dialog;
+            return QString();
+        });
+        m_source->SetBodyText(QStringLiteral("kept"));
+        Click(QStringLiteral("btnOpen"));
+        QCOMPARE(shown, dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList({"Text Documents (*.txt)"}));
+        QCOMPARE(dialog->defaultSuffix(), "txt");
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        // Cancel changes nothing.
+        QCOMPARE(m_source->GetBodyText(), "kept");
+    }
+
+    // The real dialog, answered as a user would by typing a name: the default suffix completes it,
+    // and a name of a missing file is accepted and loads nothing.
+    void openTypedName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("existing file without suffix") << "note"
+                                                      << "from the file";
+        QTest::newRow("missing file") << "missing.txt"
+                                      << "kept";
+    }
+    void openTypedName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        Start();
+        WriteFile(Path(QStringLiteral("note.txt")), "from the file");
+        m_source->SetBodyText(QStringLiteral("kept"));
+        QSignalSpy finished(m_source, &RichTextPane::loadFinished);
+        bool answered = false;
+        QTimer::singleShot(10, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answered = true;
+            dialog->setDirectory(m_dir->path());
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), typed);
+            static_cast<QDialog*>(dialog)->accept(); // as the dialog's Open button does
+            if (dialog->isVisible()) {
+                QTest::qFail("the typed name was refused", __FILE__, __LINE__);
+                dialog->reject();
+            }
+        });
+        Click(QStringLiteral("btnOpen"));
+        QVERIFY(answered);
+        if (expected != "kept")
+            QVERIFY(finished.wait(5000));
+        QCOMPARE(m_source->GetBodyText(), expected);
+    }
+
+    void swap() {
+        Start();
+        m_source->SetBodyText(QStringLiteral("line one\r\nline two"));
+        m_result->SetBodyText(QStringLiteral("a <b>x</b> & y"));
+        Click(QStringLiteral("btnSwap"));
+        QCOMPARE(m_result->GetBodyText(), "line one line two");
+        QCOMPARE(m_source->GetBodyText(), "a x & y");
+        QTextCursor cursor(m_source->document());
+        cursor.setPosition(3); // after the x
+        QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+        cursor.setPosition(1);
+        QVERIFY(cursor.charFormat().fontWeight() != int(QFont::Bold));
+        QVERIFY(Find<QRadioButton>(m_form.get(), "rbEngToChn")->isChecked());
+    }
+
+    void printPreviewShowsResultPane() {
+        Start();
+        m_source->SetBodyText(QStringLiteral("source"));
+        m_result->SetBodyText(QStringLiteral("result to print"));
+        int pages = 0;
+        QWidget* dialogParent = nullptr;
+        QTimer::singleShot(10, this, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialogParent = dialog->parentWidget();
+            pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+            dialog->reject();
+        });
+        Click(QStringLiteral("btnPrint"));
+        QCOMPARE(dialogParent, m_result);
+        QVERIFY(pages >= 1);
+    }
+
+    void timeOutShowsMessage_data() {
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("source pane") << "E1";
+        QTest::newRow("result pane") << "e2";
+    }
+    void timeOutShowsMessage() {
+        QFETCH(QString, pane);
+        Start();
+        const QString fifo = Path(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        Pane(pane)->setTimeoutSeconds(1);
+        QStringList box;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&box] {
+            if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box << shown->windowTitle() << shown->text() << QString::number(shown->icon())
+                    << QString::number(shown->buttons().size());
+                shown->accept();
+            }
+        });
+        answer.start(20);
+        QVERIFY(Pane(pane)->LoadFromFile(fifo));
+        QTRY_VERIFY_WITH_TIMEOUT(!box.isEmpty(), 5000);
+        QCOMPARE(box, QStringList({"Zarnovel", "Time out.", QString::number(QMessageBox::Information), "1"}));
+        QCOMPARE(Pane(pane)->GetBodyText(), QString());
+        // Let the stray reader go.
+        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        ::close(writer);
+    }
+};
+
+ZN_APPLICATION_TEST_MAIN(TestPaneCommands)
+#include "test_pane_commands.moc"

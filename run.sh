@@ -13,7 +13,8 @@ fi
 shot="$PWD/build/zarnovel-screenshot.png"
 xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
     build/zarnovel & pid=$!
-    sleep 4
-    import -window root "$0"
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -n 1)
+    sleep 1
+    import -window "${window:-root}" "$0"
     kill $pid' "$shot"
 echo "No display: ran Zarnovel under Xvfb; screenshot saved to $shot"

@@ -416,6 +416,28 @@ private slots:
         QVERIFY(pages >= 1);
     }
 
+    // While the source pane loads it answers "BUSY", and the commands pass that on as its text.
+    void busySourcePane() {
+        Start();
+        const QString fifo = Path(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        m_result->SetBodyText(QStringLiteral("result"));
+        QSignalSpy finished(m_source, &RichTextPane::loadFinished);
+        QVERIFY(m_source->LoadFromFile(fifo));
+        Click(QStringLiteral("btnCopy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "BUSY");
+        Click(QStringLiteral("btnSwap"));
+        QCOMPARE(m_result->GetBodyText(), "BUSY");
+        Click(QStringLiteral("btnPaste"));
+        QVERIFY(m_source->IsBusy());
+        // A writer that opens and closes ends the load with an empty file.
+        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        ::close(writer);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_source->GetBodyText(), QString());
+    }
+
     void timeOutShowsMessage_data() {
         QTest::addColumn<QString>("pane");
         QTest::newRow("source pane") << "E1";

@@ -53,7 +53,6 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     BuildHelpMenu();
-    CreateOpenDialog();
     ConnectControls();
     FormCreate();
 }
@@ -107,14 +106,18 @@ void TfrmMain::AddHelpSeparator(const QString& name) {
     pmHelp->addSeparator()->setObjectName(name);
 }
 
-// Kept for the whole run, so that it opens in the folder the user last chose.
-void TfrmMain::CreateOpenDialog() {
+// Made on first use, which keeps a file dialog's cost out of start-up, and then kept for the whole
+// run, so that it opens in the folder the user last chose.
+QFileDialog& TfrmMain::OpenDialog() {
+    if (dgOpen)
+        return *dgOpen;
     dgOpen = new QFileDialog(this, tr("Open"), QString(), QStringLiteral("Text Documents (*.txt)"));
     dgOpen->setObjectName(QStringLiteral("dgOpen"));
     dgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; loading it then does nothing.
     dgOpen->setFileMode(QFileDialog::AnyFile);
     dgOpen->setDefaultSuffix(QStringLiteral("txt"));
+    return *dgOpen;
 }
 
 QString TfrmMain::RunOpenDialog(QFileDialog& dialog) {
@@ -332,7 +335,7 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::btnOpenClick() {
-    const QString fileName = FOpenDialog(*dgOpen);
+    const QString fileName = FOpenDialog(OpenDialog());
     if (!fileName.isEmpty())
         ui->E1->LoadFromFile(fileName);
 }

@@ -78,7 +78,7 @@ private:
     void AddHelpSeparator(const QString& name);
     void ConnectControls();
     void ConnectPane(RichTextPane* pane);
-    void CreateOpenDialog();
+    QFileDialog& OpenDialog();
     RichTextPane* PaneOf(const QObject* control) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;

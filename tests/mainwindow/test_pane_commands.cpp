@@ -327,13 +327,16 @@ private slots:
 
     void openDialogSettings() {
         Start();
-        auto* dialog = Find<QFileDialog>(m_form.get(), "dgOpen");
         QFileDialog* shown = nullptr;
         m_form->setOpenDialog([&shown](QFileDialog& dialog) {
             shown = &dialog;
             return QString();
         });
         m_source->SetBodyText(QStringLiteral("kept"));
+        Click(QStringLiteral("btnOpen"));
+        auto* dialog = Find<QFileDialog>(m_form.get(), "dgOpen");
+        QCOMPARE(shown, dialog);
+        // The window keeps the one dialog for its whole run.
         Click(QStringLiteral("btnOpen"));
         QCOMPARE(shown, dialog);
         QCOMPARE(dialog->nameFilters(), QStringList({"Text Documents (*.txt)"}));

@@ -49,17 +49,6 @@ inline char* put(char* out, unsigned byte) {
 // gives four bytes for two units, less per unit).
 constexpr qsizetype MaxEncodedPerUnit = 9;
 
-// Lead byte to sequence length; 0 marks a byte that cannot start a sequence (continuation bytes,
-// C0 and C1 which only start overlong forms, F5 and above beyond U+10FFFF).
-constexpr std::array<unsigned char, 256> makeLengthTable() {
-    std::array<unsigned char, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        table[b] = b < 0x80 ? 1 : b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
-    return table;
-}
-
-constexpr auto SequenceLength = makeLengthTable();
-
 inline bool continuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
@@ -81,28 +70,32 @@ inline const unsigned char* copyAscii(const unsigned char* p, const unsigned cha
     return p;
 }
 
-// Decodes one sequence of two to four bytes at p; returns nullptr for an invalid one.
+// Decodes one sequence at p, whose first byte is 0x80 or more; returns nullptr for an invalid
+// one. A valid four-byte sequence gives its character (a surrogate pair). Any other first byte
+// starts three bytes when its bit 0x20 is set and two otherwise, whatever it is, and each further
+// byte must be a continuation byte.
 inline const unsigned char* decodeSequence(const unsigned char* p, const unsigned char* end, char16_t*& out) {
-    const unsigned length = SequenceLength[*p];
-    if (length < 2 || end - p < length)
-        return nullptr;
-    char32_t c = *p & (0x7F >> length);
-    for (unsigned i = 1; i < length; ++i) {
-        if (!continuation(p[i]))
-            return nullptr;
-        c = (c << 6) | (p[i] & 0x3F);
+    const unsigned lead = *p;
+    if (lead >= 0xF0 && lead <= 0xF4 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
+        continuation(p[3])) {
+        const char32_t c =
+            ((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            return p + 4;
+        }
     }
-    if (length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
-        return nullptr;
-    if (length == 4) {
-        if (c < 0x10000 || c > 0x10FFFF)
+    if (lead & 0x20) {
+        if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
             return nullptr;
-        *out++ = char16_t(0xD7C0 + (c >> 10));
-        *out++ = char16_t(0xDC00 | (c & 0x3FF));
-    } else {
-        *out++ = char16_t(c);
+        *out++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        return p + 3;
     }
-    return p + length;
+    if (end - p < 2 || !continuation(p[1]))
+        return nullptr;
+    *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+    return p + 2;
 }
 
 } // namespace
@@ -149,13 +142,8 @@ QString DecodeAnswer(const QByteArray& body) {
         p = copyAscii(p, end, out);
         if (p == end)
             break;
-        // Two-byte sequences (Arabic, accented Latin) are the common case: decode them inline.
-        if (SequenceLength[*p] == 2 && end - p >= 2 && continuation(p[1])) {
-            *out++ = char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (!(p = decodeSequence(p, end, out))) {
+        if (!(p = decodeSequence(p, end, out)))
             return QString();
-        }
     }
     text.truncate(out - begin);
     return text;

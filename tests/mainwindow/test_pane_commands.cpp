@@ -1,3 +1,4 @@
+#include "FifoWriter.h"
 #include "MainWindowFixture.h"
 #include "RichTextPane.h"
 #include "StandInService.h"
@@ -14,7 +15,6 @@
 #include <QTextCursor>
 #include <QToolButton>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -434,7 +434,7 @@ private slots:
         Click(QStringLiteral("btnPaste"));
         QVERIFY(m_source->IsBusy());
         // A writer that opens and closes ends the load with an empty file.
-        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        const int writer = OpenFifoWriter(fifo);
         QVERIFY(writer >= 0);
         ::close(writer);
         QVERIFY(finished.wait(5000));
@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(box, QStringList({"Zarnovel", "Time out.", QString::number(QMessageBox::Information), "1"}));
         QCOMPARE(Pane(pane)->GetBodyText(), QString());
         // Let the stray reader go.
-        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        const int writer = OpenFifoWriter(fifo);
         QVERIFY(writer >= 0);
         ::close(writer);
     }

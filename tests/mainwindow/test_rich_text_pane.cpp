@@ -1,3 +1,4 @@
+#include "FifoWriter.h"
 #include "MainWindowFixture.h"
 #include "RichTextPane.h"
 
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(!m_pane->IsBusy());
         QCOMPARE(m_pane->GetBodyText(), QString());
         // Let the stray reader go: a writer that opens and closes ends its read.
-        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        const int writer = OpenFifoWriter(fifo);
         QVERIFY(writer >= 0);
         ::close(writer);
         QTest::qWait(50);

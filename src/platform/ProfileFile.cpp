@@ -145,6 +145,14 @@ bool MayWriteFile(const QString& path) {
     return folder.isDir() && MayWrite(folder);
 }
 
+// A line break inside a value would end its entry early and turn the rest into a stray line, or
+// a stray key or section head, of the file: each CR LF, CR or LF is written as one blank.
+QString OnOneLine(QString value) {
+    return value.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 QByteArray WithValue(QByteArray data, const QString& section, const QString& key, const QString& value) {
     const QList<Line> lines = SplitLines(data);
     const Location where = Find(data, lines, TrimBlanks(section), TrimBlanks(key));
@@ -198,7 +206,7 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     QSaveFile target(m_path);
     if (!target.open(QIODevice::WriteOnly))
         throw failure;
-    const QByteArray written = WithValue(std::move(data), section, key, value);
+    const QByteArray written = WithValue(std::move(data), section, key, OnOneLine(value));
     if (target.write(written) != written.size() || !target.commit())
         throw failure;
 }

@@ -9,6 +9,7 @@
 // - at most 2047 characters of a value are returned, never half a character;
 // - a write replaces the key's value or adds the key (and its section) and leaves every other
 //   line as it was; it creates a missing file; a read never creates one;
+// - a value is one line: a line break in a written value (CR LF, CR or LF) becomes one blank;
 // - files are UTF-8; LF and CR LF both read, and a write keeps the file's own line ends.
 // The file is opened and closed on every call: nothing is cached.
 class ProfileFile {

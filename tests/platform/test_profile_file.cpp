@@ -191,6 +191,14 @@ void TestProfileFile::writeChangesOneLine_data() {
     QTest::newRow("empty file") << QByteArray() << "S"
                                 << "K"
                                 << "v" << QByteArray("[S]\nK=v\n");
+    QTest::newRow("line breaks in a value become blanks")
+        << QByteArray("[S]\nK=1\n[T]\nL=2\n") << "S"
+        << "K"
+        << "a\r\n[T]\nL=9\rb" << QByteArray("[S]\nK=a [T] L=9 b\n[T]\nL=2\n");
+    QTest::newRow("line break in a new key's value") << QByteArray("[S]\r\nA=1\r\n") << "S"
+                                                     << "K"
+                                                     << "x\n"
+                                                     << QByteArray("[S]\r\nA=1\r\nK=x \r\n");
     QTest::newRow("odd bytes elsewhere untouched")
         << QByteArray("\xEF\xBB\xBFx\xFF\r\n[S]\nK=1\r\n\t[T] \n") << "S"
         << "K"

@@ -22,6 +22,7 @@ private slots:
     void writtenValueReadsBack();
     void readOnlyPlaceRefusesWrite_data();
     void readOnlyPlaceRefusesWrite();
+    void folderInPlaceOfFile();
 
 private:
     QString path(const QString& name = QStringLiteral("test.ini")) const { return m_dir->filePath(name); }
@@ -102,6 +103,10 @@ void TestProfileFile::readsValue_data() {
                                      << "v";
     QTest::newRow("UTF-8 text") << QByteArray("[S]\nK=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\n") << "S"
                                 << "K" << QString::fromUtf8("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
+    QTest::newRow("binary bytes on other lines")
+        << QByteArray("\x00\xFF[\x01\n[S]\nK=v\n\xC0\x00=\x80\n", 17) << "S"
+        << "K"
+        << "v";
     QTest::newRow("missing key") << QByteArray("[S]\nL=1\n") << "S"
                                  << "K"
                                  << "default";
@@ -261,6 +266,19 @@ void TestProfileFile::readOnlyPlaceRefusesWrite() {
     }
     QCOMPARE(contents(), existing ? before : QByteArray("<missing>"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+}
+
+void TestProfileFile::folderInPlaceOfFile() {
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("test.ini")));
+    const ProfileFile file(path());
+    QCOMPARE(file.ReadString("S", "K", "d"), QStringLiteral("d"));
+    try {
+        file.WriteString("S", "K", "v");
+        QFAIL("the write did not fail");
+    } catch (const AppException& error) {
+        QCOMPARE(error.message(), "Unable to write to " + path());
+    }
+    QVERIFY(QFileInfo(path()).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -66,8 +66,7 @@ void TfrmMain::FormCreate() {
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
-    ui->Bar->showMessage(tr("Copyright (C) 2009-%1 Zarnovel Software. All rights reserved.")
-                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+    ui->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
     IniFileName = Application::ExeFolder() + QString::fromLatin1(ProductProfile::SettingsFileName);
     const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
     const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);

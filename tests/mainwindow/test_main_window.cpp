@@ -1,6 +1,7 @@
 #include "IniAccess.h"
 #include "MainWindowFixture.h"
 #include "RichTextPane.h"
+#include "frm_About.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -51,7 +52,9 @@ private slots:
         QCOMPARE(Find<QRadioButton>(form.get(), "rbEngToChn")->text(), "Translate English to Arabic");
         QCOMPARE(Find<QRadioButton>(form.get(), "rbChnToEng")->text(), "Translate Arabic to English");
         const QString year = QDate::currentDate().toString(QStringLiteral("yyyy"));
-        QVERIFY(Find<QStatusBar>(form.get(), "Bar")->currentMessage().contains(QStringLiteral("-") + year));
+        // The maker's notice is one text: the status bar shows what the About box shows.
+        QCOMPARE(Find<QStatusBar>(form.get(), "Bar")->currentMessage(), TfrmAbout::CopyrightText(year));
+        QVERIFY(TfrmAbout::CopyrightText(year).contains(QStringLiteral("-") + year));
     }
 
     void startWithStoredDirection_data() {

@@ -170,14 +170,15 @@ private slots:
         QTest::newRow("rbChnToEng") << "rbChnToEng" << QRect(251, 20, 203, 17);
         QTest::newRow("btnHelp") << "btnHelp" << QRect(13, 489, 88, 25);
         QTest::newRow("btnTranslate") << "btnTranslate" << QRect(373, 489, 113, 25);
-        QTest::newRow("Bar") << "Bar" << QRect(0, 545, 528, 22);
+        // The status bar lies inside the 528 x 545 client area, along its bottom edge.
+        QTest::newRow("Bar") << "Bar" << QRect(0, 523, 528, 22);
     }
     void controlsStandAtTheirPlaces() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         auto form = ShowMainWindow(iniPath());
         QCOMPARE(Find<QWidget>(form.get(), name.toLatin1().constData())->geometry(), geometry);
-        QCOMPARE(form->size(), QSize(528, 567));
+        QCOMPARE(form->size(), QSize(528, 545));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Find<QPushButton>(form.get(), "btnTranslate")->isDefault());

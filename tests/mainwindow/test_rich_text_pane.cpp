@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 
+#include <functional>
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,9 +134,34 @@ private slots:
         QVERIFY(m_pane->LoadFromFile(fifo));
         QVERIFY(m_pane->IsBusy());
         QCOMPARE(m_pane->GetBodyText(), "BUSY");
-        QVERIFY(!m_pane->SetBodyText(QStringLiteral("ignored")));
-        QVERIFY(!m_pane->FindText(QStringLiteral("b"), false, false));
-        QVERIFY(!m_pane->LoadFromFile(Path("other.txt")));
+        // Every operation but BeginUpdate, EndUpdate, Invalidate and setFocus reports failure.
+        const std::pair<const char*, std::function<bool()>> refused[] = {
+            {"SetBodyText", [&] { return m_pane->SetBodyText(QStringLiteral("ignored")); }},
+            {"SetSource", [&] { return m_pane->SetSource(QStringLiteral("<p>ignored</p>")); }},
+            {"FindText", [&] { return m_pane->FindText(QStringLiteral("b"), false, false); }},
+            {"FindNextText", [&] { return m_pane->FindNextText(); }},
+            {"ReplaceSelection", [&] { return m_pane->ReplaceSelection(QStringLiteral("x")); }},
+            {"SetDirRTL", [&] { return m_pane->SetDirRTL(); }},
+            {"SetDirLTR", [&] { return m_pane->SetDirLTR(); }},
+            {"AddStyleSheet", [&] { return m_pane->AddStyleSheet(QStringLiteral("p{}")); }},
+            {"ShowContextMenu", [&] { return m_pane->ShowContextMenu(1, 1); }},
+            {"PrintPreview", [&] { return m_pane->PrintPreview(); }},
+            {"SaveAsDialog",
+             [&] {
+                 QString name;
+                 return m_pane->SaveAsDialog(m_dir->path(), name);
+             }},
+            {"LoadFromFile", [&] { return m_pane->LoadFromFile(Path("fifo")); }},
+        };
+        m_pane->setSaveDialog([&](QWidget*, const QString&) { return Path("saved.html"); });
+        for (const auto& [name, operation] : refused)
+            QVERIFY2(!operation(), name);
+        QVERIFY(!QFile::exists(Path("saved.html")));
+        QCOMPARE(m_pane->layoutDirection(), Qt::LeftToRight);
+        m_pane->BeginUpdate();
+        QVERIFY(!m_pane->viewport()->updatesEnabled());
+        m_pane->EndUpdate();
+        QVERIFY(m_pane->viewport()->updatesEnabled());
         QVERIFY(timedOut.wait(5000));
         QVERIFY(!m_pane->IsBusy());
         QCOMPARE(m_pane->GetBodyText(), QString());

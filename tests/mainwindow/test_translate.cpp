@@ -1,3 +1,4 @@
+#include "FifoWriter.h"
 #include "MainWindowFixture.h"
 #include "RichTextPane.h"
 #include "ServiceRequest.h"
@@ -5,7 +6,11 @@
 
 #include <QClipboard>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The translate command end to end: the real window reaches the stand-in service through the
 // proxy of its settings file, as a user behind a proxy would.
@@ -97,6 +102,23 @@ private slots:
         QCOMPARE(m_result->GetBodyText(), "earlier result");
         QCOMPARE(QApplication::focusWidget(), m_result);
         QCOMPARE(QGuiApplication::clipboard()->text(), "untouched");
+    }
+
+    // A source pane that is still loading gives "BUSY", and that word is what goes out.
+    void busySourceSendsBusy() {
+        Start(0, false);
+        const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        QSignalSpy finished(m_source, &RichTextPane::loadFinished);
+        QVERIFY(m_source->LoadFromFile(fifo));
+        QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
+        QCOMPARE(m_service->requests().size(), 1);
+        QVERIFY2(m_service->requests().first().contains("&text=BUSY&sl="), m_service->requests().first());
+        QCOMPARE(m_result->GetBodyText(), "OK");
+        const int writer = OpenFifoWriter(fifo);
+        QVERIFY(writer >= 0);
+        ::close(writer);
+        QVERIFY(finished.wait(5000));
     }
 
     void failuresShowTheirErrorText_data() {

@@ -233,7 +233,8 @@ QByteArray HttpClient::Get(const QUrl& url) {
 QByteArray HttpClient::Get(const QUrl& server, const QByteArray& target) {
     // Cookies apply by path, so they are matched against the address with the target's path.
     QUrl url = server;
-    url.setPath(QString::fromLatin1(target.left(target.indexOf('?'))), QUrl::TolerantMode);
+    const qsizetype query = target.indexOf('?');
+    url.setPath(QString::fromLatin1(query < 0 ? target : target.left(query)), QUrl::TolerantMode);
     return d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}));
 }
 

@@ -40,6 +40,7 @@ private slots:
     void refusedConnection();
     void stallEndsWithTheService();
     void cookiesGoBack();
+    void cookiesByPathWithoutQuery();
     void throughProxy_data();
     void throughProxy();
     void throughTinyproxy_data();
@@ -160,6 +161,21 @@ void TestHttpClient::cookiesGoBack() {
         std::sort(cookies.begin(), cookies.end());
         QCOMPARE(cookies, expected[i - 1]);
     }
+}
+
+// A request target without a query still has its path, against which cookie paths are matched.
+void TestHttpClient::cookiesByPathWithoutQuery() {
+    StandInService service;
+    service.enqueueRaw("HTTP/1.1 200 OK\r\nSet-Cookie: P=1; Path=/p\r\nContent-Length: 2\r\n\r\nok");
+    HttpClient http;
+    QUrl url = service.url();
+    url.setPath(QStringLiteral("/p/x"));
+    QCOMPARE(http.Get(url), QByteArray("ok"));
+    http.Get(url);
+    const QList<QByteArray> requests = service.requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests[0].startsWith("GET /p/x HTTP/1.1\r\n"));
+    QCOMPARE(headerValue(requests[1], "Cookie"), QByteArray("P=1"));
 }
 
 void TestHttpClient::throughProxy_data() {

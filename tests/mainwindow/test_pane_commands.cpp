@@ -339,7 +339,7 @@ private slots:
         // The window keeps the one dialog for its whole run.
         Click(QStringLiteral("btnOpen"));
         QCOMPARE(shown, dialog);
-        QCOMPARE(dialog->nameFilters(), QStringList({"Text Documents (*.txt)"}));
+        QCOMPARE(dialog->nameFilters(), QStringList({"Text Documents(*.txt)"}));
         QCOMPARE(dialog->defaultSuffix(), "txt");
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);

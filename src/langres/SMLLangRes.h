@@ -58,7 +58,6 @@ public:
 
 protected:
     QWidget* Form() const { return FForm; }
-    DataModule* DataModuleOwner() const { return FDataModule; }
     Frame* FrameOwner() const { return FFrame; }
 
     void TranslateFont(QWidget* control);

@@ -76,14 +76,6 @@ bool IsOwnerKind(const QObject* object) {
     return IsForm(object) || IsDataModule(object) || IsFrame(object);
 }
 
-QObject* Owner(const QObject* component) {
-    for (QObject* ancestor = component ? component->parent() : nullptr; ancestor;
-         ancestor = ancestor->parent())
-        if (IsOwnerKind(ancestor))
-            return ancestor;
-    return nullptr;
-}
-
 QString Name(const QObject* component) {
     return component->objectName();
 }

@@ -42,8 +42,6 @@ bool IsDataModule(const QObject* object);
 bool IsFrame(const QObject* object);
 bool IsOwnerKind(const QObject* object);
 
-// The nearest ancestor that is a form, a data module or a frame; nullptr when there is none.
-QObject* Owner(const QObject* component);
 QString Name(const QObject* component);
 QString ClassName(const QObject* object);
 

@@ -245,7 +245,9 @@ void TfrmMain::E1Create() {
 
 void TfrmMain::E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::KeyboardModifiers keys, int x,
                            int y) {
-    if (shift == Qt::RightButton && keys == Qt::NoModifier)
+    // Only Shift, Ctrl and Alt are part of the shift state; other keys do not stop the menu.
+    const Qt::KeyboardModifiers shiftKeys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (shift == Qt::RightButton && !(keys & shiftKeys))
         sender->ShowContextMenu(x, y);
 }
 

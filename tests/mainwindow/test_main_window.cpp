@@ -130,6 +130,10 @@ private slots:
                                    << false;
         QTest::newRow("with Shift") << "e2" << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                     << false;
+        QTest::newRow("with Alt") << "E1" << Qt::RightButton << Qt::KeyboardModifiers(Qt::AltModifier)
+                                  << false;
+        QTest::newRow("with Meta, no shift key")
+            << "E1" << Qt::RightButton << Qt::KeyboardModifiers(Qt::MetaModifier) << true;
         QTest::newRow("left button") << "E1" << Qt::LeftButton << Qt::KeyboardModifiers() << false;
     }
     void rightClickOnPane() {

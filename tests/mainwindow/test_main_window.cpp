@@ -248,6 +248,29 @@ private slots:
         }
     }
 
+    // "." is added only when the message's last character comes after "." in character-code order.
+    void errorBoxText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Cannot open clipboard"
+                                << "Cannot open clipboard.";
+        QTest::newRow("full stop") << "Time out."
+                                   << "Time out.";
+        QTest::newRow("'/' sorts after '.'") << "Unable to write to /tmp/"
+                                             << "Unable to write to /tmp/.";
+        QTest::newRow("'-' sorts before '.'") << "a-"
+                                              << "a-";
+        QTest::newRow("'!' sorts before '.'") << "Stop!"
+                                              << "Stop!";
+        QTest::newRow("Arabic letter") << QStringLiteral("خطأ") << QStringLiteral("خطأ.");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void errorBoxText() {
+        QFETCH(QString, message);
+        QTEST(Application::ErrorBoxText(message), "shown");
+    }
+
     void errorAtStartShowsErrorBoxAndWindowGoesOn() {
         WriteFile(iniPath(), "[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\nPort=80a\r\n");
         QStringList box;

@@ -76,8 +76,23 @@ bool RichTextPane::IsBusy() const {
 QString RichTextPane::GetBodyText() const {
     if (IsBusy())
         return BusyText;
-    QString text = toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // The raw text keeps no-break spaces, which the plain-text conversion would turn into spaces;
+    // only the ends of blocks, lines and frames become line breaks.
+    const QString raw = document()->toRawText();
+    QString text;
+    text.reserve(raw.size());
+    for (const QChar c : raw) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0: // beginning of a frame
+        case 0xFDD1: // end of a frame
+            text += QLatin1String("\r\n");
+            break;
+        default:
+            text += c;
+        }
+    }
     return text;
 }
 

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("markup stays text") << "<b>bold</b> &amp; more";
         QTest::newRow("blanks kept") << "  two  spaces\t";
         QTest::newRow("Arabic") << QStringLiteral("مرحبا\r\nبالعالم");
+        QTest::newRow("no-break space kept") << QStringLiteral("a\u00A0b");
     }
     void bodyTextRoundTrip() {
         QFETCH(QString, text);

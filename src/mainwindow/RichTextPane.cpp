@@ -101,9 +101,7 @@ bool RichTextPane::SetBodyText(const QString& text) {
         return false;
     if (GetBodyText() == text)
         return true;
-    QString plain = text;
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    setPlainText(plain);
+    setPlainText(text); // CR LF, LF and a lone CR each end a block
     ApplyDirection();
     return true;
 }

@@ -49,18 +49,28 @@ private slots:
 
     void bodyTextRoundTrip_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("line breaks as CR LF") << "one\r\ntwo\r\n\r\nthree";
-        QTest::newRow("markup stays text") << "<b>bold</b> &amp; more";
-        QTest::newRow("blanks kept") << "  two  spaces\t";
-        QTest::newRow("Arabic") << QStringLiteral("مرحبا\r\nبالعالم");
-        QTest::newRow("no-break space kept") << QStringLiteral("a\u00A0b");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line breaks as CR LF") << "one\r\ntwo\r\n\r\nthree"
+                                              << "one\r\ntwo\r\n\r\nthree";
+        QTest::newRow("LF read as a line break") << "one\ntwo"
+                                                 << "one\r\ntwo";
+        QTest::newRow("lone CR read as a line break") << "one\rtwo"
+                                                      << "one\r\ntwo";
+        QTest::newRow("markup stays text") << "<b>bold</b> &amp; more"
+                                           << "<b>bold</b> &amp; more";
+        QTest::newRow("blanks kept") << "  two  spaces\t"
+                                     << "  two  spaces\t";
+        QTest::newRow("Arabic") << QStringLiteral("مرحبا\r\nبالعالم") << QStringLiteral("مرحبا\r\nبالعالم");
+        QTest::newRow("no-break space kept") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
     }
     void bodyTextRoundTrip() {
         QFETCH(QString, text);
+        QFETCH(QString, shown);
         QVERIFY(m_pane->SetBodyText(text));
-        QCOMPARE(m_pane->GetBodyText(), text);
+        QCOMPARE(m_pane->GetBodyText(), shown);
+        // The text shown again is skipped: the document does not change.
         const int revision = m_pane->document()->revision();
-        QVERIFY(m_pane->SetBodyText(text));
+        QVERIFY(m_pane->SetBodyText(shown));
         QCOMPARE(m_pane->document()->revision(), revision);
     }
 

@@ -5,13 +5,13 @@
 #include "ComponentModel.h"
 #include "DataModule.h"
 #include "Frame.h"
+#include "IntegerText.h"
 #include "ListView.h"
 #include "ProfileFile.h"
 #include "PropertyAccess.h"
 #include "SMLPublic.h"
 
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -29,22 +29,8 @@ QString Indexed(const QString& prefix, int index) {
     return prefix + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-// A profile integer: decimal with an optional sign, or hexadecimal after "$", "0x" or "0X"
-// (hexadecimal wraps into 32 bits, so "$FFFFFFFF" is -1); anything else is no number.
-std::optional<int> ParseInteger(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    static const QRegularExpression hex(QStringLiteral("^(\\$|0[xX])([0-9A-Fa-f]+)$"));
-    bool ok = false;
-    int value = 0;
-    if (const auto match = hex.match(text); match.hasMatch())
-        value = int(match.captured(2).toUInt(&ok, 16));
-    else if (decimal.match(text).hasMatch())
-        value = text.toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 int ReadInteger(const ProfileFile& ini, const QString& section, const QString& key, int defaultValue) {
-    return ParseInteger(ini.ReadString(section, key)).value_or(defaultValue);
+    return ProfileTextToInt(ini.ReadString(section, key)).value_or(defaultValue);
 }
 
 // Windows sizes fonts in points; a Qt font may be sized in pixels (at 96 dots per inch here).

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char UserAgent[] = "Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US) AppleWebKit/534.13 "
                              "(KHTML, like Gecko) Chrome/9.0.597.67 Safari/534";
-constexpr char FixedParameters[] = "client=o&hl=en&multires=1&ie=UTF-8&oe=UTF-8";
 
 // The form encoding of each byte value: up to three characters, the count in the fourth byte.
 // Writing all four bytes at once and advancing by the count keeps the loop free of branches.
@@ -169,16 +168,17 @@ QString RequestTranslation(HttpClient& http, const QString& sourceText, const QS
     // The codes are encoded as well, so that no caller can add parameters through them.
     const QByteArray sl = FormEncode(sourceCode);
     const QByteArray tl = FormEncode(targetCode);
+    // The same parameters in the same order make the POST body and the GET query.
+    const QList<QByteArray> parameters = {"client=o", "hl=en",        "multires=1", "ie=UTF-8",
+                                          "oe=UTF-8", "text=" + text, "sl=" + sl,   "tl=" + tl};
     try {
         QByteArray body;
         if (text.size() >= ServiceRequest::PostThreshold) {
             QUrl url = service;
             url.setPath(QLatin1String(ServiceRequest::ServicePath));
-            body = http.Post(url, {"client=o", "hl=en", "multires=1", "ie=UTF-8", "oe=UTF-8", "text=" + text,
-                                   "sl=" + sl, "tl=" + tl});
+            body = http.Post(url, parameters);
         } else {
-            body = http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + FixedParameters +
-                                         "&text=" + text + "&sl=" + sl + "&tl=" + tl);
+            body = http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + parameters.join('&'));
         }
         return DecodeAnswer(body);
     } catch (const AppException& e) {

@@ -17,7 +17,7 @@ class TfrmMain;
 }
 
 // The main window: the source pane E1 above the result pane e2, the direction, the pane
-// commands, the help menu and the translate command.
+// commands (in frm_MainPaneCommands.cpp), the help menu and the translate command.
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
 public:
@@ -54,22 +54,22 @@ private slots:
     void E1Create();
     void E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::KeyboardModifiers keys, int x, int y);
 
-    void FormActivate();     // built with the pane commands
-    void btnOpenClick();     // built with the pane commands
-    void btnClearClick();    // built with the pane commands
-    void btnSaveClick();     // built with the pane commands
-    void btnCopyClick();     // built with the pane commands
-    void btnPasteClick();    // built with the pane commands
-    void btnSwapClick();     // built with the pane commands
-    void btnPrintClick();    // built with the pane commands
-    void miOptionsClick();   // built with the pane commands
-    void miAboutClick();     // built with the pane commands
-    void miTryClick();       // built with the pane commands
-    void miWebSiteClick();   // built with the pane commands
-    void miContactUsClick(); // built with the pane commands
-    void Label1Click();      // built with the pane commands
-    void E1Timeout();        // built with the pane commands
-    void e2Timeout();        // built with the pane commands
+    void FormActivate();
+    void btnOpenClick();
+    void btnClearClick();
+    void btnSaveClick();
+    void btnCopyClick();
+    void btnPasteClick();
+    void btnSwapClick();
+    void btnPrintClick();
+    void miOptionsClick();
+    void miAboutClick();
+    void miTryClick();
+    void miWebSiteClick();
+    void miContactUsClick();
+    void Label1Click();
+    void E1Timeout();
+    void e2Timeout();
 
 private:
     void FormCreate();

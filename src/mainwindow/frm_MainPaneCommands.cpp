@@ -1,0 +1,112 @@
+#include "frm_Main.h"
+
+#include "Clipboard.h"
+#include "Params.h"
+#include "RichTextPane.h"
+#include "ui_frm_Main.h"
+
+#include <QFileDialog>
+
+// The pane commands of the main window: the small buttons beside the panes, the open dialog and
+// the automatic paste on activation.
+
+namespace {
+// What each pane's text is wrapped in when the panes are swapped: the text is read as HTML.
+const QString SwapHead =
+    QStringLiteral("<meta content=\"text/html; charset=UTF-8\" http-equiv=\"content-type\" /><div>");
+const QString SwapTail = QStringLiteral("</div>");
+} // namespace
+
+// Made on first use, which keeps a file dialog's cost out of start-up, and then kept for the whole
+// run, so that it opens in the folder the user last chose.
+QFileDialog& TfrmMain::OpenDialog() {
+    if (dgOpen)
+        return *dgOpen;
+    dgOpen = new QFileDialog(this, tr("Open"), QString(), QStringLiteral("Text Documents(*.txt)"));
+    dgOpen->setObjectName(QStringLiteral("dgOpen"));
+    dgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that does not exist is accepted; loading it then does nothing.
+    dgOpen->setFileMode(QFileDialog::AnyFile);
+    dgOpen->setDefaultSuffix(QStringLiteral("txt"));
+    return *dgOpen;
+}
+
+QString TfrmMain::RunOpenDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// Paired buttons carry the pane they act on in their Tag: 0 the source pane, 1 the result pane.
+RichTextPane* TfrmMain::PaneOf(const QObject* control) const {
+    const QVariant tag = control ? control->property("Tag") : QVariant();
+    if (!tag.isValid())
+        return nullptr;
+    switch (tag.toInt()) {
+    case 0:
+        return ui->E1;
+    case 1:
+        return ui->e2;
+    default:
+        return nullptr;
+    }
+}
+
+// Both the program's and the window's activation arrive here, so one switch back may run it twice;
+// the second run finds the pane already holding the text and changes nothing. A result that the
+// automatic copy has just put on the clipboard is not pasted back into the source pane.
+void TfrmMain::FormActivate() {
+    if (!Params.AutoPaste || FClipboardText.isEmpty() || FClipboardText == FTargetText)
+        return;
+    ui->E1->SetBodyText(FClipboardText);
+    FSourceText = FClipboardText;
+}
+
+void TfrmMain::btnOpenClick() {
+    const QString fileName = FOpenDialog(OpenDialog());
+    if (!fileName.isEmpty())
+        ui->E1->LoadFromFile(fileName);
+}
+
+void TfrmMain::btnClearClick() {
+    if (RichTextPane* pane = PaneOf(sender()))
+        pane->SetBodyText(QString());
+}
+
+void TfrmMain::btnSaveClick() {
+    RichTextPane* pane = PaneOf(sender());
+    if (!pane || pane->GetBodyText().isEmpty())
+        return;
+    QString fileName;
+    pane->SaveAsDialog(QString(), fileName);
+}
+
+void TfrmMain::btnCopyClick() {
+    if (const RichTextPane* pane = PaneOf(sender()))
+        FClipboardText = pane->GetBodyText();
+    SetClipboardText(FClipboardText);
+}
+
+// The program's own last copied text is pasted; the system clipboard is never read.
+void TfrmMain::btnPasteClick() {
+    const RichTextPane* pane = PaneOf(sender());
+    if (pane == ui->E1) {
+        ui->E1->SetBodyText(FClipboardText);
+        FSourceText = FClipboardText;
+    } else if (pane == ui->e2 && !FClipboardText.isEmpty()) {
+        ui->e2->SetBodyText(FClipboardText);
+        FTargetText = FClipboardText;
+    }
+}
+
+// Both texts are read before either pane changes; each goes into the other pane as HTML source.
+void TfrmMain::btnSwapClick() {
+    const QString sourceText = ui->E1->GetBodyText();
+    const QString resultText = ui->e2->GetBodyText();
+    ui->e2->SetSource(SwapHead + sourceText + SwapTail);
+    ui->E1->SetSource(SwapHead + resultText + SwapTail);
+}
+
+void TfrmMain::btnPrintClick() {
+    ui->e2->PrintPreview();
+}

@@ -1,12 +1,10 @@
 #include "Application.h"
-#include "ProductProfile.h"
 #include "frm_Main.h"
 
 #include <QIcon>
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarnovel"));
     TfrmMain frmMain;

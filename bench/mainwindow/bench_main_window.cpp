@@ -139,7 +139,7 @@ int ChildMain(int argc, char** argv, const QString& mode) {
         window = std::make_unique<TfrmMain>();
     } else {
         window = std::make_unique<QWidget>();
-        window->resize(528, 567);
+        window->resize(528, 545);
     }
     // Shown means drawn once: both windows paint before the process ends.
     window->show();

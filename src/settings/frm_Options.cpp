@@ -12,7 +12,7 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
-TfrmOptions* frmOptions = nullptr;
+QPointer<TfrmOptions> frmOptions;
 
 namespace {
 
@@ -89,7 +89,6 @@ void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterC
     } catch (const AppException& error) {
         Application::ShowException(error.message());
     }
-    frmOptions = nullptr;
 }
 
 void TfrmOptions::FormCreate() {

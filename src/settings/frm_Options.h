@@ -67,5 +67,5 @@ private:
     bool FPlaced = false;
 };
 
-// The dialog while the Options command runs; nullptr otherwise.
-extern TfrmOptions* frmOptions;
+// The dialog while the Options command runs; null otherwise, also when it ends by an error.
+extern QPointer<TfrmOptions> frmOptions;

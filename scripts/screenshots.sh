@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the real main window with a translation shown, once per direction, saved into
-# docs/screenshots/. Each run starts a copy of the built program under Xvfb with a settings file
-# beside it that points its proxy at a loopback stand-in service, types the source text with
-# xdotool and presses "Translate".
+# Pictures of the real program, saved into docs/screenshots/: the main window with a translation
+# shown, once per direction, the print preview of the result, both pages of the options dialog
+# and the About box. Each picture starts a copy of the built program under Xvfb with a settings
+# file beside it that points its proxy at a loopback stand-in service, and drives it with xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -20,26 +20,45 @@ service=$!
 trap 'kill $service 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
-cp "$build/zarnovel" "$work/"
+cp "$build/zarnovel" "$build/English.ini" "$work/"
 mkdir -p docs/screenshots
 
-# shoot <direction> <source text> <picture>
+# shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that
+# sees $window, the main window, and must set $shot, the window to take), saves the picture.
 shoot() {
-    printf '[General]\nDirection=%s\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n' "$1" "$port" \
-        > "$work/Zarnovel.ini"
-    xvfb-run -a -s '-screen 0 800x700x24' bash -c '
+    printf '[General]\nDirection=%s\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
+        "$1" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
+    # A plain stored password is read as it stands; the picture of the dialog shows it masked.
+    echo 'Password=secret' >> "$work/Zarnovel.ini"
+    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
         set -euo pipefail
         "$0/zarnovel" & program=$!
         window=$(xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
         sleep 1
         xdotool windowfocus --sync "$window"
-        xdotool type --delay 80 "$1"
-        xdotool mousemove --window "$window" 430 501 click 1
+        eval "$2"
         sleep 1.5
-        import -window "$window" "$2"
-        kill $program' "$work" "$2" "$PWD/docs/screenshots/$3"
-    echo "saved docs/screenshots/$3"
+        import -window "$shot" "$1"
+        kill $program' "$work" "$PWD/docs/screenshots/$2" "$3"
+    echo "saved docs/screenshots/$2"
 }
 
-shoot 0 "Hello, world. This is a small translator between English and Arabic." main-en-ar.png
-shoot 1 "مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية." main-ar-en.png
+# translate <text>: types the source text and presses "Translate".
+translate='xdotool type --delay 60 "$text"; xdotool mousemove --window "$window" 430 501 click 1; sleep 1.5'
+# help_item <key>: opens the help menu below "Help" and picks an item with the keyboard.
+help_item='xdotool mousemove --window "$window" 57 501 click 1; sleep 0.5; xdotool key "$key" Return'
+
+text="Hello, world. This is a small translator between English and Arabic." \
+    shoot 0 main-en-ar.png "$translate; shot=\$window"
+text="مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية." \
+    shoot 1 main-ar-en.png "$translate; shot=\$window"
+text="Hello, world. This is a small translator between English and Arabic." \
+    shoot 0 print-preview.png "$translate; xdotool mousemove --window \$window 503 402 click 1
+        shot=\$(xdotool search --sync --onlyvisible --name 'Print Preview' | head -1)"
+key=Down shoot 0 options-general.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)"
+key=Down shoot 0 options-connection.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
+        xdotool mousemove --window \$shot 115 26 click 1"
+key=Up shoot 0 about.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"

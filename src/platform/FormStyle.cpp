@@ -30,6 +30,12 @@ void ApplyRootFormStyle(QWidget* form) {
     form->setFont(TahomaFont(12));
 }
 
+void CentreOver(QWidget* form, const QWidget* window) {
+    QRect place(QPoint(), form->frameGeometry().size());
+    place.moveCenter(window->frameGeometry().center());
+    form->move(place.topLeft());
+}
+
 void CentreOnScreen(QWidget* form) {
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)

@@ -15,6 +15,9 @@ QFont TahomaFont(int pixelHeight, bool bold = false);
 // and tooltips (hints) are on, which a Qt widget is by default.
 void ApplyRootFormStyle(QWidget* form);
 
+// Places the form, frame included, centred over another window (a dialog over the main window).
+void CentreOver(QWidget* form, const QWidget* window);
+
 // Places the form centred on its screen's available area. Call once its size is set and before it
 // is shown: a moved dialog keeps that place instead of Qt's own choice.
 void CentreOnScreen(QWidget* form);

@@ -27,7 +27,10 @@ void TfrmRoot::FixPanelBackgrounds() {
 void TfrmRoot::showEvent(QShowEvent* event) {
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
-        CentreOnScreen(this);
+        if (m_centreOver)
+            CentreOver(this, m_centreOver);
+        else
+            CentreOnScreen(this);
     }
     QDialog::showEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 // The base form of every window: the shared form style (Tahoma at 12 pixels, tooltips on) and a
 // place centred on the screen when first shown. A derived form calls FormCreate itself once its
@@ -14,10 +15,13 @@ public:
     // Every TPanel the form owns whose colour is not the button face stops showing its parent's
     // background; nothing else changes.
     void FixPanelBackgrounds();
+    // When first shown the form is centred over this window, or on the screen without one.
+    void setCentreOver(QWidget* window) { m_centreOver = window; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     bool m_placed = false;
+    QPointer<QWidget> m_centreOver;
 };

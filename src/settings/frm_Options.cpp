@@ -83,7 +83,7 @@ void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterC
     try {
         dialog = std::make_unique<TfrmOptions>();
         frmOptions = dialog.get();
-        dialog->FMainForm = mainForm;
+        dialog->setCentreOver(mainForm);
         dialog->exec();
         afterClose();
     } catch (const AppException& error) {
@@ -98,22 +98,8 @@ void TfrmOptions::FormCreate() {
 
 void TfrmOptions::showEvent(QShowEvent* event) {
     TfrmRoot::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (!FPlaced) {
-        FPlaced = true;
-        CentreOverMainForm();
-    }
-    FormShow();
-}
-
-// The base form has centred the dialog on the screen; with a main window it goes over that.
-void TfrmOptions::CentreOverMainForm() {
-    if (!FMainForm)
-        return;
-    QRect place(QPoint(), frameGeometry().size());
-    place.moveCenter(FMainForm->frameGeometry().center());
-    move(place.topLeft());
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmOptions::FormShow() {

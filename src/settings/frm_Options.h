@@ -58,13 +58,10 @@ private:
     void rbNoProxyClick();
     void btnDefaultClick();
     void cmbLangChange();
-    void CentreOverMainForm();
 
     std::unique_ptr<Ui::TfrmOptions> ui;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
-    QPointer<QWidget> FMainForm;
-    bool FPlaced = false;
 };
 
 // The dialog while the Options command runs; null otherwise, also when it ends by an error.

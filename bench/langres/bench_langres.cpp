@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "SMLFormLangRes.h"
+#include "langres/SMLFormLangRes.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
-#include "Application.h"
-#include "HttpClient.h"
-#include "Params.h"
-#include "RichTextPane.h"
-#include "ServiceRequest.h"
-#include "StandInService.h"
-#include "frm_Main.h"
+#include "mainwindow/RichTextPane.h"
+#include "mainwindow/frm_Main.h"
+#include "platform/Application.h"
+#include "settings/Params.h"
+#include "support/StandInService.h"
+#include "translation/HttpClient.h"
+#include "translation/ServiceRequest.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "IniAccess.h"
-#include "SettingsStore.h"
+#include "settings/IniAccess.h"
+#include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "ResultParser.h"
+#include "translation/ResultParser.h"
 
 #include <QJsonDocument>
 

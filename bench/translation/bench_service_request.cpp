@@ -1,6 +1,6 @@
-#include "HttpClient.h"
-#include "ServiceRequest.h"
-#include "StandInService.h"
+#include "support/StandInService.h"
+#include "translation/HttpClient.h"
+#include "translation/ServiceRequest.h"
 
 #include <benchmark/benchmark.h>
 

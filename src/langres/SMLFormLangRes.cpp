@@ -1,9 +1,9 @@
-#include "SMLFormLangRes.h"
+#include "langres/SMLFormLangRes.h"
 
-#include "ComponentModel.h"
-#include "Frame.h"
-#include "ListView.h"
-#include "SMLPublic.h"
+#include "langres/SMLPublic.h"
+#include "platform/ComponentModel.h"
+#include "platform/Frame.h"
+#include "platform/ListView.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SMLLangRes.h"
-#include "StringList.h"
+#include "langres/SMLLangRes.h"
+#include "platform/StringList.h"
 
 #include <QStringList>
 

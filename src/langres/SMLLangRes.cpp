@@ -1,15 +1,15 @@
-#include "SMLLangRes.h"
+#include "langres/SMLLangRes.h"
 
-#include "AppException.h"
-#include "Application.h"
-#include "ComponentModel.h"
-#include "DataModule.h"
-#include "Frame.h"
-#include "IntegerText.h"
-#include "ListView.h"
-#include "ProfileFile.h"
-#include "PropertyAccess.h"
-#include "SMLPublic.h"
+#include "langres/SMLPublic.h"
+#include "platform/AppException.h"
+#include "platform/Application.h"
+#include "platform/ComponentModel.h"
+#include "platform/DataModule.h"
+#include "platform/Frame.h"
+#include "platform/IntegerText.h"
+#include "platform/ListView.h"
+#include "platform/ProfileFile.h"
+#include "platform/PropertyAccess.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

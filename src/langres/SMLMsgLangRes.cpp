@@ -1,4 +1,4 @@
-#include "SMLMsgLangRes.h"
+#include "langres/SMLMsgLangRes.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
-#include "SMLPublic.h"
+#include "langres/SMLPublic.h"
 
-#include "PropertyAccess.h"
+#include "platform/PropertyAccess.h"
 
 bool HasProperty(const QObject* component, const QString& propName) {
     return PropertyAccess::HasProperty(component, propName);

@@ -1,4 +1,4 @@
-#include "Clipboard.h"
+#include "mainwindow/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "FileLoad.h"
+#include "mainwindow/FileLoad.h"
 
 #include <QFile>
 #include <QMetaObject>

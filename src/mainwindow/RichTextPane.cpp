@@ -1,7 +1,7 @@
-#include "RichTextPane.h"
+#include "mainwindow/RichTextPane.h"
 
-#include "Application.h"
-#include "FileLoad.h"
+#include "mainwindow/FileLoad.h"
+#include "platform/Application.h"
 
 #include <QDir>
 #include <QFileDialog>

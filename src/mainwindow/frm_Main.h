@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HttpClient.h"
-#include "frm_Root.h"
+#include "platform/frm_Root.h"
+#include "translation/HttpClient.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "frm_Main.h"
+#include "mainwindow/frm_Main.h"
 
-#include "Clipboard.h"
-#include "Params.h"
-#include "RichTextPane.h"
+#include "mainwindow/Clipboard.h"
+#include "mainwindow/RichTextPane.h"
+#include "settings/Params.h"
 #include "ui_frm_Main.h"
 
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "frm_Main.h"
+#include "mainwindow/frm_Main.h"
+#include "platform/Application.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "AppException.h"
+#include "platform/AppException.h"
 
 #include <QMessageBox>
 
@@ -17,13 +17,21 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-QString Application::Title() { return QGuiApplication::applicationDisplayName(); }
+QString Application::Title() {
+    return QGuiApplication::applicationDisplayName();
+}
 
-void Application::SetTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
+void Application::SetTitle(const QString& title) {
+    QGuiApplication::setApplicationDisplayName(title);
+}
 
-void Application::ProcessMessages() { QCoreApplication::processEvents(); }
+void Application::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
-QString Application::ExeFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
+QString Application::ExeFolder() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
 
 QString Application::ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))

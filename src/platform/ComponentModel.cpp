@@ -1,8 +1,8 @@
-#include "ComponentModel.h"
+#include "platform/ComponentModel.h"
 
-#include "DataModule.h"
-#include "Frame.h"
-#include "ListView.h"
+#include "platform/DataModule.h"
+#include "platform/Frame.h"
+#include "platform/ListView.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

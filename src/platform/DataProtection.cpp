@@ -1,6 +1,6 @@
-#include "DataProtection.h"
+#include "platform/DataProtection.h"
 
-#include "AppException.h"
+#include "platform/AppException.h"
 
 #include <QDir>
 #include <QFile>

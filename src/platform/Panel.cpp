@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "platform/Panel.h"
 
 #include <QApplication>
 #include <QPainter>

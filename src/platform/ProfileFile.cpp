@@ -1,6 +1,6 @@
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 
-#include "AppException.h"
+#include "platform/AppException.h"
 
 #include <QFile>
 #include <QFileInfo>

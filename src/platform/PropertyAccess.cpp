@@ -1,6 +1,6 @@
-#include "PropertyAccess.h"
+#include "platform/PropertyAccess.h"
 
-#include "ComponentModel.h"
+#include "platform/ComponentModel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

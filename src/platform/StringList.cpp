@@ -1,4 +1,4 @@
-#include "StringList.h"
+#include "platform/StringList.h"
 
 void StringList::add(const QString& line) {
     m_lines.append(line);

@@ -1,8 +1,8 @@
-#include "frm_Root.h"
+#include "platform/frm_Root.h"
 
-#include "ComponentModel.h"
-#include "FormStyle.h"
-#include "Panel.h"
+#include "platform/ComponentModel.h"
+#include "platform/FormStyle.h"
+#include "platform/Panel.h"
 
 #include <QShowEvent>
 

@@ -1,7 +1,7 @@
-#include "IniAccess.h"
+#include "settings/IniAccess.h"
 
-#include "IntegerText.h"
-#include "ProfileFile.h"
+#include "platform/IntegerText.h"
+#include "platform/ProfileFile.h"
 
 bool IniGetBool(const QString& fileName, const QString& section, const QString& key) {
     return IniGetInteger(fileName, section, key) != 0;

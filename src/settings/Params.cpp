@@ -1,4 +1,4 @@
-#include "Params.h"
+#include "settings/Params.h"
 
 TParams Params;
 QString IniFileName;

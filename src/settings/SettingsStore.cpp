@@ -1,10 +1,10 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "AppException.h"
-#include "DataProtection.h"
-#include "HttpClient.h"
-#include "IniAccess.h"
-#include "IntegerText.h"
+#include "platform/AppException.h"
+#include "platform/DataProtection.h"
+#include "platform/IntegerText.h"
+#include "settings/IniAccess.h"
+#include "translation/HttpClient.h"
 
 TParams ReadSettings(const QString& iniFileName) {
     const QString general = QStringLiteral("General");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Params.h"
+#include "settings/Params.h"
 
 #include <QString>
 

@@ -1,13 +1,18 @@
-#include "frm_Options.h"
+#include "settings/frm_Options.h"
 
-#include "AppException.h"
-#include "Application.h"
-#include "IniAccess.h"
-#include "Params.h"
-#include "SMLFormLangRes.h"
-#include "SMLMsgLangRes.h"
-#include "SettingsStore.h"
+#include "langres/SMLFormLangRes.h"
+#include "langres/SMLMsgLangRes.h"
+#include "platform/AppException.h"
+#include "platform/Application.h"
+#include "settings/IniAccess.h"
+#include "settings/Params.h"
+#include "settings/SettingsStore.h"
+
+// The generated form names its parameter after the form, as the global dialog pointer is named.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_frm_Options.h"
+#pragma GCC diagnostic pop
 
 #include <QKeyEvent>
 #include <QShowEvent>

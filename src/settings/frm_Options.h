@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frm_Root.h"
+#include "platform/frm_Root.h"
 
 #include <QPointer>
 

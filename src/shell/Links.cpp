@@ -1,6 +1,6 @@
-#include "Links.h"
+#include "shell/Links.h"
 
-#include "ProductProfile.h"
+#include "platform/ProductProfile.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
-#include "frm_About.h"
+#include "shell/frm_About.h"
 
-#include "FormStyle.h"
-#include "ProductProfile.h"
+#include "platform/FormStyle.h"
+#include "platform/ProductProfile.h"
 #include "ui_frm_About.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "untCommon.h"
+#include "shell/untCommon.h"
 
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QMessageBox>
 #include <QPushButton>

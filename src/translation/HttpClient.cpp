@@ -1,4 +1,4 @@
-#include "HttpClient.h"
+#include "translation/HttpClient.h"
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>

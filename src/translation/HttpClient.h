@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppException.h"
+#include "platform/AppException.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ServiceRequest.h"
+#include "translation/ServiceRequest.h"
 
-#include "HttpClient.h"
-#include "ProductProfile.h"
+#include "platform/ProductProfile.h"
+#include "translation/HttpClient.h"
 
 #include <array>
 #include <cstdint>

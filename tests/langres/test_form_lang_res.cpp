@@ -1,12 +1,12 @@
-#include "AppException.h"
-#include "Application.h"
-#include "ComponentModel.h"
-#include "DataModule.h"
-#include "Frame.h"
 #include "LangFiles.h"
-#include "ListView.h"
-#include "SMLFormLangRes.h"
-#include "SMLMsgLangRes.h"
+#include "langres/SMLFormLangRes.h"
+#include "langres/SMLMsgLangRes.h"
+#include "platform/AppException.h"
+#include "platform/Application.h"
+#include "platform/ComponentModel.h"
+#include "platform/DataModule.h"
+#include "platform/Frame.h"
+#include "platform/ListView.h"
 
 #include <QAction>
 #include <QCheckBox>

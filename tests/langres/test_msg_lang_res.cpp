@@ -1,7 +1,7 @@
-#include "AppException.h"
-#include "DataModule.h"
 #include "LangFiles.h"
-#include "SMLMsgLangRes.h"
+#include "langres/SMLMsgLangRes.h"
+#include "platform/AppException.h"
+#include "platform/DataModule.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application.h"
-#include "Params.h"
-#include "frm_Main.h"
+#include "mainwindow/frm_Main.h"
+#include "platform/Application.h"
+#include "settings/Params.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "IniAccess.h"
-#include "Links.h"
 #include "MainWindowFixture.h"
-#include "frm_About.h"
-#include "frm_Options.h"
+#include "settings/IniAccess.h"
+#include "settings/frm_Options.h"
+#include "shell/Links.h"
+#include "shell/frm_About.h"
 
 #include <QAction>
 #include <QCheckBox>

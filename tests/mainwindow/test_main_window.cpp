@@ -1,7 +1,7 @@
-#include "IniAccess.h"
 #include "MainWindowFixture.h"
-#include "RichTextPane.h"
-#include "frm_About.h"
+#include "mainwindow/RichTextPane.h"
+#include "settings/IniAccess.h"
+#include "shell/frm_About.h"
 
 #include <QDate>
 #include <QGroupBox>

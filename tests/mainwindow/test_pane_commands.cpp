@@ -1,7 +1,7 @@
-#include "FifoWriter.h"
 #include "MainWindowFixture.h"
-#include "RichTextPane.h"
-#include "StandInService.h"
+#include "mainwindow/RichTextPane.h"
+#include "support/FifoWriter.h"
+#include "support/StandInService.h"
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "FifoWriter.h"
 #include "MainWindowFixture.h"
-#include "RichTextPane.h"
+#include "mainwindow/RichTextPane.h"
+#include "support/FifoWriter.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -319,7 +319,8 @@ private slots:
 
     void ownContextMenuOnly() {
         m_pane->show();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                m_pane->viewport()->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(m_pane->viewport(), &event);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
         QVERIFY(m_pane->ShowContextMenu(5, 5));

@@ -1,5 +1,5 @@
-#include "Panel.h"
-#include "frm_Root.h"
+#include "platform/Panel.h"
+#include "platform/frm_Root.h"
 
 #include <QGroupBox>
 #include <QTest>

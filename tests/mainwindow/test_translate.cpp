@@ -1,8 +1,8 @@
-#include "FifoWriter.h"
 #include "MainWindowFixture.h"
-#include "RichTextPane.h"
-#include "ServiceRequest.h"
-#include "StandInService.h"
+#include "mainwindow/RichTextPane.h"
+#include "support/FifoWriter.h"
+#include "support/StandInService.h"
+#include "translation/ServiceRequest.h"
 
 #include <QClipboard>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "AppException.h"
-#include "DataProtection.h"
+#include "platform/AppException.h"
+#include "platform/DataProtection.h"
 
 #include <QFile>
 #include <QStandardPaths>

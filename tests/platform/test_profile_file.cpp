@@ -1,5 +1,5 @@
-#include "AppException.h"
-#include "ProfileFile.h"
+#include "platform/AppException.h"
+#include "platform/ProfileFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "AppException.h"
-#include "Application.h"
-#include "IniAccess.h"
-#include "Params.h"
-#include "SMLFormLangRes.h"
-#include "SMLMsgLangRes.h"
-#include "SettingsStore.h"
-#include "frm_Options.h"
+#include "langres/SMLFormLangRes.h"
+#include "langres/SMLMsgLangRes.h"
+#include "platform/AppException.h"
+#include "platform/Application.h"
+#include "settings/IniAccess.h"
+#include "settings/Params.h"
+#include "settings/SettingsStore.h"
+#include "settings/frm_Options.h"
 
 #include <QCheckBox>
 #include <QComboBox>

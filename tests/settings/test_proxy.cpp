@@ -1,10 +1,10 @@
-#include "HttpClient.h"
-#include "IniAccess.h"
-#include "ResultParser.h"
-#include "ServiceRequest.h"
-#include "SettingsStore.h"
-#include "StandInService.h"
-#include "Tinyproxy.h"
+#include "settings/IniAccess.h"
+#include "settings/SettingsStore.h"
+#include "support/StandInService.h"
+#include "support/Tinyproxy.h"
+#include "translation/HttpClient.h"
+#include "translation/ResultParser.h"
+#include "translation/ServiceRequest.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

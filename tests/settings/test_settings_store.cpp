@@ -1,8 +1,8 @@
-#include "AppException.h"
-#include "DataProtection.h"
-#include "HttpClient.h"
-#include "IniAccess.h"
-#include "SettingsStore.h"
+#include "platform/AppException.h"
+#include "platform/DataProtection.h"
+#include "settings/IniAccess.h"
+#include "settings/SettingsStore.h"
+#include "translation/HttpClient.h"
 
 #include <QFile>
 #include <QStandardPaths>

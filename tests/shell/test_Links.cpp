@@ -1,5 +1,5 @@
-#include "Links.h"
-#include "ProductProfile.h"
+#include "platform/ProductProfile.h"
+#include "shell/Links.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>

@@ -1,4 +1,4 @@
-#include "frm_About.h"
+#include "shell/frm_About.h"
 
 #include <QDate>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "untCommon.h"
+#include "platform/Application.h"
+#include "shell/untCommon.h"
 
 #include <QMessageBox>
 #include <QPushButton>

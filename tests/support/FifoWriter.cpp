@@ -1,4 +1,4 @@
-#include "FifoWriter.h"
+#include "support/FifoWriter.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "StandInService.h"
+#include "support/StandInService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "HttpClient.h"
-#include "ServiceRequest.h"
-#include "StandInService.h"
-#include "Tinyproxy.h"
+#include "support/StandInService.h"
+#include "support/Tinyproxy.h"
+#include "translation/HttpClient.h"
+#include "translation/ServiceRequest.h"
 
 #include <QNetworkCookieJar>
 #include <QtTest>

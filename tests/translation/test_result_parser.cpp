@@ -1,5 +1,5 @@
-#include "ResultParser.h"
-#include "ServiceRequest.h"
+#include "translation/ResultParser.h"
+#include "translation/ServiceRequest.h"
 
 #include <QtTest>
 

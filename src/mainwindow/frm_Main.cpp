@@ -1,7 +1,8 @@
 #include "mainwindow/frm_Main.h"
 
-#include "mainwindow/Clipboard.h"
+#include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/TranslationRun.h"
 #include "platform/Application.h"
 #include "platform/ProductProfile.h"
 #include "settings/IniAccess.h"
@@ -11,8 +12,6 @@
 #include "shell/Links.h"
 #include "shell/frm_About.h"
 #include "shell/untCommon.h"
-#include "translation/ResultParser.h"
-#include "translation/ServiceRequest.h"
 #include "ui_frm_Main.h"
 
 #include <QDate>
@@ -21,18 +20,7 @@
 #include <QMouseEvent>
 
 namespace {
-const QString WaitText = QStringLiteral("Translation, please wait ...");
 const QString PaneStyleSheet = QStringLiteral("body, p, td, div{font-family:'Arial'; font-size:%1px}");
-
-QString TrimControls(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 
 // Width follows the caption, as for the labels of the form description.
 void SetCaption(QLabel* label, const QString& caption) {
@@ -52,12 +40,13 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::
     FormCreate();
 }
 
+// The run's thread ends (cancelled) before the window goes.
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate() {
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
-            FormActivate();
+            ActivateWhenIdle();
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
@@ -139,6 +128,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::changeEvent(QEvent* event) {
     TfrmRoot::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ActivateWhenIdle();
+}
+
+// The automatic paste is a command of its own: it waits while a translation runs.
+void TfrmMain::ActivateWhenIdle() {
+    if (!IsTranslating())
         FormActivate();
 }
 
@@ -224,65 +219,6 @@ void TfrmMain::E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::Key
     const Qt::KeyboardModifiers shiftKeys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if (shift == Qt::RightButton && !(keys & shiftKeys))
         sender->ShowContextMenu(x, y);
-}
-
-void TfrmMain::btnTranslateClick() {
-    DoTranslate();
-}
-
-// The automatic copy takes the text that the result pane shows, after the escaped sequences
-// were replaced, so the clipboard and the pane agree.
-void TfrmMain::DoTranslate() {
-    ApplyDirection();
-    FSourceText = TrimControls(ui->E1->GetBodyText());
-    if (FSourceText.isEmpty()) {
-        ui->e2->setFocus();
-        return;
-    }
-    ui->e2->SetBodyText(WaitText);
-    Application::ProcessMessages();
-    PrepareRequest(HTTP);
-    const bool fromEnglish = Params.Direction == 0;
-    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageCode);
-    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageCode);
-    const QString answer =
-        RequestTranslation(HTTP, FSourceText, fromEnglish ? english : arabic, fromEnglish ? arabic : english);
-    QString resultText;
-    QString errorText;
-    ParseTranslation(answer, resultText, errorText);
-    ui->e2->BeginUpdate();
-    if (!errorText.isEmpty()) {
-        ui->e2->SetBodyText(errorText);
-    } else {
-        ui->e2->SetBodyText(resultText);
-        UnescapeResult();
-    }
-    ui->e2->EndUpdate();
-    if (Params.AutoCopy) {
-        FTargetText = errorText.isEmpty() ? ui->e2->GetBodyText() : QString();
-        FClipboardText = FTargetText;
-        SetClipboardText(FClipboardText);
-    }
-}
-
-void TfrmMain::UnescapeResult() {
-    static const std::pair<QString, QString> sequences[] = {
-        {QStringLiteral("\\u0026lt;"), QStringLiteral("<")},
-        {QStringLiteral("\\u0026gt;"), QStringLiteral(">")},
-        {QStringLiteral("\\u0026quot;"), QStringLiteral("\"")},
-        {QStringLiteral("\\u0026amp;"), QStringLiteral("&")},
-        {QStringLiteral("\\u003d"), QStringLiteral("=")},
-        {QStringLiteral("\\u0026#39;"), QStringLiteral("'")},
-    };
-    // One pass over the text per sequence and one write back: finding and replacing match by
-    // match in the document re-reads and re-lays out the whole paragraph each time, which grows
-    // with the square of a one-paragraph result. The outcome is the same: every occurrence of
-    // each sequence, in table order, letter case ignored, and no replacement character can
-    // start a new match.
-    QString text = ui->e2->GetBodyText();
-    for (const auto& [sequence, replacement] : sequences)
-        text.replace(sequence, replacement, Qt::CaseInsensitive);
-    ui->e2->SetBodyText(text);
 }
 
 void TfrmMain::miOptionsClick() {

@@ -8,10 +8,13 @@
 #include <functional>
 #include <memory>
 
+class InputGuard;
 class QAction;
 class QFileDialog;
 class QMenu;
 class RichTextPane;
+class TranslationRun;
+struct TranslationOutcome;
 namespace Ui {
 class TfrmMain;
 }
@@ -31,7 +34,11 @@ public:
     void PlaceLanguageLabels();
     void LoadSettings();
     void ApplyProxy();
+    // Starts a translation off the GUI thread; the outcome is shown when it arrives. While it
+    // runs no other command can start; Escape, the translate button and the close box cancel it.
     void DoTranslate();
+    void CancelTranslation();
+    bool IsTranslating() const { return m_run != nullptr; }
     void UnescapeResult();
 
     void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
@@ -42,6 +49,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // Escape does not close the main window.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +88,9 @@ private:
     void ConnectPane(RichTextPane* pane);
     QFileDialog& OpenDialog();
     RichTextPane* PaneOf(const QObject* control) const;
+    void ActivateWhenIdle();
+    void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
+    void EndTranslation();
 
     std::unique_ptr<Ui::TfrmMain> ui;
     QMenu* pmHelp = nullptr;
@@ -88,4 +99,7 @@ private:
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;
+    std::unique_ptr<TranslationRun> m_run;
+    quint64 m_runNumber = 0;
+    std::unique_ptr<InputGuard> m_guard;
 };

@@ -1,22 +1,28 @@
 #include "translation/HttpClient.h"
 
+#include "translation/AnswerBody.h"
+#include "translation/CancelFlag.h"
+
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/range/iterator_range.hpp>
 
-#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
+using Kind = HttpError::Kind;
+using std::chrono::milliseconds;
 
 namespace {
 
@@ -48,31 +54,144 @@ QByteArray originTarget(const QUrl& url) {
     return target;
 }
 
-HttpError connectError(const QString& where, const error_code& ec) {
+int seconds(milliseconds limit) {
+    return int((limit.count() + 999) / 1000);
+}
+
+QByteArray firstLine(const beast::flat_buffer& buffer) {
+    const QByteArray head(static_cast<const char*>(buffer.data().data()), qsizetype(buffer.size()));
+    QByteArray line = head.left(head.indexOf('\n'));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+// The exchange runs the socket's asynchronous operations one at a time on its own io_context,
+// on the calling thread, so that each step has its deadline and a cancel (posted from another
+// thread) closes the socket between two steps of the context.
+struct HttpClient::Private {
+    asio::io_context io;
+    tcp::resolver resolver{io};
+    tcp::socket socket{io};
+    QNetworkCookieJar cookies;
+    QString where;
+    bool stopRequested = false;
+
+    QByteArray exchange(const HttpClient& client, const QUrl& server,
+                        const http::request<http::string_body>& req, CancelFlag* cancel);
+    http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
+                                           const QByteArray& target, const QByteArray& body) const;
+    void connect(const QString& host, int port, milliseconds limit);
+    void write(const http::request<http::string_body>& req, milliseconds limit);
+    QByteArray readAnswer(const HttpClient& client, const QUrl& server);
+    void readHeaderBytes(beast::flat_buffer& buffer, milliseconds limit);
+    template <class Start> error_code await(Start start, milliseconds limit, bool onSocket = true);
+    void stop();
+
+    HttpError error(const QString& message, Kind kind, int status = 0) const {
+        return HttpError(message, kind, where, status);
+    }
+    HttpError connectError(const error_code& ec, milliseconds limit) const;
+    HttpError transferError(const error_code& ec, milliseconds limit) const;
+    HttpError lineTooLong() const {
+        return error(QStringLiteral("The server sent a status or header line longer than %1 characters.")
+                         .arg(HttpClient::MaxLineLength),
+                     Kind::Other);
+    }
+};
+
+void HttpClient::Private::stop() {
+    stopRequested = true;
+    error_code ignored;
+    socket.close(ignored);
+    resolver.cancel();
+}
+
+// Runs one asynchronous operation to its end, its deadline, or a cancel. After a deadline or a
+// cancel the socket is closed and its aborted operation run out, since it refers to buffers of
+// the caller; a resolution cannot be aborted, and its late end touches nothing but its own state.
+template <class Start> error_code HttpClient::Private::await(Start start, milliseconds limit, bool onSocket) {
+    auto done = std::make_shared<std::optional<error_code>>();
+    start([done](const error_code& ec, auto&&...) { *done = ec; });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!*done && !stopRequested) {
+        if (io.stopped())
+            io.restart();
+        if (io.run_one_until(deadline) == 0 && std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    if (*done && !stopRequested)
+        return **done;
+    const bool cancelled = stopRequested;
+    stop();
+    while (onSocket && !*done) {
+        if (io.stopped())
+            io.restart();
+        io.run_one();
+    }
+    return cancelled ? asio::error::operation_aborted : asio::error::timed_out;
+}
+
+HttpError HttpClient::Private::connectError(const error_code& ec, milliseconds limit) const {
+    if (ec == asio::error::operation_aborted)
+        return error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
+    if (ec == asio::error::timed_out)
+        return error(QStringLiteral("No connection to %1 within %2 seconds.").arg(where).arg(seconds(limit)),
+                     Kind::ConnectTimedOut);
     if (ec == asio::error::connection_refused)
-        return HttpError(QStringLiteral("Could not connect to %1: the connection was refused.").arg(where));
+        return error(QStringLiteral("Could not connect to %1: the connection was refused.").arg(where),
+                     Kind::Refused);
     if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
         ec == asio::error::no_data)
-        return HttpError(QStringLiteral("Could not find the host of %1.").arg(where));
-    return HttpError(QStringLiteral("Could not connect to %1: %2.").arg(where, text(ec)));
+        return error(QStringLiteral("Could not find the host of %1.").arg(where), Kind::HostNotFound);
+    return error(QStringLiteral("Could not connect to %1: %2.").arg(where, text(ec)), Kind::Other);
 }
 
-HttpError transferError(const error_code& ec) {
+HttpError HttpClient::Private::transferError(const error_code& ec, milliseconds limit) const {
+    if (ec == asio::error::operation_aborted)
+        return error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
+    if (ec == asio::error::timed_out)
+        return error(QStringLiteral("No answer from %1 for %2 seconds.").arg(where).arg(seconds(limit)),
+                     Kind::ReadTimedOut);
     if (ec == asio::error::connection_reset)
-        return HttpError(QStringLiteral("The connection was reset by the server."));
+        return error(QStringLiteral("The connection was reset by the server."), Kind::Reset);
     if (ec == http::error::partial_message || ec == asio::error::eof)
-        return HttpError(QStringLiteral("The connection closed before the whole answer arrived."));
-    return HttpError(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)));
+        return error(QStringLiteral("The connection closed before the whole answer arrived."), Kind::Other);
+    return error(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)), Kind::Other);
 }
 
-HttpError lineTooLong() {
-    return HttpError(QStringLiteral("The server sent a status or header line longer than %1 characters.")
-                         .arg(HttpClient::MaxLineLength));
+void HttpClient::Private::connect(const QString& host, int port, milliseconds limit) {
+    auto endpoints = std::make_shared<tcp::resolver::results_type>();
+    error_code ec = await(
+        [&](auto handler) {
+            resolver.async_resolve(host.toStdString(), std::to_string(port),
+                                   [endpoints, handler](const error_code& e, tcp::resolver::results_type r) {
+                                       *endpoints = std::move(r);
+                                       handler(e);
+                                   });
+        },
+        limit, false);
+    if (!ec)
+        ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, limit);
+    if (ec)
+        throw connectError(ec, limit);
 }
 
-// Reads until the blank line that ends the answer's header, checking each line's length as it
+void HttpClient::Private::write(const http::request<http::string_body>& req, milliseconds limit) {
+    http::request_serializer<http::string_body> serializer(req);
+    while (!serializer.is_done()) {
+        const error_code ec =
+            await([&](auto handler) { http::async_write_some(socket, serializer, handler); }, limit);
+        if (ec)
+            throw transferError(ec, limit);
+    }
+}
+
+// Reads until the blank line that ends an answer's header, checking each line's length as it
 // arrives, so that an endless line fails instead of filling memory.
-void readHeaderBytes(tcp::socket& socket, beast::flat_buffer& buffer) {
+void HttpClient::Private::readHeaderBytes(beast::flat_buffer& buffer, milliseconds limit) {
     std::size_t lineStart = 0;
     std::size_t scanned = 0;
     for (;;) {
@@ -92,51 +211,25 @@ void readHeaderBytes(tcp::socket& socket, beast::flat_buffer& buffer) {
         }
         if (size - lineStart > HttpClient::MaxLineLength + 1)
             throw lineTooLong();
-        error_code ec;
-        buffer.commit(socket.read_some(buffer.prepare(8192), ec));
+        std::size_t received = 0;
+        const error_code ec = await(
+            [&](auto handler) {
+                socket.async_read_some(buffer.prepare(8192),
+                                       [&received, handler](const error_code& e, std::size_t n) {
+                                           received = n;
+                                           handler(e);
+                                       });
+            },
+            limit);
+        buffer.commit(received);
         if (ec == asio::error::eof && lineStart == 0)
-            throw HttpError(QString::fromLatin1(ClosedGracefully));
+            throw error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
         if (ec == asio::error::eof)
-            throw HttpError(QStringLiteral("The connection closed before the answer's header was complete."));
+            throw error(QStringLiteral("The connection closed before the answer's header was complete."),
+                        Kind::Other);
         if (ec)
-            throw transferError(ec);
+            throw transferError(ec, limit);
     }
-}
-
-QByteArray firstLine(const beast::flat_buffer& buffer) {
-    const QByteArray head(static_cast<const char*>(buffer.data().data()), qsizetype(buffer.size()));
-    QByteArray line = head.left(head.indexOf('\n'));
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-} // namespace
-
-struct HttpClient::Private {
-    asio::io_context io;
-    QNetworkCookieJar cookies;
-
-    tcp::socket connect(const QString& host, int port);
-    http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
-                                           const QByteArray& target, const QByteArray& body) const;
-    QByteArray exchange(const HttpClient& client, const QUrl& server,
-                        const http::request<http::string_body>& req);
-    QByteArray readAnswer(tcp::socket& socket, const QUrl& server);
-};
-
-tcp::socket HttpClient::Private::connect(const QString& host, int port) {
-    const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
-    error_code ec;
-    tcp::resolver resolver(io);
-    const auto endpoints = resolver.resolve(host.toStdString(), std::to_string(port), ec);
-    if (ec)
-        throw connectError(where, ec);
-    tcp::socket socket(io);
-    asio::connect(socket, endpoints, ec);
-    if (ec)
-        throw connectError(where, ec);
-    return socket;
 }
 
 http::request<http::string_body> HttpClient::Private::build(const HttpClient& client, http::verb verb,
@@ -173,76 +266,119 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
 }
 
 QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
-                                         const http::request<http::string_body>& req) {
-    tcp::socket socket = client.Proxy.Server.isEmpty() ? connect(server.host(), server.port(80))
-                                                       : connect(client.Proxy.Server, client.Proxy.Port);
-    error_code ec;
-    http::write(socket, req, ec);
-    if (ec)
-        throw transferError(ec);
-    QByteArray body = readAnswer(socket, server);
-    socket.shutdown(tcp::socket::shutdown_both, ec);
-    socket.close(ec);
-    return body;
+                                         const http::request<http::string_body>& req, CancelFlag* cancel) {
+    // A cancel posted at the very end of the last exchange must not stop this one.
+    io.restart();
+    io.poll();
+    stopRequested = false;
+    where = client.Destination(server);
+    if (cancel)
+        cancel->SetAction([this] { asio::post(io, [this] { stop(); }); });
+    struct ClearAction {
+        CancelFlag* flag;
+        ~ClearAction() {
+            if (flag)
+                flag->ClearAction();
+        }
+    } clearAction{cancel};
+    try {
+        if (client.Proxy.Server.isEmpty())
+            connect(server.host(), server.port(80), client.ConnectTimeout);
+        else
+            connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
+        write(req, client.ReadTimeout);
+        QByteArray body = readAnswer(client, server);
+        error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+        return body;
+    } catch (...) {
+        error_code ignored;
+        socket.close(ignored);
+        throw;
+    }
 }
 
-QByteArray HttpClient::Private::readAnswer(tcp::socket& socket, const QUrl& server) {
+QByteArray HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server) {
+    const milliseconds limit = client.ReadTimeout;
     beast::flat_buffer buffer;
-    readHeaderBytes(socket, buffer);
-    const QByteArray statusLine = firstLine(buffer);
+    std::optional<http::response_parser<AnswerBody>> parser;
+    QByteArray statusLine;
+    // Interim 1xx answers carry no body; the final answer follows them.
+    do {
+        readHeaderBytes(buffer, limit);
+        statusLine = firstLine(buffer);
+        parser.emplace();
+        parser->header_limit(std::numeric_limits<std::uint32_t>::max());
+        parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+        parser->eager(false);
+        error_code ec;
+        buffer.consume(parser->put(buffer.data(), ec));
+        if (ec || !parser->is_header_done())
+            throw error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
+    } while (parser->get().result_int() / 100 == 1);
 
-    http::response_parser<http::string_body> parser;
-    parser.header_limit(std::numeric_limits<std::uint32_t>::max());
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-    error_code ec;
-    http::read_header(socket, buffer, parser, ec);
-    if (ec)
-        throw HttpError(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)));
-
-    const auto& header = parser.get();
+    const auto& header = parser->get();
     for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie))) {
         const QByteArray value(field.value().data(), qsizetype(field.value().size()));
         cookies.setCookiesFromUrl(QNetworkCookie::parseCookies(value), server);
     }
     if (header.result_int() / 100 != 2)
-        throw HttpError(QString::fromLatin1(statusLine));
+        throw error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
+    const auto tooLarge = [&] {
+        const qint64 max = client.MaxAnswerBytes;
+        const QString size =
+            max >= (1 << 20) ? QStringLiteral("%1 MiB").arg(max >> 20) : QStringLiteral("%1 bytes").arg(max);
+        return error(QStringLiteral("The answer from %1 is larger than %2.").arg(where, size),
+                     Kind::TooLarge);
+    };
+    const auto length = parser->content_length();
+    if (length && *length > std::uint64_t(client.MaxAnswerBytes))
+        throw tooLarge();
+    parser->body_limit(std::uint64_t(client.MaxAnswerBytes));
 
-    http::read(socket, buffer, parser, ec);
-    if (ec)
-        throw transferError(ec);
-    const std::string& body = parser.get().body();
-    return QByteArray(body.data(), qsizetype(body.size()));
+    while (!parser->is_done()) {
+        const error_code ec =
+            await([&](auto handler) { http::async_read_some(socket, buffer, *parser, handler); }, limit);
+        if (ec == http::error::body_limit)
+            throw tooLarge();
+        if (ec)
+            throw transferError(ec, limit);
+    }
+    return std::move(parser->get().body());
 }
 
 HttpClient::HttpClient() : d(std::make_unique<Private>()) {}
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::ResetRequest() {
-    Request = RequestFields{};
-}
-
 void HttpClient::ClearProxy() {
     Proxy = ProxyParams{};
 }
 
-QByteArray HttpClient::Get(const QUrl& url) {
-    return Get(url, originTarget(url));
+QString HttpClient::Destination(const QUrl& server) const {
+    if (!Proxy.Server.isEmpty())
+        return QStringLiteral("the proxy %1:%2").arg(Proxy.Server).arg(Proxy.Port);
+    return QStringLiteral("%1:%2").arg(server.host()).arg(server.port(80));
 }
 
-QByteArray HttpClient::Get(const QUrl& server, const QByteArray& target) {
+QByteArray HttpClient::Get(const QUrl& url, CancelFlag* cancel) {
+    return Get(url, originTarget(url), cancel);
+}
+
+QByteArray HttpClient::Get(const QUrl& server, const QByteArray& target, CancelFlag* cancel) {
     // Cookies apply by path, so they are matched against the address with the target's path.
     QUrl url = server;
     const qsizetype query = target.indexOf('?');
     url.setPath(QString::fromLatin1(query < 0 ? target : target.left(query)), QUrl::TolerantMode);
-    return d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}));
+    return d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}), cancel);
 }
 
-QByteArray HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines) {
+QByteArray HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel) {
     QByteArray body;
     for (const QByteArray& line : formLines)
         body += line + '&';
-    return d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body));
+    return d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), cancel);
 }
 
 QNetworkCookieJar& HttpClient::Cookies() {

@@ -7,19 +7,49 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
+class CancelFlag;
 class QNetworkCookieJar;
 
-// A failed exchange; the message is what the translate command shows as the answer text.
+// A failed exchange. The message is the answer text of the described request interface; the
+// kind, the status and the place it went to let the translation say what happened.
 class HttpError : public AppException {
 public:
-    using AppException::AppException;
+    enum class Kind {
+        Closed, // closed before any byte of the answer
+        Refused,
+        HostNotFound,
+        Reset,
+        ConnectTimedOut,
+        ReadTimedOut,
+        TooLarge,
+        Status, // a complete answer whose status is not a success; the message is its status line
+        Cancelled,
+        Other
+    };
+
+    explicit HttpError(const QString& message, Kind kind = Kind::Other, const QString& where = QString(),
+                       int status = 0)
+        : AppException(message), m_kind(kind), m_where(where), m_status(status) {}
+    Kind kind() const { return m_kind; }
+    // HttpClient::Destination of the exchange.
+    const QString& where() const { return m_where; }
+    int status() const { return m_status; }
+
+private:
+    Kind m_kind;
+    QString m_where;
+    int m_status;
 };
 
 // The HTTP/1.1 client of the service exchange. It writes exactly the header lines it holds,
 // in a fixed order, and nothing else; follows no redirect; has no read time-out; keeps the
-// cookies that answers set for the life of the object.
+// cookies that answers set for the life of the object. Connecting gives up after ConnectTimeout,
+// reading or writing after ReadTimeout without a byte moving; an answer body over
+// MaxAnswerBytes is refused. An exchange runs on the calling thread; a CancelFlag stops it
+// from another one.
 //
 // Header order: Connection, Content-Type, Content-Length (POST only), Cache-control, Pragma,
 // Host, Accept, Accept-Language, Referer, User-Agent, then Proxy-Authorization (through a proxy
@@ -41,6 +71,7 @@ public:
         QByteArray AcceptLanguage;
         QByteArray Referer;
         QByteArray UserAgent;
+        bool operator==(const RequestFields&) const = default;
     };
 
     // While Server is not empty every request goes through that HTTP proxy.
@@ -52,6 +83,7 @@ public:
     };
 
     static constexpr int MaxLineLength = 16384;
+    static constexpr qint64 DefaultMaxAnswerBytes = qint64(64) << 20;
 
     HttpClient();
     ~HttpClient();
@@ -60,18 +92,23 @@ public:
 
     RequestFields Request;
     ProxyParams Proxy;
+    std::chrono::milliseconds ConnectTimeout{30000};
+    std::chrono::milliseconds ReadTimeout{60000};
+    qint64 MaxAnswerBytes = DefaultMaxAnswerBytes;
 
-    // Back to the defaults: every request field empty.
-    void ResetRequest();
     void ClearProxy();
 
     // Both return the answer body's bytes, or throw HttpError.
-    QByteArray Get(const QUrl& url);
+    QByteArray Get(const QUrl& url, CancelFlag* cancel = nullptr);
     // The same with the request target given as raw bytes ("/path?query"): QUrl would rewrite
     // escapes such as %7E, and the service request must go out byte for byte as encoded.
-    QByteArray Get(const QUrl& server, const QByteArray& target);
+    QByteArray Get(const QUrl& server, const QByteArray& target, CancelFlag* cancel = nullptr);
     // The body is the lines joined in order, each followed by "&".
-    QByteArray Post(const QUrl& url, const QList<QByteArray>& formLines);
+    QByteArray Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel = nullptr);
+
+    // Where an exchange with this server goes, for messages: "host:port" or "the proxy
+    // host:port"; never a user name or password.
+    QString Destination(const QUrl& server) const;
 
     QNetworkCookieJar& Cookies();
 

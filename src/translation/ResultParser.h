@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace ResultParser {
@@ -10,3 +11,10 @@ inline constexpr char ParseError[] = "ERROR: Failed to parse translation results
 
 // The translated text (concatenated "trans" strings) or one of the two error texts.
 void ParseTranslation(const QString& answer, QString& resultText, QString& errorText);
+
+// The translation an answer body holds: the object with "sentences", or an array in one of the
+// two shapes the service also sends (entries [translation, original, ...] as the first element,
+// or the nested shape [[[[["translation"]], ...]]]). The body is UTF-8; bytes that only the
+// answer decoder accepts are read through it. False when the body holds no translation. The body
+// is let go once parsed, so pass it in by move.
+bool ParseAnswerBody(QByteArray body, QString& resultText);

@@ -148,22 +148,21 @@ QString DecodeAnswer(const QByteArray& body) {
     return text;
 }
 
+// One assignment of the whole field set: a field the profile does not name goes back to empty.
 void PrepareRequest(HttpClient& http) {
-    http.ResetRequest();
-    HttpClient::RequestFields& r = http.Request;
-    r.Connection = "close";
-    r.ContentType = "application/x-www-form-urlencoded";
-    r.CacheControl = "no-cache";
-    r.Pragma = "no-cache";
-    r.Host = ServiceRequest::ServiceHost;
-    r.Accept = "*/*";
-    r.AcceptLanguage = "en";
-    r.Referer = ProductProfile::HomePage;
-    r.UserAgent = UserAgent;
+    http.Request = HttpClient::RequestFields{.Connection = "close",
+                                             .ContentType = "application/x-www-form-urlencoded",
+                                             .CacheControl = "no-cache",
+                                             .Pragma = "no-cache",
+                                             .Host = ServiceRequest::ServiceHost,
+                                             .Accept = "*/*",
+                                             .AcceptLanguage = "en",
+                                             .Referer = ProductProfile::HomePage,
+                                             .UserAgent = UserAgent};
 }
 
-QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,
-                           const QString& targetCode, const QUrl& service) {
+QByteArray SendTranslationRequest(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                                  const QString& targetCode, const QUrl& service, CancelFlag* cancel) {
     const QByteArray text = FormEncode(sourceText);
     // The codes are encoded as well, so that no caller can add parameters through them.
     const QByteArray sl = FormEncode(sourceCode);
@@ -171,16 +170,18 @@ QString RequestTranslation(HttpClient& http, const QString& sourceText, const QS
     // The same parameters in the same order make the POST body and the GET query.
     const QList<QByteArray> parameters = {"client=o", "hl=en",        "multires=1", "ie=UTF-8",
                                           "oe=UTF-8", "text=" + text, "sl=" + sl,   "tl=" + tl};
+    if (text.size() >= ServiceRequest::PostThreshold) {
+        QUrl url = service;
+        url.setPath(QLatin1String(ServiceRequest::ServicePath));
+        return http.Post(url, parameters, cancel);
+    }
+    return http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + parameters.join('&'), cancel);
+}
+
+QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                           const QString& targetCode, const QUrl& service) {
     try {
-        QByteArray body;
-        if (text.size() >= ServiceRequest::PostThreshold) {
-            QUrl url = service;
-            url.setPath(QLatin1String(ServiceRequest::ServicePath));
-            body = http.Post(url, parameters);
-        } else {
-            body = http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + parameters.join('&'));
-        }
-        return DecodeAnswer(body);
+        return DecodeAnswer(SendTranslationRequest(http, sourceText, sourceCode, targetCode, service));
     } catch (const AppException& e) {
         return e.message();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+class CancelFlag;
 class HttpClient;
 
 namespace ServiceRequest {
@@ -21,6 +22,12 @@ QString DecodeAnswer(const QByteArray& body);
 
 // Puts the fixed request header profile into the client.
 void PrepareRequest(HttpClient& http);
+// Sends the request by GET, or by POST from the threshold on, and returns the answer body;
+// throws HttpError.
+QByteArray SendTranslationRequest(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                                  const QString& targetCode,
+                                  const QUrl& service = ServiceRequest::ServiceUrl(),
+                                  CancelFlag* cancel = nullptr);
 // Never throws for a failed exchange: the answer text is then the failure's message.
 QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                            const QString& targetCode, const QUrl& service = ServiceRequest::ServiceUrl());

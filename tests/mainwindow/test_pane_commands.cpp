@@ -245,7 +245,7 @@ private slots:
         service.enqueueTranslation(QStringLiteral("مرحبا"));
         m_source->SetBodyText(QStringLiteral("hello"));
         QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
-        QCOMPARE(m_result->GetBodyText(), QStringLiteral("مرحبا"));
+        QTRY_COMPARE(m_result->GetBodyText(), QStringLiteral("مرحبا"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("مرحبا"));
         SwitchAwayAndBack();
         QCOMPARE(m_source->GetBodyText(), "hello");

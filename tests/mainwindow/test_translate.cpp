@@ -5,15 +5,38 @@
 #include "translation/ServiceRequest.h"
 
 #include <QClipboard>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 // The translate command end to end: the real window reaches the stand-in service through the
 // proxy of its settings file, as a user behind a proxy would.
+// Records, for each paint of a pane, the text it showed and the requests the stand-in had.
+class PaintRecorder : public QObject {
+public:
+    using Record = std::pair<QString, qsizetype>;
+    PaintRecorder(RichTextPane* pane, const StandInService* service) : m_pane(pane), m_service(service) {
+        pane->viewport()->installEventFilter(this);
+    }
+    QList<Record> records;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            records.append({m_pane->GetBodyText(), m_service->requests().size()});
+        return false;
+    }
+
+private:
+    RichTextPane* m_pane;
+    const StandInService* m_service;
+};
+
 class TestTranslate : public QObject {
     Q_OBJECT
 
@@ -38,9 +61,26 @@ private:
         m_result = Find<RichTextPane>(m_form.get(), "e2");
     }
 
-    void Translate(const QString& source) {
+    QPushButton* TranslateButton() const { return Find<QPushButton>(m_form.get(), "btnTranslate"); }
+
+    // Starts the translation; it runs off the GUI thread.
+    void Start(const QString& source) {
         m_source->SetBodyText(source);
-        QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
+        QTest::mouseClick(TranslateButton(), Qt::LeftButton);
+    }
+
+    // Translates and waits for the outcome to be shown.
+    void Translate(const QString& source) {
+        Start(source);
+        QTRY_VERIFY(!m_form->IsTranslating());
+    }
+
+    void StartStalled(const QString& source) {
+        Start(0, false);
+        m_service->enqueueStall();
+        Start(source);
+        QVERIFY(m_service->waitForRequests(1, 5000));
+        QVERIFY(m_form->IsTranslating());
     }
 
 private slots:
@@ -66,18 +106,16 @@ private slots:
         QFETCH(QByteArray, languages);
         Start(direction, false);
         m_service->enqueueTranslation(QStringLiteral("مرحبا بالعالم"));
-        QStringList shown;
-        QList<qsizetype> requestsWhenShown;
-        connect(m_result, &QTextEdit::textChanged, this, [&] {
-            shown << m_result->GetBodyText();
-            requestsWhenShown << m_service->requests().size();
-        });
-        Translate(QStringLiteral("  hello  world \r\n\t"));
+        // The wait text was drawn before the request left: each paint of the result pane
+        // records the text it showed and how many requests the stand-in had received.
+        PaintRecorder paints(m_result, m_service.get());
+        Start(QStringLiteral("  hello  world \r\n\t"));
+        // The GUI thread waits without painting until the request has arrived.
+        QVERIFY(m_service->waitForRequests(1, 5000));
+        QTRY_VERIFY(!m_form->IsTranslating());
         QCOMPARE(m_result->GetBodyText(), QStringLiteral("مرحبا بالعالم"));
-        // The wait text was drawn before the request left.
-        QVERIFY(shown.size() >= 2);
-        QCOMPARE(shown.first(), "Translation, please wait ...");
-        QCOMPARE(requestsWhenShown.first(), 0);
+        QVERIFY(!paints.records.isEmpty());
+        QCOMPARE(paints.records.first(), PaintRecorder::Record("Translation, please wait ...", 0));
         QCOMPARE(m_service->requests().size(), 1);
         const QByteArray request = m_service->requests().first();
         QVERIFY2(request.contains(languages), request.constData());
@@ -111,7 +149,8 @@ private slots:
         QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
         QSignalSpy finished(m_source, &RichTextPane::loadFinished);
         QVERIFY(m_source->LoadFromFile(fifo));
-        QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
+        QTest::mouseClick(TranslateButton(), Qt::LeftButton);
+        QTRY_VERIFY(!m_form->IsTranslating());
         QCOMPARE(m_service->requests().size(), 1);
         QVERIFY2(m_service->requests().first().contains("&text=BUSY&sl="), m_service->requests().first());
         QCOMPARE(m_result->GetBodyText(), "OK");
@@ -123,26 +162,84 @@ private slots:
 
     void failuresShowTheirErrorText_data() {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("connection closed") << QByteArray() << "Internet Connection Closed.";
+        QTest::addColumn<QString>("fixedText");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("connection closed")
+            << QByteArray() << "Internet Connection Closed."
+            << "The proxy 127.0.0.1:%1 closed the connection without an answer.";
         QTest::newRow("not json") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnope")
-                                  << "ERROR: Failed to parse translation results.";
-        QTest::newRow("status 404") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
-                                    << "ERROR: Failed to parse translation results.";
+                                  << "ERROR: Failed to parse translation results."
+                                  << "The answer from the proxy 127.0.0.1:%1 holds no translation.";
+        QTest::newRow("status 404")
+            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+            << "ERROR: Failed to parse translation results."
+            << "The answer through the proxy 127.0.0.1:%1 was \"HTTP/1.1 404 Not Found\".";
     }
+    // The fixed text on the first line, the cause on the next. Automatic copy leaves the
+    // clipboard and the program's own copied text as they were.
     void failuresShowTheirErrorText() {
         QFETCH(QByteArray, answer);
-        QFETCH(QString, shown);
+        QFETCH(QString, fixedText);
+        QFETCH(QString, cause);
         Start(0, true);
         if (answer.isEmpty())
             m_service->enqueueCloseAtOnce();
         else
             m_service->enqueueRaw(answer);
-        QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+        m_source->SetBodyText(QStringLiteral("copied"));
+        QTest::mouseClick(Find<QToolButton>(m_form.get(), "btnCopy"), Qt::LeftButton);
         Translate(QStringLiteral("hello"));
-        QCOMPARE(m_result->GetBodyText(), shown);
-        // Automatic copy of a failed translation empties the clipboard.
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(m_result->GetBodyText(), fixedText + "\r\n" + cause.arg(m_service->port()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "copied");
+        QTest::mouseClick(Find<QToolButton>(m_form.get(), "btnPaste"), Qt::LeftButton);
+        QCOMPARE(m_source->GetBodyText(), "copied");
+    }
+
+    void cancelStalledExchange_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("the translate button") << "button";
+    }
+    // While the exchange stalls the window paints, no other command starts, and the button
+    // says that it cancels. The cancel closes the socket at once and leaves the source alone.
+    void cancelStalledExchange() {
+        QFETCH(QString, how);
+        StartStalled(QStringLiteral("keep me"));
+        QCOMPARE(TranslateButton()->text(), "&Cancel");
+        PaintRecorder paints(m_result, m_service.get());
+        m_result->viewport()->update();
+        QTRY_VERIFY(!paints.records.isEmpty());
+        QCOMPARE(paints.records.last().first, "Translation, please wait ...");
+        QTest::mouseClick(Find<QToolButton>(m_form.get(), "btnClear"), Qt::LeftButton);
+        QTest::keyClicks(m_source, QStringLiteral("typed"));
+        QTest::keyClick(m_source, Qt::Key_Return);
+        QCOMPARE(m_source->GetBodyText(), "keep me");
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(m_source, Qt::Key_Escape);
+        else
+            QTest::mouseClick(TranslateButton(), Qt::LeftButton);
+        QVERIFY(m_service->waitForNoConnection(2000));
+        QTRY_COMPARE(m_result->GetBodyText(), "Translation cancelled.");
+        QVERIFY(!m_form->IsTranslating());
+        QCOMPARE(TranslateButton()->text(), "&Translate");
+        QCOMPARE(m_source->GetBodyText(), "keep me");
+        QCOMPARE(m_service->requests().size(), 1);
+        QVERIFY(m_form->isVisible());
+        // The window works as before.
+        Translate(QStringLiteral("again"));
+        QCOMPARE(m_result->GetBodyText(), "OK");
+    }
+
+    void closeBoxCancelsAndCloses() {
+        StartStalled(QStringLiteral("keep me"));
+        QVERIFY(m_form->close());
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_form->IsTranslating());
+        QVERIFY(m_service->waitForNoConnection(2000));
+        QCOMPARE(m_result->GetBodyText(), "Translation cancelled.");
+        QCOMPARE(m_source->GetBodyText(), "keep me");
+        QTest::qWait(50); // the cancel's outcome arrives and changes nothing
+        QCOMPARE(m_result->GetBodyText(), "Translation cancelled.");
     }
 
     void automaticCopyTakesTheShownText_data() {
@@ -164,31 +261,13 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
-    void unescapeResult_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("all six") << "\\u0026lt;\\u0026gt;\\u0026quot;\\u0026amp;\\u003d\\u0026#39;"
-                                 << "<>\"&='";
-        QTest::newRow("upper case") << "say \\U0026QUOT;hi\\U0026Quot;"
-                                    << "say \"hi\"";
-        QTest::newRow("adjacent") << "\\u0026lt;\\u0026lt;\\u0026lt;x"
-                                  << "<<<x";
-        QTest::newRow("amp before lt stays an entity") << "a \\u0026amp;lt; b"
-                                                       << "a &lt; b";
-        QTest::newRow("over lines") << "x\\u003d1\r\ny\\u003d2"
-                                    << "x=1\r\ny=2";
-        QTest::newRow("no sequence") << "plain text"
-                                     << "plain text";
-        QTest::newRow("incomplete") << "\\u0026lt \\u003"
-                                    << "\\u0026lt \\u003";
-    }
+    // The replacement table itself is tested with the translation; here the window's part.
     void unescapeResult() {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
         Start(0, false);
-        m_result->SetBodyText(text);
+        m_result->SetBodyText(QStringLiteral("a \\u0026lt;b\\u0026gt; \\U0026AMP; x\\u003d1 find me"));
+        QVERIFY(m_result->FindText(QStringLiteral("find me"), false, false));
         m_form->UnescapeResult();
-        QCOMPARE(m_result->GetBodyText(), expected);
+        QCOMPARE(m_result->GetBodyText(), "a <b> & x=1 find me");
         // The last search ended with a miss, so nothing is remembered.
         QVERIFY(!m_result->FindNextText());
     }

@@ -15,14 +15,15 @@
 
 namespace {
 
-void sendAll(int fd, const QByteArray& bytes) {
+bool sendAll(int fd, const QByteArray& bytes) {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n <= 0)
-            return;
+            return false;
         sent += n;
     }
+    return true;
 }
 
 qsizetype contentLength(const QByteArray& header) {
@@ -67,9 +68,27 @@ QUrl StandInService::url() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
 }
 
-void StandInService::enqueueRaw(const QByteArray& rawAnswerBytes) {
+void StandInService::enqueue(Answer answer) {
     std::lock_guard lock(m_mutex);
-    m_queue.push_back({Kind::Raw, rawAnswerBytes});
+    m_queue.push_back(std::move(answer));
+}
+
+void StandInService::enqueueRaw(const QByteArray& rawAnswerBytes) {
+    enqueue({Kind::Raw, rawAnswerBytes});
+}
+
+void StandInService::enqueueDrip(const QByteArray& rawAnswerBytes, int intervalMs) {
+    enqueue({Kind::Drip, rawAnswerBytes, intervalMs});
+}
+
+void StandInService::enqueueReset() {
+    enqueue({Kind::Reset, {}});
+}
+
+void StandInService::enqueueLargeBody(qint64 bodySize, bool announceLength) {
+    const QByteArray length =
+        announceLength ? "Content-Length: " + QByteArray::number(bodySize) + "\r\n" : "";
+    enqueue({Kind::Large, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n", bodySize});
 }
 
 void StandInService::enqueueTranslation(const QString& transText) {
@@ -77,13 +96,11 @@ void StandInService::enqueueTranslation(const QString& transText) {
 }
 
 void StandInService::enqueueCloseAtOnce() {
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back({Kind::CloseAtOnce, {}});
+    enqueue({Kind::CloseAtOnce, {}});
 }
 
 void StandInService::enqueueStall() {
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back({Kind::Stall, {}});
+    enqueue({Kind::Stall, {}});
 }
 
 QList<QByteArray> StandInService::requests() const {
@@ -95,6 +112,11 @@ bool StandInService::waitForRequests(int count, int timeoutMs) const {
     std::unique_lock lock(m_mutex);
     return m_received.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                [&] { return m_requests.size() >= count; });
+}
+
+bool StandInService::waitForNoConnection(int timeoutMs) const {
+    std::unique_lock lock(m_mutex);
+    return m_received.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_connectionOpen; });
 }
 
 QByteArray StandInService::translationAnswer(const QString& transText) {
@@ -117,8 +139,18 @@ bool StandInService::waitReadable(int fd) const {
 void StandInService::run() {
     while (waitReadable(m_listener)) {
         const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection >= 0)
-            serve(connection);
+        if (connection < 0)
+            continue;
+        {
+            std::lock_guard lock(m_mutex);
+            m_connectionOpen = true;
+        }
+        serve(connection);
+        {
+            std::lock_guard lock(m_mutex);
+            m_connectionOpen = false;
+        }
+        m_received.notify_all();
     }
 }
 
@@ -156,12 +188,63 @@ void StandInService::serve(int connection) {
             m_requests.append(request);
         }
         m_received.notify_all();
-        const Answer answer = nextAnswer();
-        if (answer.kind == Kind::Raw)
-            sendAll(connection, answer.bytes);
-        else if (answer.kind == Kind::Stall)
-            waitReadable(-1);
+        const Answer next = nextAnswer();
+        answer(connection, next);
+        if (next.kind == Kind::Reset) {
+            ::close(connection);
+            return;
+        }
     }
     ::shutdown(connection, SHUT_WR);
     ::close(connection);
+}
+
+void StandInService::answer(int connection, const Answer& answer) const {
+    switch (answer.kind) {
+    case Kind::Raw:
+        sendAll(connection, answer.bytes);
+        break;
+    case Kind::Stall: {
+        // Until the client closes (readable with nothing to read) or the service ends.
+        char byte;
+        while (waitReadable(connection) && ::recv(connection, &byte, 1, 0) > 0) {
+        }
+        break;
+    }
+    case Kind::Drip:
+        drip(connection, answer.bytes, answer.number);
+        break;
+    case Kind::Reset: {
+        const linger abort{1, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        break;
+    }
+    case Kind::Large:
+        sendLarge(connection, answer.bytes, answer.number);
+        break;
+    case Kind::CloseAtOnce:
+        break;
+    }
+}
+
+void StandInService::drip(int connection, const QByteArray& bytes, qint64 intervalMs) const {
+    const qsizetype bodyStart = bytes.indexOf("\r\n\r\n") + 4;
+    sendAll(connection, bytes.left(bodyStart));
+    pollfd wake{m_wake[0], POLLIN, 0};
+    for (qsizetype i = bodyStart; i < bytes.size(); ++i) {
+        if (::poll(&wake, 1, int(intervalMs)) != 0)
+            return;
+        if (::send(connection, bytes.constData() + i, 1, MSG_NOSIGNAL) != 1)
+            return;
+    }
+}
+
+void StandInService::sendLarge(int connection, const QByteArray& header, qint64 bodySize) const {
+    sendAll(connection, header);
+    const QByteArray chunk(1 << 16, 'x');
+    for (qint64 left = bodySize; left > 0; left -= chunk.size()) {
+        const QByteArray part = left < chunk.size() ? chunk.left(left) : chunk;
+        if (!sendAll(connection, part))
+            return;
+    }
 }

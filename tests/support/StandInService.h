@@ -31,24 +31,37 @@ public:
     void enqueueTranslation(const QString& transText);
     // Reads the request, then closes without answering.
     void enqueueCloseAtOnce();
-    // Reads the request and never answers (until the service is destroyed).
+    // Reads the request and never answers, until the client closes or the service is destroyed.
     void enqueueStall();
+    // Sends the answer's header at once, then its body one byte every intervalMs.
+    void enqueueDrip(const QByteArray& rawAnswerBytes, int intervalMs);
+    // Reads the request, then resets the connection (RST) without answering.
+    void enqueueReset();
+    // 200 OK with a body of bodySize bytes "x", streamed; with or without Content-Length.
+    void enqueueLargeBody(qint64 bodySize, bool announceLength);
 
     QList<QByteArray> requests() const;
     bool waitForRequests(int count, int timeoutMs) const;
+    // True once no connection is open (the last one answered or closed by the client).
+    bool waitForNoConnection(int timeoutMs) const;
 
     // The whole 200 answer that enqueueTranslation sends.
     static QByteArray translationAnswer(const QString& transText);
 
 private:
-    enum class Kind { Raw, CloseAtOnce, Stall };
+    enum class Kind { Raw, CloseAtOnce, Stall, Drip, Reset, Large };
     struct Answer {
         Kind kind;
         QByteArray bytes;
+        qint64 number = 0; // Drip: the interval in ms; Large: the body size
     };
 
     void run();
     void serve(int connection);
+    void answer(int connection, const Answer& answer) const;
+    void drip(int connection, const QByteArray& bytes, qint64 intervalMs) const;
+    void sendLarge(int connection, const QByteArray& header, qint64 bodySize) const;
+    void enqueue(Answer answer);
     bool readRequest(int connection, QByteArray& request) const;
     bool waitReadable(int fd) const;
     Answer nextAnswer();
@@ -60,5 +73,6 @@ private:
     mutable std::condition_variable m_received;
     std::deque<Answer> m_queue;
     QList<QByteArray> m_requests;
+    bool m_connectionOpen = false;
     std::thread m_thread;
 };

@@ -24,6 +24,8 @@ private slots:
     void parse();
     void fixtures_data();
     void fixtures();
+    void answerBody_data();
+    void answerBody();
 };
 
 void TestResultParser::parse_data() {
@@ -61,7 +63,24 @@ void TestResultParser::parse_data() {
         << "connection closed gracefully." << QString() << ParseError;
     QTest::newRow("empty answer") << QString() << QString() << ParseError;
     QTest::newRow("status line") << "HTTP/1.1 404 Not Found" << QString() << ParseError;
-    QTest::newRow("top-level array") << R"([{"sentences":[]}])" << QString() << ParseError;
+    QTest::newRow("array of objects") << R"([{"sentences":[]}])" << QString() << ParseError;
+    // The two array shapes the service also sends (the first from the body of sample 08,
+    // completed, since the sample is cut off).
+    QTest::newRow("array: translation entries joined")
+        << QString::fromUtf8(R"([[["Selam Dünya. ","hello world. ",null,null,1],["Nasılsın?","How are you?",)"
+                             R"(null,null,3],[null,null,"translit"]],null,"en"])")
+        << QString::fromUtf8("Selam Dünya. Nasılsın?") << QString();
+    QTest::newRow("array: nested shape") << R"([[[[["Hola Mundo"]],null,"en"]]])"
+                                         << "Hola Mundo" << QString();
+    QTest::newRow("array: empty") << "[]" << QString() << ParseError;
+    QTest::newRow("array: entries without a string") << "[[[1,2],[null]]]" << QString() << ParseError;
+    QTest::newRow("array: of strings") << R"(["a","b"])" << QString() << ParseError;
+    QTest::newRow("array: nested without a string") << "[[[[[1]]]]]" << QString() << ParseError;
+    // A surrogate half without its partner, as a JSON escape, shows as the replacement character.
+    QTest::newRow("lone high surrogate escape")
+        << R"({"sentences":[{"trans":"a\ud83db"}]})" << QString("a") + QChar(0xFFFD) + "b" << QString();
+    QTest::newRow("lone low surrogate escape")
+        << R"({"sentences":[{"trans":"\ude00"}]})" << QString(QChar(0xFFFD)) << QString();
     QTest::newRow("Sentences in capitals") << R"({"Sentences":[{"trans":"A"}]})" << QString() << ParseError;
     QTest::newRow("sentences null") << R"({"sentences":null})" << QString() << ParseError;
     QTest::newRow("sentences an object") << R"({"sentences":{"trans":"A"}})" << QString() << ParseError;
@@ -110,10 +129,11 @@ void TestResultParser::fixtures_data() {
                                  "08-http-200-headers-chunked-translate_a-single-gtx-2020.txt",
                                  "09-http-403-no-browser-ua-translate_a-t-2015.txt",
                                  "10-http-429-gtx-blocked-client-matrix-2026.txt",
-                                 "11-http-429-captcha-html-translate_a-single-webapp-2020.txt",
-                                 "12-clients5-translate_a-t-dict-chrome-ex-array-2021.json"};
+                                 "11-http-429-captcha-html-translate_a-single-webapp-2020.txt"};
     for (const QString& file : failing)
         QTest::newRow(qPrintable(file.left(2))) << file << QString() << ParseError;
+    QTest::newRow("12") << "12-clients5-translate_a-t-dict-chrome-ex-array-2021.json"
+                        << "Hola Mundo" << QString();
 }
 
 void TestResultParser::fixtures() {
@@ -127,6 +147,35 @@ void TestResultParser::fixtures() {
     ParseTranslation(answer, resultText, errorText);
     QCOMPARE(resultText, result);
     QCOMPARE(errorText, error);
+}
+
+// The body as it comes from the client: UTF-8, or bytes only the answer decoder accepts.
+void TestResultParser::answerBody_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("UTF-8") << QByteArray(R"({"sentences":[{"trans":")"
+                                         "\xD8\xA7\xF0\x9F\x98\x80"
+                                         R"("}]})")
+                           << true << QString::fromUtf8("\xD8\xA7\xF0\x9F\x98\x80");
+    QTest::newRow("surrogate half as three bytes") << QByteArray(R"({"sentences":[{"trans":"a)"
+                                                                 "\xED\xA0\xBD"
+                                                                 R"(b"}]})")
+                                                   << true << QString("a") + QChar(0xFFFD) + "b";
+    QTest::newRow("invalid UTF-8") << QByteArray(R"({"sentences":[{"trans":"a)"
+                                                 "\xC3("
+                                                 R"("}]})")
+                                   << false << QString();
+    QTest::newRow("empty") << QByteArray() << false << QString();
+}
+
+void TestResultParser::answerBody() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, parsed);
+    QFETCH(QString, result);
+    QString resultText = QStringLiteral("left over");
+    QCOMPARE(ParseAnswerBody(body, resultText), parsed);
+    QCOMPARE(resultText, result);
 }
 
 QTEST_GUILESS_MAIN(TestResultParser)

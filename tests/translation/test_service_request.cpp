@@ -28,6 +28,7 @@ private slots:
     void requestBytes();
     void methodByEncodedLength_data();
     void methodByEncodedLength();
+    void prepareRequestDropsEarlierFields_data();
     void prepareRequestDropsEarlierFields();
 };
 
@@ -185,15 +186,39 @@ void TestServiceRequest::methodByEncodedLength() {
                              (method == "GET " ? "&sl=en&tl=ar " : "&sl=en&tl=ar&")));
 }
 
+using RequestField = QByteArray HttpClient::RequestFields::*;
+Q_DECLARE_METATYPE(RequestField)
+
+void TestServiceRequest::prepareRequestDropsEarlierFields_data() {
+    QTest::addColumn<RequestField>("field");
+    using F = HttpClient::RequestFields;
+    const std::pair<const char*, RequestField> fields[] = {{"Connection", &F::Connection},
+                                                           {"ContentType", &F::ContentType},
+                                                           {"CacheControl", &F::CacheControl},
+                                                           {"Pragma", &F::Pragma},
+                                                           {"Host", &F::Host},
+                                                           {"Accept", &F::Accept},
+                                                           {"AcceptLanguage", &F::AcceptLanguage},
+                                                           {"Referer", &F::Referer},
+                                                           {"UserAgent", &F::UserAgent}};
+    for (const auto& [name, field] : fields)
+        QTest::newRow(name) << field;
+}
+
+// Whatever a field held from an earlier request, the prepared fields are those of a client that
+// never held anything.
 void TestServiceRequest::prepareRequestDropsEarlierFields() {
-    HttpClient http;
-    http.Request.Referer = "http://elsewhere.example/";
-    http.Request.Pragma = "keep";
-    PrepareRequest(http);
-    QCOMPARE(http.Request.Referer, QByteArray("http://www.zarnovel.example/"));
-    QCOMPARE(http.Request.Pragma, QByteArray("no-cache"));
-    QCOMPARE(http.Request.Host, QByteArray(ServiceRequest::ServiceHost));
-    QCOMPARE(http.Request.UserAgent.size(), 115);
+    QFETCH(RequestField, field);
+    HttpClient fresh;
+    PrepareRequest(fresh);
+    HttpClient used;
+    used.Request.*field = "left over";
+    PrepareRequest(used);
+    QCOMPARE(used.Request.*field, fresh.Request.*field);
+    QVERIFY(used.Request == fresh.Request);
+    QCOMPARE(used.Request.Referer, QByteArray("http://www.zarnovel.example/"));
+    QCOMPARE(used.Request.Host, QByteArray(ServiceRequest::ServiceHost));
+    QCOMPARE(used.Request.UserAgent.size(), 115);
 }
 
 QTEST_GUILESS_MAIN(TestServiceRequest)

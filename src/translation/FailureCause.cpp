@@ -1,0 +1,79 @@
+#include "translation/FailureCause.h"
+
+#include "translation/HttpClient.h"
+
+namespace {
+
+// A status line is the server's text; a long one is cut short.
+QString quoted(const QString& statusLine) {
+    constexpr qsizetype Longest = 120;
+    const QString line =
+        statusLine.size() > Longest ? statusLine.left(Longest) + QStringLiteral("...") : statusLine;
+    return QLatin1Char('"') + line + QLatin1Char('"');
+}
+
+bool viaProxy(const QString& where) {
+    return where.startsWith(QLatin1String("the proxy "));
+}
+
+// "the service at host:port" or "the proxy host:port".
+QString named(const QString& where) {
+    return viaProxy(where) ? where : QStringLiteral("the service at ") + where;
+}
+
+// The same, to start a sentence.
+QString place(const QString& where) {
+    QString sentenceStart = named(where);
+    sentenceStart[0] = sentenceStart[0].toUpper();
+    return sentenceStart;
+}
+
+QString statusHint(int status) {
+    switch (status) {
+    case 407:
+        return QStringLiteral(" The proxy wants a user name and password: check them in Help > Options.");
+    case 429:
+        return QStringLiteral(" The service gets too many requests from this address: try again later.");
+    case 403:
+        return QStringLiteral(" The service refuses requests from this address or program.");
+    default:
+        return QString();
+    }
+}
+
+QString statusCause(const HttpError& error) {
+    const QString& where = error.where();
+    const QString answer = viaProxy(where) ? QStringLiteral("The answer through %1 was %2.").arg(where)
+                                           : QStringLiteral("%1 answered %2.").arg(place(where));
+    return answer.arg(quoted(error.message())) + statusHint(error.status());
+}
+
+} // namespace
+
+QString FailureCause(const HttpError& error) {
+    const QString& where = error.where();
+    switch (error.kind()) {
+    case HttpError::Kind::Closed:
+        return QStringLiteral("%1 closed the connection without an answer.").arg(place(where));
+    case HttpError::Kind::Refused:
+        return QStringLiteral("Connection refused by %1.").arg(named(where));
+    case HttpError::Kind::HostNotFound:
+        return QStringLiteral("Host not found: %1.").arg(named(where));
+    case HttpError::Kind::Reset:
+        return QStringLiteral("Connection reset by %1.").arg(named(where));
+    case HttpError::Kind::ConnectTimedOut:
+    case HttpError::Kind::ReadTimedOut:
+        return QStringLiteral("Timed out: %1%2")
+            .arg(error.message().left(1).toLower(), error.message().mid(1));
+    case HttpError::Kind::TooLarge:
+        return QStringLiteral("Answer too large: %1").arg(error.message());
+    case HttpError::Kind::Status:
+        return statusCause(error);
+    default:
+        return QStringLiteral("%1 (%2)").arg(error.message(), named(where));
+    }
+}
+
+QString NoTranslationCause(const QString& where) {
+    return QStringLiteral("The answer from %1 holds no translation.").arg(named(where));
+}

@@ -1,0 +1,71 @@
+#include "translation/Translation.h"
+
+#include "translation/FailureCause.h"
+#include "translation/HttpClient.h"
+#include "translation/ResultParser.h"
+
+#include <utility>
+
+namespace {
+
+TranslationOutcome failed(const char* fixedText, const QString& cause) {
+    return {TranslationOutcome::Result::Failed, QString::fromLatin1(fixedText), cause};
+}
+
+TranslationOutcome failed(const HttpError& error) {
+    if (error.kind() == HttpError::Kind::Cancelled)
+        return {TranslationOutcome::Result::Cancelled, QString(), QString()};
+    const bool closed = error.kind() == HttpError::Kind::Closed;
+    return failed(closed ? ResultParser::ConnectionClosedError : ResultParser::ParseError,
+                  FailureCause(error));
+}
+
+} // namespace
+
+QString TranslationOutcome::ShownText() const {
+    switch (result) {
+    case Result::Translated:
+        return text;
+    case Result::Cancelled:
+        return QString::fromLatin1(CancelledText);
+    default:
+        return text + QLatin1Char('\n') + cause;
+    }
+}
+
+TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                             const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
+    PrepareRequest(http);
+    QByteArray body;
+    try {
+        body = SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, cancel);
+    } catch (const HttpError& error) {
+        return failed(error);
+    } catch (const std::bad_alloc&) {
+        return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
+    }
+    const QString where = http.Destination(service);
+    if (body == ResultParser::ConnectionClosedAnswer)
+        return failed(ResultParser::ConnectionClosedError,
+                      QStringLiteral("The answer from %1 says: %2").arg(where, QLatin1String(body)));
+    QString text;
+    if (!ParseAnswerBody(std::move(body), text))
+        return failed(ResultParser::ParseError, NoTranslationCause(where));
+    return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString()};
+}
+
+QString UnescapeSequences(QString text) {
+    static const std::pair<QString, QString> sequences[] = {
+        {QStringLiteral("\\u0026lt;"), QStringLiteral("<")},
+        {QStringLiteral("\\u0026gt;"), QStringLiteral(">")},
+        {QStringLiteral("\\u0026quot;"), QStringLiteral("\"")},
+        {QStringLiteral("\\u0026amp;"), QStringLiteral("&")},
+        {QStringLiteral("\\u003d"), QStringLiteral("=")},
+        {QStringLiteral("\\u0026#39;"), QStringLiteral("'")},
+    };
+    // One pass over the text per sequence: the outcome is that of replacing match by match from
+    // the start, since no replacement character can start a new match of the same sequence.
+    for (const auto& [sequence, replacement] : sequences)
+        text.replace(sequence, replacement, Qt::CaseInsensitive);
+    return text;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "translation/ServiceRequest.h"
+
+#include <QString>
+#include <QUrl>
+
+class CancelFlag;
+class HttpClient;
+
+// What a translation came to: the text to show, a failure with its fixed text and its cause,
+// or a cancel.
+struct TranslationOutcome {
+    enum class Result { Translated, Failed, Cancelled };
+    static constexpr char CancelledText[] = "Translation cancelled.";
+
+    Result result = Result::Failed;
+    QString text;  // the translation, or the failure's fixed text
+    QString cause; // for a failure: what happened, in words a user can act on
+
+    bool Translated() const { return result == Result::Translated; }
+    // The translation; a failure's fixed text with its cause on the next line; the cancel text.
+    QString ShownText() const;
+};
+
+// One translation: prepares the request, exchanges it with the service, parses the answer and
+// replaces the escaped sequences. Runs on any thread; the cancel flag stops it from another.
+TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                             const QString& targetCode, CancelFlag* cancel = nullptr,
+                             const QUrl& service = ServiceRequest::ServiceUrl());
+
+// Every occurrence of the six escaped sequences ("\u0026lt;" and its kin, letter case ignored),
+// one sequence after the other in their fixed order, by its character.
+QString UnescapeSequences(QString text);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Pictures of the real program, saved into docs/screenshots/: the main window with a translation
-# shown, once per direction, the print preview of the result, both pages of the options dialog
-# and the About box. Each picture starts a copy of the built program under Xvfb with a settings
+# shown, once per direction, a translation that the service leaves unanswered (the button then
+# cancels), the print preview of the result, both pages of the options dialog and the About box. Each picture starts a copy of the built program under Xvfb with a settings
 # file beside it that points its proxy at a loopback stand-in service, and drives it with xdotool.
+# Names given as arguments (e.g. translating-cancel.png) take only those pictures.
 set -euo pipefail
+wanted=" $* "
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 if [ ! -x "$build/zarnovel" ]; then
@@ -17,8 +19,10 @@ done
 work=$(mktemp -d)
 python3 scripts/standin_translation.py "$work/port" &
 service=$!
-trap 'kill $service 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+python3 scripts/standin_translation.py "$work/stall-port" --stall &
+stalling=$!
+trap 'kill $service $stalling 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 cp "$build/zarnovel" "$build/English.ini" "$work/"
 mkdir -p docs/screenshots
@@ -26,6 +30,7 @@ mkdir -p docs/screenshots
 # shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that
 # sees $window, the main window, and must set $shot, the window to take), saves the picture.
 shoot() {
+    [ "$wanted" = "  " ] || [[ "$wanted" == *" $2 "* ]] || return 0
     printf '[General]\nDirection=%s\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
         "$1" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
     # A plain stored password is read as it stands; the picture of the dialog shows it masked.
@@ -52,6 +57,8 @@ text="Hello, world. This is a small translator between English and Arabic." \
     shoot 0 main-en-ar.png "$translate; shot=\$window"
 text="مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية." \
     shoot 1 main-ar-en.png "$translate; shot=\$window"
+text="Hello, world. This is a small translator between English and Arabic." port=$(cat "$work/stall-port") \
+    shoot 0 translating-cancel.png "$translate; shot=\$window"
 text="Hello, world. This is a small translator between English and Arabic." \
     shoot 0 print-preview.png "$translate; xdotool mousemove --window \$window 503 402 click 1
         shot=\$(xdotool search --sync --onlyvisible --name 'Print Preview' | head -1)"

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A loopback stand-in for the translation service, for screenshots: answers every request
 (also one sent to it as an HTTP proxy) with a fixed translation chosen by the source language.
-Writes the port it listens on into the file named by its one argument."""
+Writes the port it listens on into the file named by its first argument. With --stall as the
+second argument it reads each request and never answers, until the client closes."""
 import json
 import sys
-from http.server import BaseHTTPRequestHandler, HTTPServer
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
 TRANSLATIONS = {
@@ -14,8 +15,15 @@ TRANSLATIONS = {
 }
 
 
+STALL = len(sys.argv) > 2 and sys.argv[2] == "--stall"
+
+
 class Handler(BaseHTTPRequestHandler):
     def answer(self, fields):
+        if STALL:
+            self.rfile.read(1)  # returns when the client closes
+            self.close_connection = True
+            return
         source = fields.get("sl", ["en"])[0]
         body = json.dumps({"sentences": [{"trans": TRANSLATIONS.get(source, "?")}]}).encode()
         self.send_response(200)
@@ -36,7 +44,7 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
 
-server = HTTPServer(("127.0.0.1", 0), Handler)
+server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 with open(sys.argv[1], "w") as port_file:
     port_file.write(str(server.server_port))
 server.serve_forever()

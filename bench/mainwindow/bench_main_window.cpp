@@ -6,7 +6,9 @@
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -78,11 +80,73 @@ void BM_DoTranslate(benchmark::State& state) {
     Params.Port = QString::number(service.port());
     form.ApplyProxy();
     form.findChild<RichTextPane*>(QStringLiteral("E1"))->SetBodyText(SourceText);
-    for (auto _ : state)
+    for (auto _ : state) {
         form.DoTranslate();
+        while (form.IsTranslating())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     state.SetBytesProcessed(state.iterations() * SourceText.size());
 }
 BENCHMARK(BM_DoTranslate)->Unit(benchmark::kMicrosecond);
+
+// Times each paint of a widget.
+class PaintClock : public QObject {
+public:
+    explicit PaintClock(QWidget* widget) { widget->installEventFilter(this); }
+    qint64 longestGapMs = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (m_clock.isValid())
+                longestGapMs = std::max(longestGapMs, m_clock.restart());
+            else
+                m_clock.start();
+            ++paints;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// The longest gap between two processed paint events of the window while an answer drips in
+// over 5 s (100 body bytes, one every 50 ms); the window is asked to repaint every 10 ms.
+void BM_PaintGapDuringDrip(benchmark::State& state) {
+    StandInService service;
+    QTemporaryDir dir;
+    TfrmMain form;
+    IniFileName = dir.filePath(QStringLiteral("Zarnovel.ini"));
+    form.show();
+    Params = {};
+    Params.Address = QStringLiteral("127.0.0.1");
+    Params.Port = QString::number(service.port());
+    form.ApplyProxy();
+    form.findChild<RichTextPane*>(QStringLiteral("E1"))->SetBodyText(SourceText);
+    QCoreApplication::processEvents();
+    qint64 gapMs = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        QString trans(100 - 30, QLatin1Char('x'));
+        service.enqueueDrip(StandInService::translationAnswer(trans), 50);
+        PaintClock clock(&form);
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, &form, [&form] { form.update(); });
+        repaint.start(10);
+        form.DoTranslate();
+        while (form.IsTranslating())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (form.findChild<RichTextPane*>(QStringLiteral("e2"))->GetBodyText() != trans)
+            return state.SkipWithError("no translation");
+        gapMs = std::max(gapMs, clock.longestGapMs);
+        paints += clock.paints;
+    }
+    state.counters["longest_paint_gap_ms"] = double(gapMs);
+    state.counters["paints"] = double(paints);
+}
+BENCHMARK(BM_PaintGapDuringDrip)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BareRequestTranslation(benchmark::State& state) {
     StandInService service;

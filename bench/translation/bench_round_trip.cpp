@@ -1,0 +1,152 @@
+#include "support/StandInService.h"
+#include "translation/HttpClient.h"
+#include "translation/ResultParser.h"
+#include "translation/ServiceRequest.h"
+#include "translation/Translation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+namespace {
+
+const QString SourceText = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(20);
+
+// The entry point on loopback: preparation, a new connection, the exchange, parsing.
+void BM_TranslateLoopback(benchmark::State& state) {
+    StandInService service;
+    HttpClient http;
+    for (auto _ : state) {
+        const TranslationOutcome outcome = Translate(http, SourceText, "en", "ar", nullptr, service.url());
+        if (!outcome.Translated())
+            return state.SkipWithError("no translation");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateLoopback)->Unit(benchmark::kMicrosecond);
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<QByteArray*>(body)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// The same request bytes by libcurl, a new connection each time.
+void BM_CurlLoopback(benchmark::State& state) {
+    StandInService service;
+    HttpClient http;
+    PrepareRequest(http);
+    const HttpClient::RequestFields& f = http.Request;
+    const QByteArray url = service.url().toEncoded() + ServiceRequest::ServicePath +
+                           "?client=o&hl=en&multires=1&ie=UTF-8&oe=UTF-8&text=" + FormEncode(SourceText) +
+                           "&sl=en&tl=ar";
+    const QList<QByteArray> lines = {"Connection: " + f.Connection,
+                                     "Content-Type: " + f.ContentType,
+                                     "Cache-control: " + f.CacheControl,
+                                     "Pragma: " + f.Pragma,
+                                     "Accept: " + f.Accept,
+                                     "Accept-Language: " + f.AcceptLanguage,
+                                     "Referer: " + f.Referer,
+                                     "User-Agent: " + f.UserAgent};
+    curl_slist* headers = nullptr;
+    for (const QByteArray& line : lines)
+        headers = curl_slist_append(headers, line.constData());
+    for (auto _ : state) {
+        CURL* curl = curl_easy_init();
+        QByteArray body;
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        const CURLcode result = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (result != CURLE_OK || body.isEmpty())
+            return state.SkipWithError("no answer");
+        benchmark::DoNotOptimize(body);
+    }
+    curl_slist_free_all(headers);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CurlLoopback)->Unit(benchmark::kMicrosecond);
+
+long statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// A 50 MiB answer of the described shape: Arabic text (two bytes a letter) or English.
+QByteArray LargeAnswer(bool arabic) {
+    const qsizetype size = qsizetype(50) << 20;
+    const QByteArray word =
+        arabic ? QByteArray("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 ") : QByteArray("hello ");
+    const QByteArray head = R"({"sentences":[{"trans":")";
+    const QByteArray tail = R"("}]})";
+    const QByteArray body = head + word.repeated((size - head.size() - tail.size()) / word.size()) + tail;
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// Peak resident memory above the idle process while one 50 MiB answer is translated: the
+// high-water mark is reset (clear_refs 5) once the answer waits in the stand-in.
+void PeakMemory(benchmark::State& state, bool arabic, bool described) {
+    StandInService service;
+    const QByteArray answer = LargeAnswer(arabic);
+    HttpClient http;
+    long aboveIdleKb = 0;
+    for (auto _ : state) {
+        service.enqueueRaw(answer);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            return state.SkipWithError("cannot reset the peak");
+        clear.close();
+        const long idleKb = statusKb("VmRSS:");
+        qsizetype shown = 0;
+        if (described) {
+            // The exchange as the described interface does it: answer text, then parsing.
+            PrepareRequest(http);
+            QString result, error;
+            ParseTranslation(RequestTranslation(http, QStringLiteral("x"), "en", "ar", service.url()), result,
+                             error);
+            shown = result.size();
+        } else {
+            shown = Translate(http, QStringLiteral("x"), "en", "ar", nullptr, service.url()).text.size();
+        }
+        aboveIdleKb = statusKb("VmHWM:") - idleKb;
+        if (shown < (10 << 20))
+            return state.SkipWithError("no translation");
+    }
+    state.counters["answer_MiB"] = double(answer.size()) / (1 << 20);
+    state.counters["peak_above_idle_MiB"] = double(aboveIdleKb) / 1024;
+    state.counters["times_answer"] = double(aboveIdleKb) * 1024 / double(answer.size());
+}
+void BM_PeakMemory50MiBArabic(benchmark::State& state) {
+    PeakMemory(state, true, false);
+}
+void BM_PeakMemory50MiBEnglish(benchmark::State& state) {
+    PeakMemory(state, false, false);
+}
+void BM_PeakMemory50MiBArabicDescribedPath(benchmark::State& state) {
+    PeakMemory(state, true, true);
+}
+BENCHMARK(BM_PeakMemory50MiBArabic)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory50MiBEnglish)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory50MiBArabicDescribedPath)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    curl_global_cleanup();
+    return 0;
+}

@@ -43,6 +43,10 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
         return failed(error);
     } catch (const std::bad_alloc&) {
         return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
+    } catch (const std::exception& error) {
+        return failed(ResultParser::ParseError,
+                      QStringLiteral("The exchange failed: %1 (%2)")
+                          .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
     }
     const QString where = http.Destination(service);
     if (body == ResultParser::ConnectionClosedAnswer)

@@ -24,7 +24,7 @@ stalling=$!
 trap 'kill $service $stalling 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
-cp "$build/zarnovel" "$build/English.ini" "$work/"
+cp "$build/zarnovel" "$build/zarnovel-window" "$build/English.ini" "$work/"
 mkdir -p docs/screenshots
 
 # shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that

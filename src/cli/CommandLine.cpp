@@ -13,9 +13,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +148,17 @@ bool CommandLine::Wanted(int argc, char** argv) {
             if (std::strcmp(argv[i], option) == 0 || (std::strncmp(argv[i], "--from=", 7) == 0))
                 return true;
     return false;
+}
+
+int CommandLine::StartWindow(int /*argc*/, char** argv) {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string window = length > 0 ? std::string(self, std::size_t(length)) : std::string(argv[0]);
+    window = window.substr(0, window.rfind('/') + 1) + "zarnovel-window";
+    argv[0] = window.data();
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "zarnovel: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+    return 127;
 }
 
 int CommandLine::Run(int argc, char** argv) {

@@ -11,4 +11,7 @@ enum Status { Translated = 0, Failed = 1, BadUsage = 2, BadSettings = 3 };
 // --version, -v); any other command line starts the window.
 bool Wanted(int argc, char** argv);
 int Run(int argc, char** argv);
+// Replaces this process with the window program beside it (zarnovel-window), with the same
+// arguments; returns only when that fails.
+int StartWindow(int argc, char** argv);
 } // namespace CommandLine

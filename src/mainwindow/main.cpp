@@ -1,12 +1,9 @@
-#include "cli/CommandLine.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 
 #include <QIcon>
 
 int main(int argc, char** argv) {
-    if (CommandLine::Wanted(argc, argv))
-        return CommandLine::Run(argc, argv);
     Application app(argc, argv);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarnovel"));

@@ -60,6 +60,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_service = std::make_unique<StandInService>();
         QVERIFY(QFile::copy(QStringLiteral(ZN_PROGRAM), program()));
+        const QString window =
+            QFileInfo(QStringLiteral(ZN_PROGRAM)).dir().filePath(QStringLiteral("zarnovel-window"));
+        QVERIFY(QFile::copy(window, m_dir->filePath(QStringLiteral("zarnovel-window"))));
         WriteSettings(0, QString::number(m_service->port()));
     }
     void cleanup() {
@@ -220,7 +223,8 @@ private slots:
         QCOMPARE(m_out, QByteArray("zarnovel 2.3.0\n"));
     }
 
-    // Without options the window starts, as before (here on the offscreen platform).
+    // Without options the window program beside it starts, as before (on the offscreen platform);
+    // the command itself does not load the GUI libraries.
     void noOptionStartsTheWindow() {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -229,9 +233,19 @@ private slots:
         process.start(program(), {QStringLiteral("hello")});
         QVERIFY(process.waitForStarted(10000));
         QVERIFY(!process.waitForFinished(1500));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains("libQt6Widgets"));
         process.kill();
         process.waitForFinished();
         QVERIFY(!m_service->waitForRequests(1, 10));
+    }
+
+    void withoutTheWindowProgram() {
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("zarnovel-window"))));
+        QCOMPARE(Run({}), 127);
+        QVERIFY2(m_err.startsWith("zarnovel: cannot start "), m_err.constData());
+        QCOMPARE(Run({"-t", "hi"}), 0);
     }
 };
 

@@ -1,0 +1,88 @@
+#include "support/StandInService.h"
+#include "translation/HttpClient.h"
+#include "translation/ServiceRequest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Runs a program to its end with its output thrown away; true when it exits with 0.
+bool RunQuietly(const QList<QByteArray>& arguments) {
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The whole command as a process: a copy of the program beside a settings file whose proxy is
+// the stand-in service.
+void BM_CommandLineTranslate(benchmark::State& state) {
+    StandInService service;
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("zarnovel"));
+    QFile::copy(QStringLiteral(ZN_PROGRAM), program);
+    QFile ini(dir.filePath(QStringLiteral("Zarnovel.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return state.SkipWithError("no settings file");
+    ini.write("[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=" + QByteArray::number(service.port()) +
+              "\n");
+    ini.close();
+    const QList<QByteArray> arguments = {program.toLocal8Bit(), "--translate", "Hello", "world"};
+    for (auto _ : state)
+        if (!RunQuietly(arguments))
+            return state.SkipWithError("the command failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CommandLineTranslate)->Unit(benchmark::kMillisecond);
+
+// The same request through the same proxy by the curl program.
+void BM_CurlProgram(benchmark::State& state) {
+    StandInService service;
+    HttpClient http;
+    PrepareRequest(http);
+    const HttpClient::RequestFields& f = http.Request;
+    QList<QByteArray> arguments = {"curl", "-s", "-f", "-x",
+                                   "http://127.0.0.1:" + QByteArray::number(service.port())};
+    for (const QByteArray& header :
+         {"Connection: " + f.Connection, "Content-Type: " + f.ContentType, "Cache-control: " + f.CacheControl,
+          "Pragma: " + f.Pragma, "Accept: " + f.Accept, "Accept-Language: " + f.AcceptLanguage,
+          "Referer: " + f.Referer, "User-Agent: " + f.UserAgent})
+        arguments << "-H" << header;
+    arguments << "http://translate.google.com/translate_a/t?client=o&hl=en&multires=1&ie=UTF-8&oe=UTF-8"
+                 "&text=Hello+world&sl=en&tl=ar";
+    for (auto _ : state)
+        if (!RunQuietly(arguments))
+            return state.SkipWithError("curl failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CurlProgram)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,19 +50,4 @@ template <class Control> Control* Find(const QObject* form, const char* name) {
     if (!control)
         qFatal("no control %s", name);
     return control;
-}
-
-// Answers the next message box: records its title and text, then presses its default button.
-inline void AnswerNextBox(QStringList* record, int triesLeft = 200) {
-    QTimer::singleShot(10, qApp, [record, triesLeft] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                AnswerNextBox(record, triesLeft - 1);
-            return;
-        }
-        record->append(box->windowTitle());
-        record->append(box->text());
-        box->accept();
-    });
 }

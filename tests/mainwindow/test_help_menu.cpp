@@ -66,10 +66,8 @@ private slots:
         QPointer<TfrmAbout> shown;
         QString copyright;
         QObject* owner = m_form.get();
-        QTimer::singleShot(10, this, [&] {
-            shown = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
+        OnNextModal<TfrmAbout>([&](TfrmAbout* modal) {
+            shown = modal;
             owner = shown->parent();
             copyright = Find<QLabel>(shown, "labCopy")->text();
             QTest::mouseClick(Find<QPushButton>(shown, "btnOk"), Qt::LeftButton);
@@ -125,10 +123,8 @@ private slots:
         WriteFile(IniPath(), "[General]\nDirection=0\n");
         Start();
         QPointer<TfrmOptions> shown;
-        QTimer::singleShot(10, this, [&] {
-            shown = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
+        OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
+            shown = modal;
             Find<QCheckBox>(shown, "chkAutoPaste")->setChecked(true);
             Find<QRadioButton>(shown, "rbManuallyProxy")->setChecked(true);
             Find<QLineEdit>(shown, "edtAddress")->setText(QStringLiteral("127.0.0.1"));
@@ -156,10 +152,8 @@ private slots:
         Start();
         QPointer<TfrmOptions> shown;
         QStringList box;
-        QTimer::singleShot(10, this, [&] {
-            shown = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
+        OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
+            shown = modal;
             Find<QRadioButton>(shown, "rbManuallyProxy")->setChecked(true);
             Find<QLineEdit>(shown, "edtAddress")->setText(QStringLiteral("127.0.0.1"));
             Find<QLineEdit>(shown, "edtPort")->setText(QStringLiteral("80a"));

@@ -294,11 +294,9 @@ private slots:
         Start();
         m_result->SetBodyText(QStringLiteral("text"));
         QStringList filters;
-        QTimer::singleShot(10, this, [&filters] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                filters = dialog->nameFilters();
-                dialog->reject();
-            }
+        OnNextModal<QFileDialog>([&filters](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            dialog->reject();
         });
         Click(QStringLiteral("btnSave2"));
         QCOMPARE(filters, QStringList({"HTML files (*.html *.htm)"}));
@@ -365,10 +363,7 @@ private slots:
         m_source->SetBodyText(QStringLiteral("kept"));
         QSignalSpy finished(m_source, &RichTextPane::loadFinished);
         bool answered = false;
-        QTimer::singleShot(10, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             answered = true;
             dialog->setDirectory(m_dir->path());
             QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), typed);
@@ -406,10 +401,7 @@ private slots:
         m_result->SetBodyText(QStringLiteral("result to print"));
         int pages = 0;
         QWidget* dialogParent = nullptr;
-        QTimer::singleShot(10, this, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
             dialogParent = dialog->parentWidget();
             pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
             dialog->reject();

@@ -229,10 +229,7 @@ private slots:
 
     void productSaveDialogOffersHtml() {
         QString filter, suffix;
-        QTimer::singleShot(50, qApp, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             filter = dialog->nameFilters().join(';');
             suffix = dialog->defaultSuffix();
             dialog->reject();
@@ -245,11 +242,9 @@ private slots:
     void printPreviewShowsTheDocument() {
         m_pane->SetBodyText(QStringLiteral("to print"));
         bool previewed = false;
-        QTimer::singleShot(50, qApp, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            previewed = dialog != nullptr;
-            if (dialog)
-                dialog->reject();
+        OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            previewed = true;
+            dialog->reject();
         });
         QVERIFY(m_pane->PrintPreview());
         QVERIFY(previewed);

@@ -1,5 +1,6 @@
 #include "platform/AppException.h"
 #include "platform/DataProtection.h"
+#include "support/UserFolders.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -25,16 +26,13 @@ private slots:
     void unwritableKeyFolderFails();
 
 private:
-    QTemporaryDir m_home;
+    UserFolders m_home;
 };
 
 // The data folder lives below a temporary home, so no test touches the user's real folders.
 void TestDataProtection::initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(DataProtection::KeyFilePath().startsWith(m_home.path()));
+    QVERIFY(DataProtection::KeyFilePath().startsWith(m_home.home()));
 }
 
 void TestDataProtection::init() {

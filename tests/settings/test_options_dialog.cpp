@@ -6,6 +6,8 @@
 #include "settings/Params.h"
 #include "settings/SettingsStore.h"
 #include "settings/frm_Options.h"
+#include "support/ModalAnswer.h"
+#include "support/UserFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,28 +28,6 @@
 namespace {
 
 const char* const BoxNames[] = {"edtAddress", "edtPort", "edtUserName", "edtPassword"};
-
-// Answers the next message box with its default button and keeps its title and text.
-struct BoxAnswer {
-    QString title;
-    QString text;
-    int seen = 0;
-};
-
-void AnswerNextBox(BoxAnswer* answer, int triesLeft = 200) {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [answer, triesLeft] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                AnswerNextBox(answer, triesLeft - 1);
-            return;
-        }
-        answer->title = box->windowTitle();
-        answer->text = box->text();
-        ++answer->seen;
-        box->accept();
-    });
-}
 
 // The name to give a language component for a file outside the program folder: the
 // components put the program folder in front of every name.
@@ -115,15 +95,12 @@ private:
         return widget;
     }
 
-    QTemporaryDir m_home; // stands in for the user's home: the password key lives below it
+    UserFolders m_home; // the password key lives below it
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestOptionsDialog::initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
     Application::SetTitle(QStringLiteral("Zarnovel"));
 }
 
@@ -396,16 +373,16 @@ void TestOptionsDialog::unwritableFileKeepsDialogOpen() {
         else
             child<QPushButton>(*dialog, "btnOk")->click();
     };
-    BoxAnswer answer;
+    QStringList box;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        AnswerNextBox(&answer);
+        AnswerNextBox(&box);
         attemptClose();
-        QCOMPARE(answer.seen, attempt);
+        QCOMPARE(box.size(), 2 * attempt);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->result(), 0);
     }
-    QCOMPARE(answer.title, QStringLiteral("Zarnovel"));
-    QCOMPARE(answer.text, "Unable to write to " + IniFileName + ".");
+    QCOMPARE(box.first(), QStringLiteral("Zarnovel"));
+    QCOMPARE(box.last(), "Unable to write to " + IniFileName + ".");
     QCOMPARE(contents(), before);
 
     QVERIFY(QFile::setPermissions(IniFileName, QFile::ReadOwner | QFile::WriteOwner));
@@ -543,13 +520,12 @@ void TestOptionsDialog::executeShowsAfterCloseError() {
         if (seen)
             seen->close();
     });
-    BoxAnswer answer;
+    QStringList box;
     TfrmOptions::Execute(nullptr, [&] {
-        AnswerNextBox(&answer);
+        AnswerNextBox(&box);
         throw AppException(QStringLiteral("'80a' is not a valid integer value"));
     });
-    QCOMPARE(answer.seen, 1);
-    QCOMPARE(answer.text, QStringLiteral("'80a' is not a valid integer value."));
+    QCOMPARE(box, QStringList({"Zarnovel", "'80a' is not a valid integer value."}));
     QVERIFY(seen.isNull());
     QCOMPARE(frmOptions, nullptr);
 }

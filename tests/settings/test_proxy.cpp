@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "support/StandInService.h"
 #include "support/Tinyproxy.h"
+#include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
 #include "translation/ServiceRequest.h"
@@ -27,15 +28,13 @@ private slots:
 private:
     QString settingsFile(const QString& userName, const QString& password) const;
 
-    QTemporaryDir m_dir; // home for the password key and the settings
+    UserFolders m_home; // the password key lives below it
+    QTemporaryDir m_dir;
     std::unique_ptr<Tinyproxy> m_proxy;
 };
 
 void TestProxy::initTestCase() {
     QVERIFY(m_dir.isValid());
-    qputenv("HOME", m_dir.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
 
     m_proxy = std::make_unique<Tinyproxy>("user", "pass");
     QVERIFY2(m_proxy->startError().isEmpty(), qPrintable(m_proxy->startError()));

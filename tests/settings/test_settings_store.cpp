@@ -2,6 +2,7 @@
 #include "platform/DataProtection.h"
 #include "settings/IniAccess.h"
 #include "settings/SettingsStore.h"
+#include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 
 #include <QFile>
@@ -35,16 +36,13 @@ private:
     void put(const QByteArray& bytes) const;
     QByteArray contents() const;
 
-    QTemporaryDir m_home; // stands in for the user's home: the password key lives below it
+    UserFolders m_home; // the password key lives below it
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_ini;
 };
 
 void TestSettingsStore::initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
 }
 
 void TestSettingsStore::init() {

@@ -1,14 +1,15 @@
 #include "mainwindow/RichTextPane.h"
 
-#include "mainwindow/FileLoad.h"
 #include "platform/Application.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -53,6 +54,32 @@ QString Decode(QStringConverter::Encoding encoding, const QByteArray& bytes) {
     return decoder(bytes);
 }
 
+// What an image named in a text shows instead: a 16 x 16 grey frame.
+QImage ImagePlaceholder() {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 15, 15);
+    return image;
+}
+
+// The scan usually ends within the first few characters.
+bool HasStrongLetter(const QTextDocument& document) {
+    const int count = document.characterCount();
+    for (int position = 0; position < count; ++position) {
+        switch (document.characterAt(position).direction()) {
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool IsHtmlFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
@@ -61,6 +88,9 @@ bool IsHtmlFile(const QString& path) {
 
 RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(true);
+    // Typing the first letter into an empty pane, or deleting the last one, changes how the
+    // paragraphs find their direction.
+    connect(document(), &QTextDocument::contentsChanged, this, &RichTextPane::ApplyTextDirection);
     QTimer::singleShot(0, this, &RichTextPane::created);
 }
 
@@ -115,6 +145,8 @@ bool RichTextPane::SetSource(const QString& html) {
     return true;
 }
 
+// A file known to be too large is refused at once; one that turns out so while it is read (a
+// device, a file that grows) is refused when the read passes the limit.
 bool RichTextPane::LoadFromFile(const QString& fileName) {
     if (IsBusy())
         return false;
@@ -122,29 +154,44 @@ bool RichTextPane::LoadFromFile(const QString& fileName) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable())
         return false;
+    if (info.size() > FileLoad::MaxBytes) {
+        RefuseLargeFile(path, QLocale().toString(info.size()));
+        return false;
+    }
     const quint64 loadId = ++m_loadId;
     const bool isHtml = IsHtmlFile(path);
-    m_load = std::make_shared<FileLoad>(this, [this, loadId, isHtml](bool readOk, const QByteArray& bytes) {
-        FinishLoad(loadId, readOk, bytes, isHtml);
-    });
+    m_load = std::make_shared<FileLoad>(
+        this, [this, loadId, isHtml, path](FileLoad::Outcome outcome, const QByteArray& bytes) {
+            FinishLoad(loadId, outcome, bytes, isHtml, path);
+        });
     m_load->Start(path);
     QTimer::singleShot(m_timeoutSeconds * 1000, this, [this, loadId] { TimeOutLoad(loadId); });
     return true;
 }
 
-void RichTextPane::FinishLoad(quint64 loadId, bool readOk, const QByteArray& bytes, bool isHtml) {
+void RichTextPane::FinishLoad(quint64 loadId, FileLoad::Outcome outcome, const QByteArray& bytes, bool isHtml,
+                              const QString& path) {
     if (loadId != m_loadId || !m_load)
         return;
     m_load.reset();
-    if (readOk) {
+    if (outcome == FileLoad::Outcome::Loaded) {
         const QString text = DecodeText(bytes);
         if (isHtml)
             setHtml(text);
         else
             setPlainText(text);
         ApplyDirection();
+    } else if (outcome == FileLoad::Outcome::TooLarge) {
+        RefuseLargeFile(path, tr("more than %L1").arg(FileLoad::MaxBytes));
     }
-    emit loadFinished(readOk);
+    emit loadFinished(outcome == FileLoad::Outcome::Loaded);
+}
+
+void RichTextPane::RefuseLargeFile(const QString& path, const QString& size) {
+    QMessageBox::warning(this, Application::Title(),
+                         tr("Cannot open the file %1 (%2 bytes): a pane opens files of up to %3 MiB.")
+                             .arg(QDir::toNativeSeparators(path), size)
+                             .arg(FileLoad::MaxBytes / (1024 * 1024)));
 }
 
 void RichTextPane::TimeOutLoad(quint64 loadId) {
@@ -247,17 +294,25 @@ bool RichTextPane::SetDirection(Qt::LayoutDirection direction) {
     return true;
 }
 
-// The direction belongs to the document as a whole: blocks that state none (all plain text)
-// follow the document's default text option, and every new content gets it again.
+// Each paragraph reads in the direction of its first strong letter and lines up at its own start,
+// as with dir="auto" on a web page, so that an English line inside Arabic text (or the other way
+// round) reads right. The pane's own direction (the side of its scroll bar) comes from the
+// translation direction, and so does the direction of a text that holds no letter at all, an
+// empty pane included. Qt reads a paragraph without any letter left to right when the document
+// asks for each paragraph's own direction, so that is asked for only once the text holds a letter.
 void RichTextPane::ApplyDirection() {
     setLayoutDirection(m_direction);
+    ApplyTextDirection();
+}
+
+void RichTextPane::ApplyTextDirection() {
+    const Qt::LayoutDirection textDirection =
+        HasStrongLetter(*document()) ? Qt::LayoutDirectionAuto : m_direction;
     QTextOption option = document()->defaultTextOption();
-    const Qt::Alignment alignment =
-        Qt::AlignAbsolute | (m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    if (option.textDirection() == m_direction && option.alignment() == alignment)
+    if (option.textDirection() == textDirection && option.alignment() == Qt::AlignLeading)
         return; // a new option lays the whole document out again
-    option.setTextDirection(m_direction);
-    option.setAlignment(alignment);
+    option.setTextDirection(textDirection);
+    option.setAlignment(Qt::AlignLeading);
     document()->setDefaultTextOption(option);
 }
 
@@ -349,6 +404,16 @@ bool RichTextPane::ShowContextMenu(int x, int y) {
 
 void RichTextPane::Invalidate() {
     viewport()->update();
+}
+
+// The answer must not be empty: the document would then read the named file itself, and an
+// empty image makes the image handler load it by name.
+QVariant RichTextPane::loadResource(int type, const QUrl&) {
+    if (type == QTextDocument::ImageResource) {
+        static const QImage placeholder = ImagePlaceholder();
+        return placeholder;
+    }
+    return QString();
 }
 
 void RichTextPane::mousePressEvent(QMouseEvent* event) {

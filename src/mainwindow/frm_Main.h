@@ -88,4 +88,6 @@ private:
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;
+    // A copy waits for the automatic paste of the next activation.
+    bool FPasteDue = false;
 };

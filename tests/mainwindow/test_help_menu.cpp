@@ -146,6 +146,34 @@ private slots:
         QCOMPARE(Find<QLabel>(m_form.get(), "labFromLang")->text(), "Arabic");
     }
 
+    // Enter on a focused button of the options dialog presses that button.
+    void enterOnOptionsButtons() {
+        Start();
+        QPointer<TfrmOptions> shown;
+        bool defaultsApplied = false;
+        bool closedByEnter = false;
+        OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
+            shown = modal;
+            auto* autoCopy = Find<QCheckBox>(shown, "chkAutoCopy");
+            autoCopy->setChecked(true);
+            auto* defaults = Find<QPushButton>(shown, "btnDefault");
+            defaults->setFocus();
+            QTest::keyClick(defaults, Qt::Key_Return);
+            defaultsApplied = !autoCopy->isChecked();
+            auto* ok = Find<QPushButton>(shown, "btnOk");
+            ok->setFocus();
+            QTest::keyClick(ok, Qt::Key_Return);
+            closedByEnter = !modal->isVisible();
+            if (!closedByEnter)
+                modal->close();
+        });
+        Trigger("miOptions");
+        QVERIFY(defaultsApplied);
+        QVERIFY(closedByEnter);
+        QVERIFY(shown.isNull());
+        QCOMPARE(frmOptions, nullptr);
+    }
+
     // A port that is no number fails when the proxy is applied after the close: the error box
     // tells it and the dialog is freed all the same.
     void optionsErrorAfterCloseGoesToErrorBox() {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -248,6 +249,32 @@ private slots:
             visited << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(visited, QStringList({"E1", "e2", "rbEngToChn", "btnHelp", "btnTranslate"}));
+    }
+
+    // Enter presses the focused push button; elsewhere it presses "&Translate".
+    void enterKey_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("menuShown");
+        QTest::addColumn<int>("translations");
+        QTest::newRow("on Help") << "btnHelp" << true << 0;
+        QTest::newRow("on Translate") << "btnTranslate" << false << 1;
+        QTest::newRow("on a direction button") << "rbEngToChn" << false << 1;
+    }
+    void enterKey() {
+        QFETCH(QString, focused);
+        QFETCH(bool, menuShown);
+        QFETCH(int, translations);
+        auto form = ShowMainWindow(iniPath());
+        QApplication::setActiveWindow(form.get());
+        QSignalSpy translate(Find<QPushButton>(form.get(), "btnTranslate"), &QPushButton::clicked);
+        auto* target = Find<QWidget>(form.get(), focused.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu != nullptr, menuShown);
+        if (menu)
+            menu->close();
+        QCOMPARE(translate.size(), translations);
     }
 
     void panesGetTheirStyleSheetWhenCreated() {

@@ -52,8 +52,6 @@ public:
     void Invalidate();
 
     static QString RunSaveDialog(QWidget* parent, const QString& initialFolder);
-    // Text file bytes to text: a byte-order mark decides; else valid UTF-8; else Windows-1256.
-    static QString DecodeText(const QByteArray& bytes);
 
 signals:
     void created();

@@ -1,7 +1,7 @@
 #include "platform/AppException.h"
 #include "platform/DataProtection.h"
 #include "settings/IniAccess.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFile.h"
 #include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestSettingsStore : public QObject {
+class TestSettingsFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -31,6 +31,13 @@ private slots:
     void badPortLeavesClient_data();
     void badPortLeavesClient();
     void noProxyClearsClient();
+    void saveIsWholeOrNothing_data();
+    void saveIsWholeOrNothing();
+    void keptPasswordIsWrittenBack_data();
+    void keptPasswordIsWrittenBack();
+    void directionWriteChangesOnlyDirection();
+    void passwordFitsUpToTheValueLimit_data();
+    void passwordFitsUpToTheValueLimit();
 
 private:
     void put(const QByteArray& bytes) const;
@@ -41,28 +48,28 @@ private:
     QString m_ini;
 };
 
-void TestSettingsStore::initTestCase() {
+void TestSettingsFile::initTestCase() {
     QVERIFY(m_home.isValid());
 }
 
-void TestSettingsStore::init() {
+void TestSettingsFile::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_ini = m_dir->filePath("Zarnovel.ini");
 }
 
-void TestSettingsStore::put(const QByteArray& bytes) const {
+void TestSettingsFile::put(const QByteArray& bytes) const {
     QFile file(m_ini);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray TestSettingsStore::contents() const {
+QByteArray TestSettingsFile::contents() const {
     QFile file(m_ini);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TestSettingsStore::integerForms_data() {
+void TestSettingsFile::integerForms_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("expected");
     QTest::newRow("yes") << QByteArray("yes") << 0;
@@ -94,7 +101,7 @@ void TestSettingsStore::integerForms_data() {
     QTest::newRow("empty") << QByteArray("") << 0;
 }
 
-void TestSettingsStore::integerForms() {
+void TestSettingsFile::integerForms() {
     QFETCH(QByteArray, value);
     QFETCH(int, expected);
     put("[General]\nDirection=" + value + "\n");
@@ -102,7 +109,7 @@ void TestSettingsStore::integerForms() {
     QCOMPARE(IniGetBool(m_ini, "General", "Direction"), expected != 0);
 }
 
-void TestSettingsStore::writtenForms() {
+void TestSettingsFile::writtenForms() {
     IniPutInteger(m_ini, "General", "Direction", -5);
     IniPutBool(m_ini, "General", "AutoPaste", true);
     IniPutBool(m_ini, "General", "AutoCopy", false);
@@ -111,8 +118,8 @@ void TestSettingsStore::writtenForms() {
              QByteArray("[General]\nDirection=-5\nAutoPaste=1\nAutoCopy=0\n[Connection]\nAddress=\n"));
 }
 
-void TestSettingsStore::noFileGivesDefaults() {
-    const TParams params = ReadSettings(m_ini);
+void TestSettingsFile::noFileGivesDefaults() {
+    const TParams params = SettingsFile(m_ini).Load();
     QCOMPARE(params.Translator, 0);
     QCOMPARE(params.Direction, 0);
     QVERIFY(!params.AutoPaste);
@@ -123,7 +130,7 @@ void TestSettingsStore::noFileGivesDefaults() {
     QVERIFY(!QFile::exists(m_ini));
 }
 
-void TestSettingsStore::noProxyRule_data() {
+void TestSettingsFile::noProxyRule_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("noProxy");
     QTest::newRow("key missing") << QByteArray("Address=h") << true;
@@ -134,18 +141,18 @@ void TestSettingsStore::noProxyRule_data() {
     QTest::newRow("7") << QByteArray("NoProxy=7") << true;
 }
 
-void TestSettingsStore::noProxyRule() {
+void TestSettingsFile::noProxyRule() {
     QFETCH(QByteArray, line);
     QFETCH(bool, noProxy);
     put("[Connection]\n" + line + "\n");
-    QCOMPARE(ReadSettings(m_ini).NoProxy, noProxy);
+    QCOMPARE(SettingsFile(m_ini).Load().NoProxy, noProxy);
 }
 
-void TestSettingsStore::readsEveryField() {
+void TestSettingsFile::readsEveryField() {
     put("[general]\r\ntranslator=5\r\ndirection=2\r\nautopaste= 0x1 \r\nAUTOCOPY=$1\r\n"
         "DisplayLanguage=\"English\"\r\n[CONNECTION]\r\nnoproxy=0\r\nAddress=proxy.lan\r\nPort=80a\r\n"
         "UserName=ann\r\nPassword=plain pw\r\n");
-    const TParams params = ReadSettings(m_ini);
+    const TParams params = SettingsFile(m_ini).Load();
     QCOMPARE(params.Translator, 0);
     QCOMPARE(params.Direction, 2);
     QVERIFY(params.AutoPaste);
@@ -158,30 +165,30 @@ void TestSettingsStore::readsEveryField() {
     QCOMPARE(params.Password, QStringLiteral("plain pw"));
 }
 
-void TestSettingsStore::plainPasswordIsMigrated() {
+void TestSettingsFile::plainPasswordIsMigrated() {
     put("[Connection]\nPassword=older pw\n");
-    const QString plain = ReadSettings(m_ini).Password;
+    const QString plain = SettingsFile(m_ini).Load().Password;
     QCOMPARE(plain, QStringLiteral("older pw"));
-    IniPutString(m_ini, "Connection", "Password", ProtectPassword(plain));
+    IniPutString(m_ini, "Connection", "Password", DataProtection::Protect(plain));
     QVERIFY(!contents().contains("older"));
     QVERIFY(contents().startsWith("[Connection]\nPassword=" + DataProtection::Prefix().toLatin1()));
-    QCOMPARE(ReadSettings(m_ini).Password, QStringLiteral("older pw"));
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QStringLiteral("older pw"));
 }
 
-void TestSettingsStore::damagedPasswordIsEmpty() {
-    QString stored = ProtectPassword("pw");
+void TestSettingsFile::damagedPasswordIsEmpty() {
+    QString stored = DataProtection::Protect("pw");
     stored.chop(3);
     put("[Connection]\nPassword=" + stored.toLatin1() + "\n");
-    QCOMPARE(ReadSettings(m_ini).Password, QString());
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
 }
 
-void TestSettingsStore::emptyPasswordStaysEmpty() {
-    IniPutString(m_ini, "Connection", "Password", ProtectPassword(QString()));
+void TestSettingsFile::emptyPasswordStaysEmpty() {
+    IniPutString(m_ini, "Connection", "Password", DataProtection::Protect(QString()));
     QCOMPARE(contents(), QByteArray("[Connection]\nPassword=\n"));
-    QCOMPARE(ReadSettings(m_ini).Password, QString());
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
 }
 
-void TestSettingsStore::appliesPort_data() {
+void TestSettingsFile::appliesPort_data() {
     QTest::addColumn<QString>("port");
     QTest::addColumn<int>("expected");
     QTest::newRow("8080") << "8080" << 8080;
@@ -194,7 +201,7 @@ void TestSettingsStore::appliesPort_data() {
     QTest::newRow("0X1F90") << "0X1F90" << 8080;
 }
 
-void TestSettingsStore::appliesPort() {
+void TestSettingsFile::appliesPort() {
     QFETCH(QString, port);
     QFETCH(int, expected);
     TParams params;
@@ -203,14 +210,14 @@ void TestSettingsStore::appliesPort() {
     params.UserName = "ann";
     params.Password = "pw";
     HttpClient http;
-    ApplyProxySettings(params, http);
+    SettingsFile::ApplyProxy(params, http);
     QCOMPARE(http.Proxy.Server, QStringLiteral("proxy.lan"));
     QCOMPARE(http.Proxy.Port, expected);
     QCOMPARE(http.Proxy.Username, QStringLiteral("ann"));
     QCOMPARE(http.Proxy.Password, QStringLiteral("pw"));
 }
 
-void TestSettingsStore::badPortLeavesClient_data() {
+void TestSettingsFile::badPortLeavesClient_data() {
     QTest::addColumn<QString>("port");
     QTest::newRow("80a") << "80a";
     QTest::newRow("empty") << "";
@@ -220,7 +227,7 @@ void TestSettingsStore::badPortLeavesClient_data() {
     QTest::newRow("prefix before sign") << "$-1";
 }
 
-void TestSettingsStore::badPortLeavesClient() {
+void TestSettingsFile::badPortLeavesClient() {
     QFETCH(QString, port);
     HttpClient http;
     http.Proxy = {"old.lan", 3128, "old", "oldpw"};
@@ -229,7 +236,7 @@ void TestSettingsStore::badPortLeavesClient() {
     params.Port = port;
     params.UserName = "ann";
     try {
-        ApplyProxySettings(params, http);
+        SettingsFile::ApplyProxy(params, http);
         QFAIL("the port was accepted");
     } catch (const AppException& error) {
         QCOMPARE(error.message(), "'" + port + "' is not a valid integer value");
@@ -240,17 +247,122 @@ void TestSettingsStore::badPortLeavesClient() {
     QCOMPARE(http.Proxy.Password, QStringLiteral("oldpw"));
 }
 
-void TestSettingsStore::noProxyClearsClient() {
+void TestSettingsFile::noProxyClearsClient() {
     HttpClient http;
     http.Proxy = {"old.lan", 3128, "old", "oldpw"};
     TParams params;
     params.NoProxy = true;
     params.Address = "new.lan";
     params.Port = "80a"; // not looked at
-    ApplyProxySettings(params, http);
+    SettingsFile::ApplyProxy(params, http);
     QVERIFY(http.Proxy.Server.isEmpty() && http.Proxy.Username.isEmpty() && http.Proxy.Password.isEmpty());
     QCOMPARE(http.Proxy.Port, 0);
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
-#include "test_settings_store.moc"
+void TestSettingsFile::saveIsWholeOrNothing_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("read-only file") << "read-only";
+    QTest::newRow("folder where the file should be") << "folder";
+    QTest::newRow("password key cannot be read") << "key";
+}
+
+// The earlier save's proxy stays whole: no address of this save beside the last one's port.
+void TestSettingsFile::saveIsWholeOrNothing() {
+    QFETCH(QString, failure);
+    SettingsFile::Options earlier;
+    earlier.NoProxy = false;
+    earlier.Address = "old.lan";
+    earlier.Port = "3128";
+    earlier.UserName = "old";
+    earlier.NewPassword = "old pw";
+    SettingsFile(m_ini).SaveOptions(earlier);
+    const QByteArray before = contents();
+    SettingsFile::Options next = earlier;
+    next.Address = "new.lan";
+    next.Port = "8080";
+    next.NewPassword = "new pw";
+    const QString file = failure == "folder" ? m_dir->filePath("Folder.ini") : m_ini;
+    if (failure == "read-only")
+        QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner));
+    if (failure == "folder")
+        QVERIFY(QDir().mkpath(file + "/inside"));
+    if (failure == "key") {
+        QFile key(DataProtection::KeyFilePath());
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("damaged");
+    }
+    QVERIFY_THROWS_EXCEPTION(AppException, SettingsFile(file).SaveOptions(next));
+    QCOMPARE(contents(), before);
+    QVERIFY(QFileInfo(m_ini).isFile());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+    QVERIFY(QFile::remove(DataProtection::KeyFilePath()));
+}
+
+void TestSettingsFile::keptPasswordIsWrittenBack_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable") << "readable" << true;
+    QTest::newRow("key damaged") << "damaged" << false;
+    QTest::newRow("key replaced by another") << "another" << false;
+}
+
+// An unreadable key costs nothing until a new password is typed.
+void TestSettingsFile::keptPasswordIsWrittenBack() {
+    QFETCH(QString, state);
+    QFETCH(bool, readable);
+    const QString stored = DataProtection::Protect("pw");
+    put("[Connection]\nNoProxy=0\nPassword=" + stored.toLatin1() + "\n");
+    const QString keyPath = DataProtection::KeyFilePath();
+    if (state != "readable") {
+        QVERIFY(QFile::remove(keyPath));
+        if (state == "damaged") {
+            QFile key(keyPath);
+            QVERIFY(key.open(QIODevice::WriteOnly));
+            key.write("short");
+        } else {
+            DataProtection::Protect("other");
+        }
+    }
+    const SettingsFile settings(m_ini);
+    QCOMPARE(settings.LoadPassword().stored, stored);
+    QCOMPARE(settings.LoadPassword().plain.has_value(), readable);
+    settings.SaveOptions({});
+    QCOMPARE(settings.LoadPassword().stored, stored);
+    QVERIFY(QFile::remove(keyPath));
+}
+
+void TestSettingsFile::directionWriteChangesOnlyDirection() {
+    put("[General]\r\nAutoCopy=1\r\n[Connection]\r\nNoProxy=0\r\nAddress=a\r\nPort=1\r\n");
+    const SettingsFile settings(m_ini);
+    settings.SaveDirection(1);
+    QCOMPARE(contents(), QByteArray("[General]\r\nAutoCopy=1\r\nDirection=1\r\n[Connection]\r\nNoProxy=0\r\n"
+                                    "Address=a\r\nPort=1\r\n"));
+    QCOMPARE(settings.Load().Direction, 1);
+}
+
+void TestSettingsFile::passwordFitsUpToTheValueLimit_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("1490 letters") << QString(1490, u'a') << true;
+    QTest::newRow("1491 letters") << QString(1491, u'a') << false;
+    QTest::newRow("745 Arabic letters") << QString(745, QChar(0x0643)) << true;
+    QTest::newRow("746 Arabic letters") << QString(746, QChar(0x0643)) << false;
+    QTest::newRow("1500 letters, which would read back empty") << QString(1500, u'a') << false;
+}
+
+// What fits is stored and reads back whole; what does not is refused by the options dialog.
+void TestSettingsFile::passwordFitsUpToTheValueLimit() {
+    QFETCH(QString, password);
+    QFETCH(bool, fits);
+    QCOMPARE(SettingsFile::PasswordFits(password), fits);
+    SettingsFile::Options options;
+    options.NewPassword = password;
+    SettingsFile(m_ini).SaveOptions(options);
+    if (fits)
+        QCOMPARE(SettingsFile(m_ini).Load().Password, password);
+    if (password.size() == 1500)
+        QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settings_file.moc"

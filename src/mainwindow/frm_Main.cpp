@@ -42,8 +42,7 @@ void SetCaption(QLabel* label, const QString& caption) {
 }
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : TfrmMain(Application::ExeFolder() + QString::fromLatin1(ProductProfile::SettingsFileName), parent) {}
+TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(SettingsFile::DefaultPath(Application::ExeFolder()), parent) {}
 
 TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmMain>()) {

@@ -206,9 +206,8 @@ void SetValue(QByteArray& data, const ProfileFile::Entry& entry) {
     }
 }
 
-// Writable for this user, and not marked read-only: a file or folder without any write bit
-// counts as read-only even for root, as the read-only attribute does for a Windows administrator.
-bool MayWrite(const QFileInfo& info) {
+// See ProfileFile::MayWrite.
+bool WriteAllowed(const QFileInfo& info) {
     const auto anyWriteBit = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return info.isWritable() && (info.permissions() & anyWriteBit);
 }
@@ -228,7 +227,7 @@ QString WriteInPlace(const QString& path, const QByteArray& before, const QByteA
     return reason;
 }
 
-QString Replace(const QString& path, const QByteArray& bytes) {
+QString ReplaceWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile target(path);
     if (!target.open(QIODevice::WriteOnly))
         return target.errorString();
@@ -240,6 +239,10 @@ QString Replace(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
+
+bool ProfileFile::MayWrite(const QString& path) {
+    return WriteAllowed(QFileInfo(path));
+}
 
 QString ProfileFile::ReadString(const QString& section, const QString& key,
                                 const QString& defaultValue) const {
@@ -266,7 +269,7 @@ void ProfileFile::WriteStrings(const QList<Entry>& entries) const {
     const QFileInfo info(m_path);
     if (info.exists() && !info.isFile())
         throw failure(QStringLiteral("it is not a file"));
-    if (info.exists() && !MayWrite(info))
+    if (info.exists() && !WriteAllowed(info))
         throw failure(QStringLiteral("the file is read-only"));
     QByteArray before;
     if (info.exists()) {
@@ -282,8 +285,8 @@ void ProfileFile::WriteStrings(const QList<Entry>& entries) const {
         SetValue(document.data, entry);
     const QFileInfo folder(info.absolutePath());
     QString reason;
-    if (folder.isDir() && MayWrite(folder))
-        reason = Replace(m_path, Encode(document));
+    if (folder.isDir() && WriteAllowed(folder))
+        reason = ReplaceWhole(m_path, Encode(document));
     else if (info.exists())
         reason = WriteInPlace(m_path, before, Encode(document));
     else

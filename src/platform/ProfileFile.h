@@ -41,6 +41,10 @@ public:
     // folder that may not be written is rewritten in place instead.
     void WriteStrings(const QList<Entry>& entries) const;
 
+    // Whether this user may write the file or folder at `path`: one without any write bit counts
+    // as read-only even for root, as the read-only attribute does for a Windows administrator.
+    static bool MayWrite(const QString& path);
+
 private:
     QString m_path;
 };

@@ -3,9 +3,14 @@
 #include "platform/AppException.h"
 #include "platform/DataProtection.h"
 #include "platform/IntegerText.h"
+#include "platform/ProductProfile.h"
 #include "platform/ProfileFile.h"
 #include "settings/IniAccess.h"
 #include "translation/HttpClient.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -26,9 +31,23 @@ QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// A missing folder of the user's configuration is made; a failure shows in the write after it.
+void MakeFolderOf(const QString& fileName) {
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+}
+
 } // namespace
 
 SettingsFile::SettingsFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+QString SettingsFile::DefaultPath(const QString& programFolder) {
+    const QString name = QString::fromLatin1(ProductProfile::SettingsFileName);
+    const QString beside = QDir(programFolder).filePath(name);
+    if (QFileInfo::exists(beside) || ProfileFile::MayWrite(programFolder))
+        return beside;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           QString::fromLatin1(ProductProfile::ProductTitle) + QLatin1Char('/') + name;
+}
 
 TParams SettingsFile::Load() const {
     TParams params;
@@ -77,6 +96,7 @@ void SettingsFile::SaveOptions(const Options& options) const {
 }
 
 void SettingsFile::SaveDirection(qint32 direction) const {
+    MakeFolderOf(m_fileName);
     ProfileFile(m_fileName).WriteString(General, Direction, QString::number(direction));
 }
 

@@ -10,7 +10,8 @@ class HttpClient;
 
 // The settings file: every section and key name, the fixed orders in which the values are read
 // and written, and the password rule (protected on save, opened on load). Reading never creates
-// the file; each save is one write that the file gets whole or not at all.
+// the file; each save is one write that the file gets whole or not at all, and creates the
+// file's folder when it is missing.
 class SettingsFile {
 public:
     // The password as the file holds it.
@@ -32,6 +33,11 @@ public:
     };
 
     explicit SettingsFile(QString fileName);
+
+    // Where the settings live, decided once at start: "Zarnovel.ini" beside the program when it
+    // is there or the program's folder may be written (a portable copy), else in the user's
+    // configuration folder, $XDG_CONFIG_HOME/Zarnovel/ (by default ~/.config/Zarnovel/).
+    static QString DefaultPath(const QString& programFolder);
     const QString& fileName() const { return m_fileName; }
 
     // The settings record, ten reads in a fixed order. The password comes back plain, empty

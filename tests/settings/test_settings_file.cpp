@@ -38,6 +38,9 @@ private slots:
     void directionWriteChangesOnlyDirection();
     void passwordFitsUpToTheValueLimit_data();
     void passwordFitsUpToTheValueLimit();
+    void defaultPath_data();
+    void defaultPath();
+    void firstWriteMakesTheFolder();
 
 private:
     void put(const QByteArray& bytes) const;
@@ -362,6 +365,40 @@ void TestSettingsFile::passwordFitsUpToTheValueLimit() {
         QCOMPARE(SettingsFile(m_ini).Load().Password, password);
     if (password.size() == 1500)
         QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
+}
+
+void TestSettingsFile::defaultPath_data() {
+    QTest::addColumn<bool>("fileBeside");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("portable copy in a writable folder") << false << true << true;
+    QTest::newRow("settings file beside a read-only program") << true << false << true;
+    QTest::newRow("installed program, no settings file beside it") << false << false << false;
+}
+
+// A folder without write bits counts as read-only also for root (see ProfileFile::MayWrite).
+void TestSettingsFile::defaultPath() {
+    QFETCH(bool, fileBeside);
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, beside);
+    const QString program = m_dir->filePath("bin");
+    QVERIFY(QDir().mkpath(program));
+    if (fileBeside)
+        QVERIFY(QFile(program + "/Zarnovel.ini").open(QIODevice::WriteOnly));
+    if (!folderWritable)
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther));
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(user.startsWith(m_home.home()));
+    QCOMPARE(SettingsFile::DefaultPath(program),
+             beside ? program + "/Zarnovel.ini" : user + "/Zarnovel/Zarnovel.ini");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TestSettingsFile::firstWriteMakesTheFolder() {
+    const QString file = m_dir->filePath("config/Zarnovel/Zarnovel.ini");
+    SettingsFile(file).SaveDirection(1);
+    QCOMPARE(SettingsFile(file).Load().Direction, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

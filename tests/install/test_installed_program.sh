@@ -32,25 +32,46 @@ appstreamcli validate --no-net "$share/metainfo/example.zarnovel.Zarnovel.metain
 home="$work/home"
 mkdir -p "$home"
 chown nobody:nogroup "$home"
-# The window of the main form, and every window of the program still shown after the click (an
-# error box has the program's title too).
-setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR="$home" \
-    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-        set -euo pipefail
-        "$0" & program=$!
-        window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
-        sleep 1
-        xdotool windowfocus --sync "$window"
-        xdotool mousemove --window "$window" 300 462 click 1
-        sleep 2
-        xdotool search --onlyvisible --name "^Zarnovel$" > "$1" || true
-        kill $program' "$root/usr/bin/zarnovel" "$home/windows"
 
+# click_other_direction <program> <windows file>: starts the program as nobody under Xvfb, clicks
+# "Translate Arabic to English" and lists the program's windows shown afterwards (an error box
+# has the program's title too).
+click_other_direction() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR="$home" XDG_RUNTIME_DIR="$home" \
+        xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+            set -euo pipefail
+            "$0" & program=$!
+            window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
+            sleep 1
+            xdotool windowfocus --sync "$window"
+            xdotool mousemove --window "$window" 300 462 click 1
+            sleep 2
+            xdotool search --onlyvisible --name "^Zarnovel$" > "$1" || true
+            kill $program' "$1" "$2"
+    local windows
+    windows=$(wc -l < "$2")
+    [ "$windows" -eq 1 ] || fail "$windows windows of the program after the click (an error box?)"
+}
+
+# Installed: the settings go to the user's configuration folder.
+click_other_direction "$root/usr/bin/zarnovel" "$home/windows"
 settings="$home/.config/Zarnovel/Zarnovel.ini"
 [ -f "$settings" ] || fail "no settings file in $settings"
 grep -q '^Direction=1' "$settings" || fail "the click was not stored: $(cat "$settings")"
 [ ! -e "$root/usr/bin/Zarnovel.ini" ] || fail "a settings file beside the installed program"
-windows=$(wc -l < "$home/windows")
-[ "$windows" -eq 1 ] || fail "$windows windows of the program after the click (an error box?)"
-echo "installed program: settings in ~/.config/Zarnovel, no error box, validators pass"
+
+# A portable copy in a folder that nobody may not write, with a settings file beside it that
+# nobody may write: the settings stay beside the program, written in place.
+portable="$work/portable"
+mkdir -p "$portable"
+cp "$root/usr/bin/zarnovel" "$root/usr/share/zarnovel/English.ini" "$portable/"
+printf '[General]\r\nDirection=0\r\nAutoCopy=1\r\n' > "$portable/Zarnovel.ini"
+chmod 755 "$portable"
+chmod 666 "$portable/Zarnovel.ini"
+rm -f "$settings"
+click_other_direction "$portable/zarnovel" "$home/windows"
+[ "$(cat "$portable/Zarnovel.ini")" = "$(printf '[General]\r\nDirection=1\r\nAutoCopy=1\r')" ] ||
+    fail "the portable settings file reads: $(cat -A "$portable/Zarnovel.ini")"
+[ ! -e "$settings" ] || fail "a portable copy wrote into the configuration folder"
+echo "installed program: settings in ~/.config/Zarnovel, portable copy keeps its own, no error box"

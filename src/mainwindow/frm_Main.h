@@ -24,7 +24,10 @@ public:
     // Shows the open dialog and gives the chosen file's name; an empty name means Cancel.
     using OpenDialogFunction = std::function<QString(QFileDialog& dialog)>;
 
+    // The settings file where it applies (see SettingsFile::DefaultPath).
     explicit TfrmMain(QWidget* parent = nullptr);
+    // The settings file `settingsFile`; it becomes IniFileName.
+    explicit TfrmMain(const QString& settingsFile, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     void ApplyDirection();

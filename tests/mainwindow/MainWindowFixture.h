@@ -38,8 +38,7 @@ inline QByteArray ReadFile(const QString& path) {
 // Builds the main window with its settings file at iniFileName and shows it; the panes have
 // raised their creation events when it returns.
 inline std::unique_ptr<TfrmMain> ShowMainWindow(const QString& iniFileName) {
-    auto form = std::make_unique<TfrmMain>();
-    IniFileName = iniFileName;
+    auto form = std::make_unique<TfrmMain>(iniFileName);
     form->show();
     QCoreApplication::processEvents();
     return form;

@@ -53,9 +53,10 @@ translate='xdotool type --delay 60 "$text"; xdotool mousemove --window "$window"
 # help_item <key>: opens the help menu below "Help" and picks an item with the keyboard.
 help_item='xdotool mousemove --window "$window" 57 501 click 1; sleep 0.5; xdotool key "$key" Return'
 
-text="Hello, world. This is a small translator between English and Arabic." \
+# The main window in both directions, each pane holding text of both scripts.
+text="Hello, world. The Arabic word مرحبا means hello." \
     shoot 0 main-en-ar.png "$translate; shot=\$window"
-text="مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية." \
+text="مرحبا بالعالم. هذا مترجم صغير (Zarnovel) بين الإنجليزية والعربية." \
     shoot 1 main-ar-en.png "$translate; shot=\$window"
 text="Hello, world. This is a small translator between English and Arabic." port=$(cat "$work/stall-port") \
     shoot 0 translating-cancel.png "$translate; shot=\$window"

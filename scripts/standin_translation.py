@@ -8,10 +8,15 @@ import sys
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
+# Each answer mixes the two scripts: a line of the other language stands on its own between the
+# lines of the target language, as a name or a quoted term does in a real text.
 TRANSLATIONS = {
-    "en": "مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية.\nيقرأ النص العربي من اليمين إلى اليسار.",
+    "en": "مرحبا بالعالم. هذا مترجم صغير بين الإنجليزية والعربية.\n"
+          "Zarnovel 1.0, \"Hello, world!\"\n"
+          "يقرأ النص العربي من اليمين إلى اليسار، وكلمة world تبقى كما هي.",
     "ar": "Hello, world. This is a small translator between English and Arabic.\n"
-          "Arabic text reads from right to left.",
+          "«مرحبا بالعالم»: 2 كلمتان.\n"
+          "Arabic text reads from right to left; the word مرحبا means hello.",
 }
 
 

@@ -1,5 +1,6 @@
+#include "platform/DataProtection.h"
 #include "settings/IniAccess.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -7,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-// ReadSettings on a settings file of 1,000 lines, the two sections of the program after 988
-// lines of other sections, so every read scans the whole file. One ReadSettings makes eleven
+// SettingsFile::Load on a settings file of 1,000 lines, the two sections of the program after 988
+// lines of other sections, so every read scans the whole file. One Load makes eleven
 // reads (NoProxy is read twice).
 static void BM_ReadSettings_1000Lines(benchmark::State& state) {
     QTemporaryDir dir;
@@ -26,10 +27,10 @@ static void BM_ReadSettings_1000Lines(benchmark::State& state) {
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
         state.SkipWithError("cannot write the settings file");
     out.close();
-    IniPutString(file, "Connection", "Password", ProtectPassword("secret"));
+    IniPutString(file, "Connection", "Password", DataProtection::Protect("secret"));
 
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadSettings(file));
+        benchmark::DoNotOptimize(SettingsFile(file).Load());
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * QFile(file).size() * 11);
     state.counters["lines"] = double(text.count('\n') + 1); // and the password line

@@ -3,7 +3,7 @@
 #include "platform/AppException.h"
 #include "platform/ProductProfile.h"
 #include "settings/Params.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
 #include "translation/Translation.h"
 
@@ -110,19 +110,19 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
     if (text.isEmpty())
         return fail(CommandLine::BadUsage, QStringLiteral("no text to translate."));
 
-    const QString iniFileName = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                QLatin1String(ProductProfile::SettingsFileName);
+    const QString iniFileName =
+        SettingsFile::DefaultPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     QFile ini(iniFileName);
     if (QFileInfo::exists(iniFileName) && !ini.open(QIODevice::ReadOnly))
         return fail(CommandLine::BadSettings,
                     QStringLiteral("cannot read the settings file %1.").arg(iniFileName));
-    const TParams params = ReadSettings(iniFileName);
+    const TParams params = SettingsFile(iniFileName).Load();
     const std::optional<int> from = direction(parser, params);
     if (!from)
         return fail(CommandLine::BadUsage, QStringLiteral("--from takes en or ar."));
     HttpClient http;
     try {
-        ApplyProxySettings(params, http);
+        SettingsFile::ApplyProxy(params, http);
     } catch (const AppException& error) {
         return fail(CommandLine::BadSettings,
                     QStringLiteral("the proxy in %1: %2.").arg(iniFileName, error.message()));

@@ -1,8 +1,8 @@
 #include "langres/SMLLangRes.h"
 
+#include "langres/LangFileLookup.h"
 #include "langres/SMLPublic.h"
 #include "platform/AppException.h"
-#include "platform/Application.h"
 #include "platform/ComponentModel.h"
 #include "platform/DataModule.h"
 #include "platform/Frame.h"
@@ -56,7 +56,7 @@ QString TsmlLangRes::LangFileName() const {
 }
 
 void TsmlLangRes::setLangFileName(const QString& value) {
-    FLangFileName = Application::ExeFolder() + value;
+    FLangFileName = LangFileLookup::Find(value);
     TranslateIfActive();
 }
 

@@ -37,7 +37,8 @@ public:
 
     // The file-name part of the path.
     QString LangFileName() const;
-    // The path becomes the program folder followed by the text, unchanged and untested.
+    // The path becomes the program folder followed by the text; a bare file name that is not
+    // beside the program is looked up in the installed data folders (see LangFileLookup).
     void setLangFileName(const QString& value);
     bool IgnoreEmptyString() const { return FIgnoreEmptyString; }
     void setIgnoreEmptyString(bool value);

@@ -1,56 +1,49 @@
 #include "mainwindow/RichTextPane.h"
 
-#include "mainwindow/FileLoad.h"
+#include "mainwindow/TextFileDecoding.h"
 #include "platform/Application.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTimer>
-
-#include <cerrno>
-#include <iconv.h>
 
 namespace {
 const QString BusyText = QStringLiteral("BUSY");
 
-// Older Arabic text files are mostly Windows-1256. A byte that the code page leaves undefined
-// becomes U+FFFD rather than ending the text.
-QString FromWindows1256(const QByteArray& bytes) {
-    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1256");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    QByteArray out(bytes.size() * 3 + 3, Qt::Uninitialized);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char* next = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-    while (inLeft > 0) {
-        if (iconv(converter, &in, &inLeft, &next, &outLeft) != static_cast<size_t>(-1))
-            continue;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        next = std::copy_n("\xEF\xBF\xBD", 3, next);
-        outLeft -= 3;
-        ++in;
-        --inLeft;
-    }
-    iconv_close(converter);
-    out.truncate(next - out.data());
-    return QString::fromUtf8(out);
+// What an image named in a text shows instead: a 16 x 16 grey frame.
+QImage ImagePlaceholder() {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 15, 15);
+    return image;
 }
 
-QString Decode(QStringConverter::Encoding encoding, const QByteArray& bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder(bytes);
+// The scan usually ends within the first few characters.
+bool HasStrongLetter(const QTextDocument& document) {
+    const int count = document.characterCount();
+    for (int position = 0; position < count; ++position) {
+        switch (document.characterAt(position).direction()) {
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 bool IsHtmlFile(const QString& path) {
@@ -61,6 +54,9 @@ bool IsHtmlFile(const QString& path) {
 
 RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(true);
+    // Typing the first letter into an empty pane, or deleting the last one, changes how the
+    // paragraphs find their direction.
+    connect(document(), &QTextDocument::contentsChanged, this, &RichTextPane::ApplyTextDirection);
     QTimer::singleShot(0, this, &RichTextPane::created);
 }
 
@@ -115,6 +111,8 @@ bool RichTextPane::SetSource(const QString& html) {
     return true;
 }
 
+// A file known to be too large is refused at once; one that turns out so while it is read (a
+// device, a file that grows) is refused when the read passes the limit.
 bool RichTextPane::LoadFromFile(const QString& fileName) {
     if (IsBusy())
         return false;
@@ -122,29 +120,44 @@ bool RichTextPane::LoadFromFile(const QString& fileName) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable())
         return false;
+    if (info.size() > FileLoad::MaxBytes) {
+        RefuseLargeFile(path, QLocale().toString(info.size()));
+        return false;
+    }
     const quint64 loadId = ++m_loadId;
     const bool isHtml = IsHtmlFile(path);
-    m_load = std::make_shared<FileLoad>(this, [this, loadId, isHtml](bool readOk, const QByteArray& bytes) {
-        FinishLoad(loadId, readOk, bytes, isHtml);
-    });
+    m_load = std::make_shared<FileLoad>(
+        this, [this, loadId, isHtml, path](FileLoad::Outcome outcome, const QByteArray& bytes) {
+            FinishLoad(loadId, outcome, bytes, isHtml, path);
+        });
     m_load->Start(path);
     QTimer::singleShot(m_timeoutSeconds * 1000, this, [this, loadId] { TimeOutLoad(loadId); });
     return true;
 }
 
-void RichTextPane::FinishLoad(quint64 loadId, bool readOk, const QByteArray& bytes, bool isHtml) {
+void RichTextPane::FinishLoad(quint64 loadId, FileLoad::Outcome outcome, const QByteArray& bytes, bool isHtml,
+                              const QString& path) {
     if (loadId != m_loadId || !m_load)
         return;
     m_load.reset();
-    if (readOk) {
-        const QString text = DecodeText(bytes);
+    if (outcome == FileLoad::Outcome::Loaded) {
+        const QString text = DecodeTextFile(bytes);
         if (isHtml)
             setHtml(text);
         else
             setPlainText(text);
         ApplyDirection();
+    } else if (outcome == FileLoad::Outcome::TooLarge) {
+        RefuseLargeFile(path, tr("more than %L1").arg(FileLoad::MaxBytes));
     }
-    emit loadFinished(readOk);
+    emit loadFinished(outcome == FileLoad::Outcome::Loaded);
+}
+
+void RichTextPane::RefuseLargeFile(const QString& path, const QString& size) {
+    QMessageBox::warning(this, Application::Title(),
+                         tr("Cannot open the file %1 (%2 bytes): a pane opens files of up to %3 MiB.")
+                             .arg(QDir::toNativeSeparators(path), size)
+                             .arg(FileLoad::MaxBytes / (1024 * 1024)));
 }
 
 void RichTextPane::TimeOutLoad(quint64 loadId) {
@@ -155,18 +168,6 @@ void RichTextPane::TimeOutLoad(quint64 loadId) {
     clear();
     ApplyDirection();
     emit timeout();
-}
-
-QString RichTextPane::DecodeText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return Decode(QStringConverter::Utf8, bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return Decode(QStringConverter::Utf16LE, bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return Decode(QStringConverter::Utf16BE, bytes.mid(2));
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? FromWindows1256(bytes) : text;
 }
 
 // The document is written as UTF-8 with its own meta charset (Qt's HTML writer adds it): this
@@ -247,17 +248,25 @@ bool RichTextPane::SetDirection(Qt::LayoutDirection direction) {
     return true;
 }
 
-// The direction belongs to the document as a whole: blocks that state none (all plain text)
-// follow the document's default text option, and every new content gets it again.
+// Each paragraph reads in the direction of its first strong letter and lines up at its own start,
+// as with dir="auto" on a web page, so that an English line inside Arabic text (or the other way
+// round) reads right. The pane's own direction (the side of its scroll bar) comes from the
+// translation direction, and so does the direction of a text that holds no letter at all, an
+// empty pane included. Qt reads a paragraph without any letter left to right when the document
+// asks for each paragraph's own direction, so that is asked for only once the text holds a letter.
 void RichTextPane::ApplyDirection() {
     setLayoutDirection(m_direction);
+    ApplyTextDirection();
+}
+
+void RichTextPane::ApplyTextDirection() {
+    const Qt::LayoutDirection textDirection =
+        HasStrongLetter(*document()) ? Qt::LayoutDirectionAuto : m_direction;
     QTextOption option = document()->defaultTextOption();
-    const Qt::Alignment alignment =
-        Qt::AlignAbsolute | (m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    if (option.textDirection() == m_direction && option.alignment() == alignment)
+    if (option.textDirection() == textDirection && option.alignment() == Qt::AlignLeading)
         return; // a new option lays the whole document out again
-    option.setTextDirection(m_direction);
-    option.setAlignment(alignment);
+    option.setTextDirection(textDirection);
+    option.setAlignment(Qt::AlignLeading);
     document()->setDefaultTextOption(option);
 }
 
@@ -349,6 +358,16 @@ bool RichTextPane::ShowContextMenu(int x, int y) {
 
 void RichTextPane::Invalidate() {
     viewport()->update();
+}
+
+// The answer must not be empty: the document would then read the named file itself, and an
+// empty image makes the image handler load it by name.
+QVariant RichTextPane::loadResource(int type, const QUrl&) {
+    if (type == QTextDocument::ImageResource) {
+        static const QImage placeholder = ImagePlaceholder();
+        return placeholder;
+    }
+    return QString();
 }
 
 void RichTextPane::mousePressEvent(QMouseEvent* event) {

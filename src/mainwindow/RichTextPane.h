@@ -1,13 +1,13 @@
 #pragma once
 
+#include "mainwindow/FileLoad.h"
+
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class FileLoad;
 
 // The HTML editing pane of both text panes. Its document is ready when it is constructed; it
 // raises created() once the event loop runs. While a file loads (off the GUI thread, so that a
@@ -35,7 +35,8 @@ public:
     bool SetBodyText(const QString& text);
     bool SetSource(const QString& html);
     // Starts loading the file (a bare name means the program's folder); false when the pane is
-    // busy or the file does not exist or cannot be read. loadFinished() tells the outcome.
+    // busy or the file does not exist, cannot be read or is larger than FileLoad::MaxBytes (this
+    // one says so in a message box). loadFinished() tells the outcome.
     bool LoadFromFile(const QString& fileName);
     bool SaveAsDialog(const QString& initialFolder, QString& fileName);
     bool PrintPreview();
@@ -51,8 +52,6 @@ public:
     void Invalidate();
 
     static QString RunSaveDialog(QWidget* parent, const QString& initialFolder);
-    // Text file bytes to text: a byte-order mark decides; else valid UTF-8; else Windows-1256.
-    static QString DecodeText(const QByteArray& bytes);
 
 signals:
     void created();
@@ -65,6 +64,10 @@ signals:
                    int y);
 
 protected:
+    // A text never makes the pane read a file or address: images and style sheets that HTML names
+    // (from a swapped or pasted text, an opened HTML file or a translation) are not loaded; an
+    // image shows as a small empty frame.
+    QVariant loadResource(int type, const QUrl& name) override;
     void mousePressEvent(QMouseEvent* event) override;
     // The only context menu is the one ShowContextMenu opens.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -72,8 +75,11 @@ protected:
 
 private:
     void ApplyDirection();
+    void ApplyTextDirection();
     bool SetDirection(Qt::LayoutDirection direction);
-    void FinishLoad(quint64 loadId, bool readOk, const QByteArray& bytes, bool isHtml);
+    void FinishLoad(quint64 loadId, FileLoad::Outcome outcome, const QByteArray& bytes, bool isHtml,
+                    const QString& path);
+    void RefuseLargeFile(const QString& path, const QString& size);
     void TimeOutLoad(quint64 loadId);
     bool WriteHtml(const QString& fileName);
     bool Select(const QTextCursor& match);

@@ -2,12 +2,12 @@
 
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/SignalGuard.h"
 #include "mainwindow/TranslationRun.h"
 #include "platform/Application.h"
 #include "platform/ProductProfile.h"
-#include "settings/IniAccess.h"
 #include "settings/Params.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFile.h"
 #include "settings/frm_Options.h"
 #include "shell/Links.h"
 #include "shell/frm_About.h"
@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 namespace {
 const QString PaneStyleSheet = QStringLiteral("body, p, td, div{font-family:'Arial'; font-size:%1px}");
@@ -29,7 +30,11 @@ void SetCaption(QLabel* label, const QString& caption) {
 }
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmMain>()) {
+TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(SettingsFile::DefaultPath(Application::ExeFolder()), parent) {}
+
+TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
+    : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmMain>()) {
+    IniFileName = settingsFile;
     Q_INIT_RESOURCE(mainwindow_icons);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -46,12 +51,11 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::FormCreate() {
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
-            ActivateWhenIdle();
+            RunGuarded([this] { ActivateWhenIdle(); });
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     ui->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
-    IniFileName = Application::ExeFolder() + QString::fromLatin1(ProductProfile::SettingsFileName);
     const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
     const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
     ui->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
@@ -65,18 +69,18 @@ void TfrmMain::BuildHelpMenu() {
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
     connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
-            &QAction::triggered, this, &TfrmMain::miOptionsClick);
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
     AddHelpSeparator(QStringLiteral("N3"));
     connect(AddHelpItem(QStringLiteral("miTry"), tr("Try Morvessa"), QStringLiteral("about")),
-            &QAction::triggered, this, &TfrmMain::miTryClick);
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miTryClick));
     AddHelpSeparator(QStringLiteral("N2"));
     connect(AddHelpItem(QStringLiteral("miWebSite"), tr("Visit Home"), QStringLiteral("home")),
-            &QAction::triggered, this, &TfrmMain::miWebSiteClick);
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miWebSiteClick));
     connect(AddHelpItem(QStringLiteral("miContactUs"), tr("Contact Us"), QStringLiteral("mail")),
-            &QAction::triggered, this, &TfrmMain::miContactUsClick);
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miContactUsClick));
     AddHelpSeparator(QStringLiteral("N1"));
     connect(AddHelpItem(QStringLiteral("miAbout"), tr("About"), QStringLiteral("about")), &QAction::triggered,
-            this, &TfrmMain::miAboutClick);
+            this, Guarded(this, &TfrmMain::miAboutClick));
 }
 
 QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, const QString& icon) {
@@ -90,33 +94,33 @@ void TfrmMain::AddHelpSeparator(const QString& name) {
 }
 
 void TfrmMain::ConnectControls() {
-    connect(ui->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::rbEngToChnClick);
-    connect(ui->rbChnToEng, &QRadioButton::toggled, this, &TfrmMain::rbEngToChnClick);
-    connect(ui->btnHelp, &QPushButton::clicked, this, &TfrmMain::btnHelpClick);
-    connect(ui->btnTranslate, &QPushButton::clicked, this, &TfrmMain::btnTranslateClick);
-    connect(ui->btnOpen, &QToolButton::clicked, this, &TfrmMain::btnOpenClick);
+    connect(ui->rbEngToChn, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
+    connect(ui->rbChnToEng, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
+    connect(ui->btnHelp, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnHelpClick));
+    connect(ui->btnTranslate, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnTranslateClick));
+    connect(ui->btnOpen, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnOpenClick));
     for (QToolButton* button : {ui->btnClear, ui->btnClear2})
-        connect(button, &QToolButton::clicked, this, &TfrmMain::btnClearClick);
+        connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnClearClick));
     for (QToolButton* button : {ui->btnSave, ui->btnSave2})
-        connect(button, &QToolButton::clicked, this, &TfrmMain::btnSaveClick);
+        connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSaveClick));
     for (QToolButton* button : {ui->btnCopy, ui->btnCopy2})
-        connect(button, &QToolButton::clicked, this, &TfrmMain::btnCopyClick);
+        connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnCopyClick));
     for (QToolButton* button : {ui->btnPaste, ui->btnPaste2})
-        connect(button, &QToolButton::clicked, this, &TfrmMain::btnPasteClick);
-    connect(ui->btnSwap, &QToolButton::clicked, this, &TfrmMain::btnSwapClick);
-    connect(ui->btnPrint, &QToolButton::clicked, this, &TfrmMain::btnPrintClick);
+        connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPasteClick));
+    connect(ui->btnSwap, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSwapClick));
+    connect(ui->btnPrint, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPrintClick));
     ui->Label1->installEventFilter(this);
     ConnectPane(ui->E1);
     ConnectPane(ui->e2);
-    connect(ui->E1, &RichTextPane::timeout, this, &TfrmMain::E1Timeout);
-    connect(ui->e2, &RichTextPane::timeout, this, &TfrmMain::e2Timeout);
+    connect(ui->E1, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::E1Timeout));
+    connect(ui->e2, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::e2Timeout));
 }
 
 void TfrmMain::ConnectPane(RichTextPane* pane) {
-    connect(pane, &RichTextPane::created, this, &TfrmMain::E1Create);
+    connect(pane, &RichTextPane::created, this, Guarded(this, &TfrmMain::E1Create));
     connect(pane, &RichTextPane::mouseDown, this,
             [this, pane](Qt::MouseButton, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, int x,
-                         int y) { E1MouseDown(pane, buttons, keys, x, y); });
+                         int y) { RunGuarded([&] { E1MouseDown(pane, buttons, keys, x, y); }); });
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -161,19 +165,23 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::LoadSettings() {
-    Params = ReadSettings(IniFileName);
+    Params = SettingsFile(IniFileName).Load();
 }
 
 void TfrmMain::ApplyProxy() {
-    ApplyProxySettings(Params, HTTP);
+    SettingsFile::ApplyProxy(Params, HTTP);
 }
 
 void TfrmMain::ApplyDirection() {
     const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
     const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
     const bool fromArabic = Params.Direction != 0;
-    // Checking a button from code runs its handler, as a click would.
-    (fromArabic ? ui->rbChnToEng : ui->rbEngToChn)->setChecked(true);
+    // Showing the direction is not a click: nothing is written.
+    {
+        const QSignalBlocker blockEnglish(ui->rbEngToChn);
+        const QSignalBlocker blockArabic(ui->rbChnToEng);
+        (fromArabic ? ui->rbChnToEng : ui->rbEngToChn)->setChecked(true);
+    }
     SetCaption(ui->labFromLang, fromArabic ? arabic : english);
     SetCaption(ui->labToLang, fromArabic ? english : arabic);
     if (fromArabic) {
@@ -195,8 +203,16 @@ void TfrmMain::PlaceLanguageLabels() {
 void TfrmMain::rbEngToChnClick(bool checked) {
     if (!checked)
         return;
-    Params.Direction = ui->rbEngToChn->isChecked() ? 0 : 1;
-    IniPutInteger(IniFileName, QStringLiteral("General"), QStringLiteral("Direction"), Params.Direction);
+    const qint32 direction = ui->rbEngToChn->isChecked() ? 0 : 1;
+    // A direction that cannot be stored is not taken: the window keeps showing the stored one.
+    try {
+        SettingsFile(IniFileName).SaveDirection(direction);
+        Params.Direction = direction;
+    } catch (const AppException& error) {
+        ApplyDirection();
+        PlaceLanguageLabels();
+        throw;
+    }
     ApplyDirection();
     PlaceLanguageLabels();
 }

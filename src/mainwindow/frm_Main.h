@@ -27,7 +27,10 @@ public:
     // Shows the open dialog and gives the chosen file's name; an empty name means Cancel.
     using OpenDialogFunction = std::function<QString(QFileDialog& dialog)>;
 
+    // The settings file where it applies (see SettingsFile::DefaultPath).
     explicit TfrmMain(QWidget* parent = nullptr);
+    // The settings file `settingsFile`; it becomes IniFileName.
+    explicit TfrmMain(const QString& settingsFile, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     void ApplyDirection();
@@ -102,4 +105,6 @@ private:
     std::unique_ptr<TranslationRun> m_run;
     quint64 m_runNumber = 0;
     std::unique_ptr<InputGuard> m_guard;
+    // A copy waits for the automatic paste of the next activation.
+    bool FPasteDue = false;
 };

@@ -10,13 +10,6 @@
 // The pane commands of the main window: the small buttons beside the panes, the open dialog and
 // the automatic paste on activation.
 
-namespace {
-// What each pane's text is wrapped in when the panes are swapped: the text is read as HTML.
-const QString SwapHead =
-    QStringLiteral("<meta content=\"text/html; charset=UTF-8\" http-equiv=\"content-type\" /><div>");
-const QString SwapTail = QStringLiteral("</div>");
-} // namespace
-
 // Made on first use, which keeps a file dialog's cost out of start-up, and then kept for the whole
 // run, so that it opens in the folder the user last chose.
 QFileDialog& TfrmMain::OpenDialog() {
@@ -52,10 +45,15 @@ RichTextPane* TfrmMain::PaneOf(const QObject* control) const {
     }
 }
 
-// Both the program's and the window's activation arrive here, so one switch back may run it twice;
-// the second run finds the pane already holding the text and changes nothing. A result that the
-// automatic copy has just put on the clipboard is not pasted back into the source pane.
+// A copied text is pasted once, on the first activation after the copy: later returns to the
+// window (from another program, a message box, the About box) leave what the user typed since.
+// Both the program's and the window's activation arrive here, so one switch back runs it twice.
+// A result that the automatic copy has just put on the clipboard is not pasted back into the
+// source pane.
 void TfrmMain::FormActivate() {
+    if (!FPasteDue)
+        return;
+    FPasteDue = false;
     if (!Params.AutoPaste || FClipboardText.isEmpty() || FClipboardText == FTargetText)
         return;
     ui->E1->SetBodyText(FClipboardText);
@@ -85,6 +83,7 @@ void TfrmMain::btnCopyClick() {
     if (const RichTextPane* pane = PaneOf(sender()))
         FClipboardText = pane->GetBodyText();
     SetClipboardText(FClipboardText);
+    FPasteDue = true;
 }
 
 // The program's own last copied text is pasted; the system clipboard is never read.
@@ -93,18 +92,20 @@ void TfrmMain::btnPasteClick() {
     if (pane == ui->E1) {
         ui->E1->SetBodyText(FClipboardText);
         FSourceText = FClipboardText;
+        FPasteDue = false;
     } else if (pane == ui->e2 && !FClipboardText.isEmpty()) {
         ui->e2->SetBodyText(FClipboardText);
         FTargetText = FClipboardText;
     }
 }
 
-// Both texts are read before either pane changes; each goes into the other pane as HTML source.
+// Both texts are read before either pane changes; each goes into the other pane as plain text,
+// so that line breaks, blanks and characters such as < and & stay exactly as they were.
 void TfrmMain::btnSwapClick() {
     const QString sourceText = ui->E1->GetBodyText();
     const QString resultText = ui->e2->GetBodyText();
-    ui->e2->SetSource(SwapHead + sourceText + SwapTail);
-    ui->E1->SetSource(SwapHead + resultText + SwapTail);
+    ui->e2->SetBodyText(sourceText);
+    ui->E1->SetBodyText(resultText);
 }
 
 void TfrmMain::btnPrintClick() {

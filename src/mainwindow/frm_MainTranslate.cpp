@@ -3,6 +3,7 @@
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/SignalGuard.h"
 #include "mainwindow/TranslationRun.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/ProductProfile.h"
@@ -53,7 +54,7 @@ void TfrmMain::DoTranslate() {
     const quint64 run = ++m_runNumber;
     m_run = std::make_unique<TranslationRun>(
         HTTP, FSourceText, fromEnglish ? english : arabic, fromEnglish ? arabic : english, this,
-        [this, run](const TranslationOutcome& outcome) { ShowOutcome(run, outcome); });
+        [this, run](const TranslationOutcome& outcome) { RunGuarded([&] { ShowOutcome(run, outcome); }); });
 }
 
 // The exchange stops at once; its outcome, the cancel, arrives through the event queue.

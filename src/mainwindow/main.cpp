@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
     Application app(argc, argv);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zarnovel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
     TfrmMain frmMain;
     frmMain.show();
     return app.exec();

@@ -39,6 +39,11 @@ QString Application::ErrorBoxText(const QString& message) {
     return message;
 }
 
+// The message can carry what the user typed (a port, a path): it is shown as it stands, never
+// read as markup.
 void Application::ShowException(const QString& message) {
-    QMessageBox::critical(QApplication::activeWindow(), Title(), ErrorBoxText(message));
+    QMessageBox box(QMessageBox::Critical, Title(), ErrorBoxText(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

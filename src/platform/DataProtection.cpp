@@ -1,6 +1,7 @@
 #include "platform/DataProtection.h"
 
 #include "platform/AppException.h"
+#include "platform/ProductProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,15 +28,19 @@ void InitSodium() {
         throw AppException(QStringLiteral("Unable to start the password protection"));
 }
 
-bool LoadKey(Key& key) {
+enum class KeyState { Loaded, Missing, Unreadable };
+
+KeyState LoadKey(Key& key) {
     QFile file(DataProtection::KeyFilePath());
+    if (!file.exists())
+        return KeyState::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return KeyState::Unreadable;
     const QByteArray bytes = file.read(key.size() + 1);
     if (bytes.size() != qsizetype(key.size()))
-        return false;
+        return KeyState::Unreadable;
     std::copy(bytes.begin(), bytes.end(), key.begin());
-    return true;
+    return KeyState::Loaded;
 }
 
 void CreateKey(Key& key) {
@@ -55,8 +60,15 @@ void CreateKey(Key& key) {
 } // namespace
 
 QString DataProtection::KeyFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/password.key");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+           QLatin1String(ProductProfile::ProductTitle) + QStringLiteral("/password.key");
+}
+
+qsizetype DataProtection::ProtectedLength(const QString& plain) {
+    if (plain.isEmpty())
+        return 0;
+    const qsizetype sealed = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.toUtf8().size();
+    return Prefix().size() + 4 * ((sealed + 2) / 3);
 }
 
 QString DataProtection::Protect(const QString& plain) {
@@ -64,7 +76,13 @@ QString DataProtection::Protect(const QString& plain) {
         return {};
     InitSodium();
     WipedKey key;
-    if (!LoadKey(key.bytes))
+    const KeyState state = LoadKey(key.bytes);
+    if (state == KeyState::Unreadable)
+        throw AppException(QStringLiteral("The password key %1 cannot be read, so no new password can be "
+                                          "stored. Move it aside to make a new key (passwords stored with "
+                                          "the old key are then lost)")
+                               .arg(KeyFilePath()));
+    if (state == KeyState::Missing)
         CreateKey(key.bytes);
     const QByteArray message = plain.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
@@ -76,21 +94,21 @@ QString DataProtection::Protect(const QString& plain) {
     return Prefix() + QString::fromLatin1(sealed.toBase64());
 }
 
-QString DataProtection::Unprotect(const QString& stored) {
-    if (!stored.startsWith(Prefix()))
+std::optional<QString> DataProtection::Unprotect(const QString& stored) {
+    if (!IsProtected(stored))
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(Prefix().size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray& sealed = decoded.decoded;
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     WipedKey key;
-    if (!decoded || sealed.size() < overhead || sodium_init() < 0 || !LoadKey(key.bytes))
-        return {};
+    if (!decoded || sealed.size() < overhead || sodium_init() < 0 || LoadKey(key.bytes) != KeyState::Loaded)
+        return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray message(sealed.size() - overhead, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
                                    sealed.size() - crypto_secretbox_NONCEBYTES, nonce, key.bytes.data()) != 0)
-        return {};
+        return std::nullopt;
     return QString::fromUtf8(message);
 }

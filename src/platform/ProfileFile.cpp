@@ -5,15 +5,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <optional>
 
 // Lengths are counted in UTF-16 code units, as the wide Windows profile functions count them;
-// a cut never splits a surrogate pair. Lines are split on LF, and one CR before it belongs to
-// the line end. A new file gets LF line ends, the native ones here (both kinds read alike); a
-// file that has line ends keeps the kind of its first one.
+// a cut never splits a surrogate pair. The editing works on the UTF-8 bytes of the file (a UTF-16
+// file is turned into UTF-8 and back), so that bytes which are not valid text stay as they are.
+// A new file gets LF line ends, the native ones here; a file that has line ends keeps the kind
+// of its first one.
 
 namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArray Utf16LeBom("\xFF\xFE");
+const QByteArray Utf16BeBom("\xFE\xFF");
 
 struct Line {
     qsizetype begin = 0;
@@ -28,17 +35,57 @@ struct Location {
     qsizetype lastEntryLine = -1; // the section head, or the last key line under it
 };
 
+// The file's text as UTF-8 bytes, and how to give it back in the file's own form.
+struct Document {
+    QByteArray data;
+    std::optional<QStringConverter::Encoding> utf16;
+    bool utf16Whole = true; // false when UTF-16 bytes do not survive the way through UTF-8
+};
+
+Document Decode(const QByteArray& bytes) {
+    Document document;
+    const bool littleEndian = bytes.startsWith(Utf16LeBom);
+    if (!littleEndian && !bytes.startsWith(Utf16BeBom)) {
+        document.data = bytes;
+        return document;
+    }
+    document.utf16 = littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    QStringDecoder decoder(*document.utf16, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes.mid(2));
+    document.data = text.toUtf8();
+    QStringEncoder encoder(*document.utf16);
+    document.utf16Whole =
+        !decoder.hasError() && QByteArray(encoder(QString::fromUtf8(document.data))) == bytes.mid(2);
+    return document;
+}
+
+QByteArray Encode(const Document& document) {
+    if (!document.utf16)
+        return document.data;
+    QStringEncoder encoder(*document.utf16);
+    const bool littleEndian = *document.utf16 == QStringConverter::Utf16LE;
+    return (littleEndian ? Utf16LeBom : Utf16BeBom) + QByteArray(encoder(QString::fromUtf8(document.data)));
+}
+
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+qsizetype LineEndLength(const QByteArray& data, qsizetype at) {
+    if (data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n')
+        return 2;
+    return 1;
+}
+
 QList<Line> SplitLines(const QByteArray& data) {
     QList<Line> lines;
-    qsizetype begin = 0;
-    const qsizetype bomLength = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    begin = bomLength;
+    qsizetype begin = data.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
     while (begin < data.size()) {
-        const qsizetype lf = data.indexOf('\n', begin);
-        const qsizetype end = lf < 0 ? data.size() : lf + 1;
-        qsizetype contentEnd = lf < 0 ? data.size() : lf;
-        if (lf >= 0 && contentEnd > begin && data[contentEnd - 1] == '\r')
-            --contentEnd;
+        qsizetype contentEnd = begin;
+        while (contentEnd < data.size() && !IsLineEnd(data[contentEnd]))
+            ++contentEnd;
+        const qsizetype end =
+            contentEnd < data.size() ? contentEnd + LineEndLength(data, contentEnd) : contentEnd;
         lines.append({begin, contentEnd, end});
         begin = end;
     }
@@ -63,15 +110,13 @@ QString LineText(const QByteArray& data, const Line& line) {
     return QString::fromUtf8(data.constData() + line.begin, line.contentEnd - line.begin);
 }
 
-// The section name of a head line "[name]", or nothing.
+// The section name of a head line "[name]", or "[name" up to the line end, or nothing.
 std::optional<QString> SectionName(const QString& text) {
     const QStringView trimmed = TrimBlanks(text);
     if (!trimmed.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = trimmed.indexOf(u']');
-    if (close < 0)
-        return std::nullopt;
-    return TrimBlanks(trimmed.mid(1, close - 1)).toString();
+    return TrimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1)).toString();
 }
 
 // The key name of a line "key=value", or nothing (comments and other lines).
@@ -126,23 +171,10 @@ QString CleanValue(QStringView raw) {
 }
 
 QByteArray LineEnd(const QByteArray& data) {
-    const qsizetype lf = data.indexOf('\n');
-    return lf > 0 && data[lf - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-}
-
-// Writable for this user, and not marked read-only: a file or folder without any write bit
-// counts as read-only even for root, as the read-only attribute does for a Windows administrator.
-bool MayWrite(const QFileInfo& info) {
-    const auto anyWriteBit = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.isWritable() && (info.permissions() & anyWriteBit);
-}
-
-bool MayWriteFile(const QString& path) {
-    const QFileInfo file(path);
-    if (file.exists() && (!file.isFile() || !MayWrite(file)))
-        return false;
-    const QFileInfo folder(file.absolutePath());
-    return folder.isDir() && MayWrite(folder);
+    for (qsizetype at = 0; at < data.size(); ++at)
+        if (IsLineEnd(data[at]))
+            return data.mid(at, LineEndLength(data, at));
+    return QByteArrayLiteral("\n");
 }
 
 // A line break inside a value would end its entry early and turn the rest into a stray line, or
@@ -153,36 +185,71 @@ QString OnOneLine(QString value) {
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QByteArray WithValue(QByteArray data, const QString& section, const QString& key, const QString& value) {
+void SetValue(QByteArray& data, const ProfileFile::Entry& entry) {
     const QList<Line> lines = SplitLines(data);
-    const Location where = Find(data, lines, TrimBlanks(section), TrimBlanks(key));
+    const Location where = Find(data, lines, TrimBlanks(entry.section), TrimBlanks(entry.key));
     const QByteArray eol = LineEnd(data);
-    const QByteArray entry = TrimBlanks(key).toUtf8() + '=' + value.toUtf8();
+    const QByteArray value = OnOneLine(entry.value).toUtf8();
+    const QByteArray keyLine = TrimBlanks(entry.key).toUtf8() + '=' + value;
     if (where.keyLine) {
         const Line& line = lines[*where.keyLine];
         const qsizetype valueStart = data.indexOf('=', line.begin) + 1;
-        return data.replace(valueStart, line.contentEnd - valueStart, value.toUtf8());
-    }
-    if (where.sectionLine) {
+        data.replace(valueStart, line.contentEnd - valueStart, value);
+    } else if (where.sectionLine) {
         const Line& line = lines[where.lastEntryLine];
         const bool hasEnd = line.end > line.contentEnd;
-        return data.insert(line.end, (hasEnd ? QByteArray() : eol) + entry + eol);
+        data.insert(line.end, (hasEnd ? QByteArray() : eol) + keyLine + eol);
+    } else {
+        if (!data.isEmpty() && data != Utf8Bom && !IsLineEnd(data.back()))
+            data += eol;
+        data += '[' + TrimBlanks(entry.section).toUtf8() + ']' + eol + keyLine + eol;
     }
-    if (!data.isEmpty() && !data.endsWith('\n'))
-        data += eol;
-    return data + '[' + TrimBlanks(section).toUtf8() + ']' + eol + entry + eol;
+}
+
+// See ProfileFile::MayWrite.
+bool WriteAllowed(const QFileInfo& info) {
+    const auto anyWriteBit = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWriteBit);
+}
+
+// Rewrites the file where it lies, for a folder that may not be written; a failure part-way puts
+// the old contents back.
+QString WriteInPlace(const QString& path, const QByteArray& before, const QByteArray& after) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return file.errorString();
+    if (file.write(after) == after.size() && file.resize(after.size()) && file.flush())
+        return {};
+    const QString reason = file.errorString();
+    file.seek(0);
+    file.write(before);
+    file.resize(before.size());
+    return reason;
+}
+
+QString ReplaceWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly))
+        return target.errorString();
+    if (target.write(bytes) != bytes.size() || !target.commit())
+        return target.errorString();
+    return {};
 }
 
 } // namespace
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 
+bool ProfileFile::MayWrite(const QString& path) {
+    return WriteAllowed(QFileInfo(path));
+}
+
 QString ProfileFile::ReadString(const QString& section, const QString& key,
                                 const QString& defaultValue) const {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return defaultValue;
-    const QByteArray data = file.readAll();
+    const QByteArray data = Decode(file.readAll()).data;
     const QList<Line> lines = SplitLines(data);
     const Location where = Find(data, lines, TrimBlanks(section), TrimBlanks(key));
     if (!where.keyLine)
@@ -192,21 +259,38 @@ QString ProfileFile::ReadString(const QString& section, const QString& key,
 }
 
 void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value) const {
-    const AppException failure(QStringLiteral("Unable to write to %1").arg(m_path));
-    if (!MayWriteFile(m_path))
-        throw failure;
-    QByteArray data;
-    QFile current(m_path);
-    if (current.exists()) {
+    WriteStrings({{section, key, value}});
+}
+
+void ProfileFile::WriteStrings(const QList<Entry>& entries) const {
+    const auto failure = [this](const QString& reason) {
+        return AppException(QStringLiteral("Unable to write to %1").arg(m_path), reason);
+    };
+    const QFileInfo info(m_path);
+    if (info.exists() && !info.isFile())
+        throw failure(QStringLiteral("it is not a file"));
+    if (info.exists() && !WriteAllowed(info))
+        throw failure(QStringLiteral("the file is read-only"));
+    QByteArray before;
+    if (info.exists()) {
+        QFile current(m_path);
         if (!current.open(QIODevice::ReadOnly))
-            throw failure;
-        data = current.readAll();
-        current.close();
+            throw failure(current.errorString());
+        before = current.readAll();
     }
-    QSaveFile target(m_path);
-    if (!target.open(QIODevice::WriteOnly))
-        throw failure;
-    const QByteArray written = WithValue(std::move(data), section, key, OnOneLine(value));
-    if (target.write(written) != written.size() || !target.commit())
-        throw failure;
+    Document document = Decode(before);
+    if (!document.utf16Whole)
+        throw failure(QStringLiteral("its UTF-16 text is damaged, so it cannot be rewritten without loss"));
+    for (const Entry& entry : entries)
+        SetValue(document.data, entry);
+    const QFileInfo folder(info.absolutePath());
+    QString reason;
+    if (folder.isDir() && WriteAllowed(folder))
+        reason = ReplaceWhole(m_path, Encode(document));
+    else if (info.exists())
+        reason = WriteInPlace(m_path, before, Encode(document));
+    else
+        reason = QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
+    if (!reason.isEmpty())
+        throw failure(reason);
 }

@@ -4,6 +4,8 @@
 #include "platform/FormStyle.h"
 #include "platform/Panel.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 
 TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
@@ -33,4 +35,17 @@ void TfrmRoot::showEvent(QShowEvent* event) {
             CentreOnScreen(this);
     }
     QDialog::showEvent(event);
+}
+
+// A push button that is not the default ignores Enter, which then reaches the form; the dialog
+// would press its default button instead of the focused one.
+void TfrmRoot::keyPressEvent(QKeyEvent* event) {
+    const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+                       (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == 0);
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && button && button->isVisible() && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

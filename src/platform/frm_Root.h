@@ -20,6 +20,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter presses the push button that has the focus; elsewhere it presses the default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_placed = false;

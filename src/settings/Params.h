@@ -3,8 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// The settings record. The settings file is its master copy: ReadSettings fills it whole,
-// and writes go to the file one value at a time.
+// The settings record. The settings file is its master copy: SettingsFile::Load fills it whole,
+// and the options dialog and the direction click write to the file through SettingsFile.
 struct TParams {
     qint32 Translator = 0;
     qint32 Direction = 0; // 0: English to Arabic; any other value: Arabic to English

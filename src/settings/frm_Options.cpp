@@ -4,9 +4,7 @@
 #include "langres/SMLMsgLangRes.h"
 #include "platform/AppException.h"
 #include "platform/Application.h"
-#include "settings/IniAccess.h"
 #include "settings/Params.h"
-#include "settings/SettingsStore.h"
 
 // The generated form names its parameter after the form, as the global dialog pointer is named.
 #pragma GCC diagnostic push
@@ -21,8 +19,6 @@ QPointer<TfrmOptions> frmOptions;
 
 namespace {
 
-const QString General = QStringLiteral("General");
-const QString Connection = QStringLiteral("Connection");
 const QString LanguageFile = QStringLiteral("English.ini");
 
 constexpr int ResultOk = 1;
@@ -31,7 +27,8 @@ constexpr int ConnectionPage = 1;
 
 } // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmOptions>()) {
+TfrmOptions::TfrmOptions(const QString& settingsFile, QWidget* parent)
+    : TfrmRoot(parent), m_settings(settingsFile), ui(std::make_unique<Ui::TfrmOptions>()) {
     ui->setupUi(this);
     // A dialog border: the client area keeps the size of the form description.
     setFixedSize(457, 283);
@@ -86,7 +83,7 @@ void TfrmOptions::CreateLanguageComponents() {
 void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose) {
     std::unique_ptr<TfrmOptions> dialog;
     try {
-        dialog = std::make_unique<TfrmOptions>();
+        dialog = std::make_unique<TfrmOptions>(IniFileName);
         frmOptions = dialog.get();
         dialog->setCentreOver(mainForm);
         dialog->exec();
@@ -111,6 +108,8 @@ void TfrmOptions::FormShow() {
     ShowSettings();
 }
 
+// The stored password is looked at when the dialog shows, so that it says so when it cannot be
+// read; a password box left as shown keeps it (see SaveSettings).
 void TfrmOptions::ShowSettings() {
     ui->chkAutoPaste->setChecked(Params.AutoPaste);
     ui->chkAutoCopy->setChecked(Params.AutoCopy);
@@ -128,6 +127,12 @@ void TfrmOptions::ShowSettings() {
         ui->edtUserName->setText(Params.UserName);
         ui->edtPassword->setText(Params.Password);
     }
+    m_shownPassword = ui->edtPassword->text();
+    const bool unreadable = !m_settings.LoadPassword().plain;
+    ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
+    ui->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
+                                                "It is kept until you type a new one.")
+                                           : QString());
     rbNoProxyClick();
 }
 
@@ -156,7 +161,12 @@ void TfrmOptions::btnDefaultClick() {
 }
 
 void TfrmOptions::cmbLangChange() {
-    SaveSettings();
+    try {
+        SaveSettings();
+    } catch (const AppException& error) {
+        ShowSaveFailure(error);
+        return;
+    }
     ApplyLangFile();
 }
 
@@ -166,16 +176,17 @@ void TfrmOptions::ApplyLangFile() {
 }
 
 void TfrmOptions::SaveSettings() {
-    IniPutInteger(IniFileName, General, QStringLiteral("Translator"), 0);
-    IniPutBool(IniFileName, General, QStringLiteral("AutoPaste"), ui->chkAutoPaste->isChecked());
-    IniPutBool(IniFileName, General, QStringLiteral("AutoCopy"), ui->chkAutoCopy->isChecked());
-    IniPutString(IniFileName, General, QStringLiteral("DisplayLanguage"), ui->cmbLang->currentText());
-    IniPutBool(IniFileName, Connection, QStringLiteral("NoProxy"), ui->rbNoProxy->isChecked());
-    IniPutString(IniFileName, Connection, QStringLiteral("Address"), ui->edtAddress->text());
-    IniPutString(IniFileName, Connection, QStringLiteral("Port"), ui->edtPort->text());
-    IniPutString(IniFileName, Connection, QStringLiteral("UserName"), ui->edtUserName->text());
-    IniPutString(IniFileName, Connection, QStringLiteral("Password"),
-                 ProtectPassword(ui->edtPassword->text()));
+    SettingsFile::Options options;
+    options.AutoPaste = ui->chkAutoPaste->isChecked();
+    options.AutoCopy = ui->chkAutoCopy->isChecked();
+    options.DisplayLanguage = ui->cmbLang->currentText();
+    options.NoProxy = ui->rbNoProxy->isChecked();
+    options.Address = ui->edtAddress->text();
+    options.Port = ui->edtPort->text();
+    options.UserName = ui->edtUserName->text();
+    if (ui->edtPassword->text() != m_shownPassword)
+        options.NewPassword = ui->edtPassword->text();
+    m_settings.SaveOptions(options);
 }
 
 // A text of blanks only counts as filled; the port is not checked for being a number.
@@ -185,6 +196,11 @@ bool TfrmOptions::FormClose() {
             return RefuseClose(ui->edtAddress);
         if (ui->edtPort->text().isEmpty())
             return RefuseClose(ui->edtPort);
+    }
+    if (!SettingsFile::PasswordFits(ui->edtPassword->text())) {
+        RefuseClose(ui->edtPassword);
+        Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
+        return false;
     }
     SaveSettings();
     return true;
@@ -196,19 +212,30 @@ bool TfrmOptions::RefuseClose(QLineEdit* box) {
     return false;
 }
 
-// A failed save refuses the close like a missing proxy field, and says why.
+// A failed save refuses this close and says why; the next close leaves without saving, so the
+// dialog can always be left.
 void TfrmOptions::done(int result) {
-    try {
-        if (!FormClose()) {
+    if (!m_saveFailed) {
+        try {
+            if (!FormClose()) {
+                setResult(0);
+                return;
+            }
+        } catch (const AppException& error) {
             setResult(0);
+            ShowSaveFailure(error);
             return;
         }
-    } catch (const AppException& error) {
-        setResult(0);
-        Application::ShowException(error.message());
-        return;
     }
     TfrmRoot::done(result);
+}
+
+void TfrmOptions::ShowSaveFailure(const AppException& error) {
+    m_saveFailed = true;
+    const QString cause =
+        error.reason().isEmpty() ? error.message() : error.message() + ": " + error.reason();
+    Application::ShowException(
+        tr("The settings were not saved. %1. Close the dialog again to leave without saving").arg(cause));
 }
 
 void TfrmOptions::reject() {

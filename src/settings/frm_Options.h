@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/frm_Root.h"
+#include "settings/SettingsFile.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
+class AppException;
 class QLineEdit;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
@@ -16,25 +18,27 @@ class TfrmOptions;
 }
 
 // The options dialog: automatic paste and copy, and the HTTP proxy. It shows Params when shown
-// and writes its controls into the settings file IniFileName, one value at a time, whenever it
-// closes; it never changes Params. There is no Cancel: "&OK" and the close box both save, and a
-// close is refused while a manual proxy lacks its address or port, or while the save fails.
+// and writes its controls into its settings file, all in one write, whenever it closes; it never
+// changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused
+// while a manual proxy lacks its address or port, or while the password is too long to store.
+// A failed save is told to the user and refuses that close; the next close leaves unsaved.
+// A password box left as shown keeps the stored password as it is, also one that cannot be read.
 // Its captions come from section "TfrmOptions" of "English.ini" in the program folder.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmOptions(QWidget* parent = nullptr);
+    explicit TfrmOptions(const QString& settingsFile, QWidget* parent = nullptr);
     ~TfrmOptions() override;
 
     // The main window's Options command: builds the dialog without owner, centred over
     // `mainForm`, shows it modally, runs `afterClose` (the main window reloads its settings
-    // there) and frees the dialog. An error raised by building the dialog or by `afterClose`
-    // goes to the application's error box; the dialog is freed in every case.
+    // there) and frees the dialog. The dialog works on the settings file IniFileName. An error raised by
+    // building the dialog or by `afterClose` goes to the application's error box; the dialog is freed in
+    // every case.
     static void Execute(QWidget* mainForm, const std::function<void()>& afterClose);
 
     void ShowSettings();
-    // Nine writes, each opening and closing the file; a failing one throws
-    // AppException("Unable to write to <file>") and leaves the values before it written.
+    // Nine values in one write; a failure throws AppException and leaves the file as it was.
     void SaveSettings();
     void ApplyLangFile();
 
@@ -55,10 +59,14 @@ private:
     // True when the dialog may close; it has saved then.
     bool FormClose();
     bool RefuseClose(QLineEdit* box);
+    void ShowSaveFailure(const AppException& error);
     void rbNoProxyClick();
     void btnDefaultClick();
     void cmbLangChange();
 
+    SettingsFile m_settings;
+    QString m_shownPassword;
+    bool m_saveFailed = false;
     std::unique_ptr<Ui::TfrmOptions> ui;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;

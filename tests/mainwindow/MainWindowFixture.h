@@ -3,6 +3,7 @@
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,8 +38,7 @@ inline QByteArray ReadFile(const QString& path) {
 // Builds the main window with its settings file at iniFileName and shows it; the panes have
 // raised their creation events when it returns.
 inline std::unique_ptr<TfrmMain> ShowMainWindow(const QString& iniFileName) {
-    auto form = std::make_unique<TfrmMain>();
-    IniFileName = iniFileName;
+    auto form = std::make_unique<TfrmMain>(iniFileName);
     form->show();
     QCoreApplication::processEvents();
     return form;
@@ -49,19 +49,4 @@ template <class Control> Control* Find(const QObject* form, const char* name) {
     if (!control)
         qFatal("no control %s", name);
     return control;
-}
-
-// Answers the next message box: records its title and text, then presses its default button.
-inline void AnswerNextBox(QStringList* record, int triesLeft = 200) {
-    QTimer::singleShot(10, qApp, [record, triesLeft] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                AnswerNextBox(record, triesLeft - 1);
-            return;
-        }
-        record->append(box->windowTitle());
-        record->append(box->text());
-        box->accept();
-    });
 }

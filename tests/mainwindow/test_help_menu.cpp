@@ -66,10 +66,8 @@ private slots:
         QPointer<TfrmAbout> shown;
         QString copyright;
         QObject* owner = m_form.get();
-        QTimer::singleShot(10, this, [&] {
-            shown = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
+        OnNextModal<TfrmAbout>([&](TfrmAbout* modal) {
+            shown = modal;
             owner = shown->parent();
             copyright = Find<QLabel>(shown, "labCopy")->text();
             QTest::mouseClick(Find<QPushButton>(shown, "btnOk"), Qt::LeftButton);
@@ -125,10 +123,8 @@ private slots:
         WriteFile(IniPath(), "[General]\nDirection=0\n");
         Start();
         QPointer<TfrmOptions> shown;
-        QTimer::singleShot(10, this, [&] {
-            shown = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
+        OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
+            shown = modal;
             Find<QCheckBox>(shown, "chkAutoPaste")->setChecked(true);
             Find<QRadioButton>(shown, "rbManuallyProxy")->setChecked(true);
             Find<QLineEdit>(shown, "edtAddress")->setText(QStringLiteral("127.0.0.1"));
@@ -150,16 +146,42 @@ private slots:
         QCOMPARE(Find<QLabel>(m_form.get(), "labFromLang")->text(), "Arabic");
     }
 
+    // Enter on a focused button of the options dialog presses that button.
+    void enterOnOptionsButtons() {
+        Start();
+        QPointer<TfrmOptions> shown;
+        bool defaultsApplied = false;
+        bool closedByEnter = false;
+        OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
+            shown = modal;
+            auto* autoCopy = Find<QCheckBox>(shown, "chkAutoCopy");
+            autoCopy->setChecked(true);
+            auto* defaults = Find<QPushButton>(shown, "btnDefault");
+            defaults->setFocus();
+            QTest::keyClick(defaults, Qt::Key_Return);
+            defaultsApplied = !autoCopy->isChecked();
+            auto* ok = Find<QPushButton>(shown, "btnOk");
+            ok->setFocus();
+            QTest::keyClick(ok, Qt::Key_Return);
+            closedByEnter = !modal->isVisible();
+            if (!closedByEnter)
+                modal->close();
+        });
+        Trigger("miOptions");
+        QVERIFY(defaultsApplied);
+        QVERIFY(closedByEnter);
+        QVERIFY(shown.isNull());
+        QCOMPARE(frmOptions, nullptr);
+    }
+
     // A port that is no number fails when the proxy is applied after the close: the error box
     // tells it and the dialog is freed all the same.
     void optionsErrorAfterCloseGoesToErrorBox() {
         Start();
         QPointer<TfrmOptions> shown;
         QStringList box;
-        QTimer::singleShot(10, this, [&] {
-            shown = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
+        OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
+            shown = modal;
             Find<QRadioButton>(shown, "rbManuallyProxy")->setChecked(true);
             Find<QLineEdit>(shown, "edtAddress")->setText(QStringLiteral("127.0.0.1"));
             Find<QLineEdit>(shown, "edtPort")->setText(QStringLiteral("80a"));

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -68,8 +69,9 @@ private slots:
         WriteFile(iniPath(), "[General]\r\nDirection=" + stored + "\r\n");
         auto form = ShowMainWindow(iniPath());
         VerifyDirection(*form, true);
-        QCOMPARE(ReadFile(iniPath()), QByteArray("[General]\r\nDirection=1\r\n"));
-        QCOMPARE(Params.Direction, 1);
+        // Showing the stored direction writes nothing back.
+        QCOMPARE(ReadFile(iniPath()), "[General]\r\nDirection=" + stored + "\r\n");
+        QCOMPARE(Params.Direction, stored.toInt());
     }
 
     void clickOnDirectionWritesAtOnce() {
@@ -250,6 +252,32 @@ private slots:
         QCOMPARE(visited, QStringList({"E1", "e2", "rbEngToChn", "btnHelp", "btnTranslate"}));
     }
 
+    // Enter presses the focused push button; elsewhere it presses "&Translate".
+    void enterKey_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("menuShown");
+        QTest::addColumn<int>("translations");
+        QTest::newRow("on Help") << "btnHelp" << true << 0;
+        QTest::newRow("on Translate") << "btnTranslate" << false << 1;
+        QTest::newRow("on a direction button") << "rbEngToChn" << false << 1;
+    }
+    void enterKey() {
+        QFETCH(QString, focused);
+        QFETCH(bool, menuShown);
+        QFETCH(int, translations);
+        auto form = ShowMainWindow(iniPath());
+        QApplication::setActiveWindow(form.get());
+        QSignalSpy translate(Find<QPushButton>(form.get(), "btnTranslate"), &QPushButton::clicked);
+        auto* target = Find<QWidget>(form.get(), focused.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu != nullptr, menuShown);
+        if (menu)
+            menu->close();
+        QCOMPARE(translate.size(), translations);
+    }
+
     void panesGetTheirStyleSheetWhenCreated() {
         auto form = ShowMainWindow(iniPath());
         for (const char* name : {"E1", "e2"}) {
@@ -295,6 +323,56 @@ private slots:
         QCOMPARE(IniGetInteger(iniPath(), QStringLiteral("General"), QStringLiteral("Direction")), 1);
     }
 
+    // A settings file that cannot be written costs nothing at start: no error box, and the stored
+    // proxy is applied.
+    void readOnlySettingsFileAtStart() {
+        const QByteArray stored(
+            "[General]\r\nDirection=1\r\n[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\n"
+            "Port=3128\r\nUserName=ann\r\n");
+        WriteFile(iniPath(), stored);
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup));
+        QStringList box;
+        AnswerNextBox(&box);
+        auto form = ShowMainWindow(iniPath());
+        QTest::qWait(100);
+        QCOMPARE(box, QStringList());
+        VerifyDirection(*form, true);
+        QCOMPARE(form->HTTP.Proxy.Server, QStringLiteral("127.0.0.1"));
+        QCOMPARE(form->HTTP.Proxy.Port, 3128);
+        QCOMPARE(form->HTTP.Proxy.Username, QStringLiteral("ann"));
+        QCOMPARE(ReadFile(iniPath()), stored);
+    }
+
+    void failedDirectionWriteKeepsOneDirection_data() {
+        QTest::addColumn<bool>("storedArabic");
+        QTest::newRow("English to Arabic stored") << false;
+        QTest::newRow("Arabic to English stored") << true;
+    }
+    // The click that cannot be stored shows the error and the window keeps showing the stored
+    // direction everywhere; the buttons still answer and repaint.
+    void failedDirectionWriteKeepsOneDirection() {
+        QFETCH(bool, storedArabic);
+        WriteFile(iniPath(), storedArabic ? "[General]\nDirection=1\n" : "[General]\nDirection=0\n");
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner));
+        auto form = ShowMainWindow(iniPath());
+        auto* other = Find<QRadioButton>(form.get(), storedArabic ? "rbEngToChn" : "rbChnToEng");
+        QStringList box;
+        AnswerNextBox(&box);
+        QTest::mouseClick(other, Qt::LeftButton);
+        QCOMPARE(box.size(), 2);
+        QVERIFY2(box.last().startsWith("Unable to write to " + iniPath()), qPrintable(box.last()));
+        VerifyDirection(*form, storedArabic);
+        QCOMPARE(Params.Direction, storedArabic ? 1 : 0);
+        for (const char* name : {"rbEngToChn", "rbChnToEng"})
+            QVERIFY(!Find<QRadioButton>(form.get(), name)->isDown());
+        QCOMPARE(Find<QLabel>(form.get(), "labFromLang")->x(),
+                 Find<QLabel>(form.get(), "labFrom")->geometry().right() + 5);
+        // Once the file may be written, the same click is taken.
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
+        QTest::mouseClick(other, Qt::LeftButton);
+        VerifyDirection(*form, !storedArabic);
+    }
+
     void errorInClickShowsErrorBoxAndWindowStaysUsable() {
         const QString blocker = m_dir->filePath(QStringLiteral("not-a-folder"));
         WriteFile(blocker, "x");
@@ -305,6 +383,7 @@ private slots:
         QTest::mouseClick(Find<QRadioButton>(form.get(), "rbChnToEng"), Qt::LeftButton);
         QCOMPARE(box, QStringList({"Zarnovel", "Unable to write to " + unwritable + "."}));
         QVERIFY(form->isVisible());
+        VerifyDirection(*form, false);
         // The window still answers: the settings file can be moved and the direction stored.
         IniFileName = iniPath();
         QTest::mouseClick(Find<QRadioButton>(form.get(), "rbEngToChn"), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
+#include "shell/untCommon.h"
+#include "support/FifoWatch.h"
 #include "support/FifoWriter.h"
 #include "support/StandInService.h"
 
@@ -236,6 +238,44 @@ private slots:
         QCOMPARE(m_source->GetBodyText(), "copied result");
     }
 
+    // A copied text is pasted once: what the user types afterwards stays through any number of
+    // returns to the window, until a new copy.
+    void automaticPasteOncePerCopy_data() {
+        QTest::addColumn<QString>("copyButton");
+        QTest::addColumn<bool>("pasteByHand");
+        QTest::newRow("copy of the result pane") << "btnCopy2" << false;
+        QTest::newRow("copy of the source pane") << "btnCopy" << false;
+        QTest::newRow("pasted by hand before the return") << "btnCopy2" << true;
+    }
+    void automaticPasteOncePerCopy() {
+        QFETCH(QString, copyButton);
+        QFETCH(bool, pasteByHand);
+        Start("[General]\nAutoPaste=1\n");
+        m_source->SetBodyText(QStringLiteral("copied"));
+        m_result->SetBodyText(QStringLiteral("copied"));
+        Click(copyButton);
+        if (pasteByHand)
+            Click(QStringLiteral("btnPaste"));
+        else
+            SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), "copied");
+        m_source->SetBodyText(QStringLiteral("edited"));
+        SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), "edited");
+        // Closing a message box activates the window again.
+        QStringList box;
+        AnswerNextBox(&box);
+        ShowMsg(QStringLiteral("note"), MsgInformation);
+        QCOMPARE(box.size(), 2);
+        QCoreApplication::processEvents();
+        SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), "edited");
+        m_result->SetBodyText(QStringLiteral("copied again"));
+        Click(QStringLiteral("btnCopy2"));
+        SwitchAwayAndBack();
+        QCOMPARE(m_source->GetBodyText(), "copied again");
+    }
+
     void translatedResultIsNotPastedBack() {
         StandInService service;
         Start(QStringLiteral("[General]\nAutoPaste=1\nAutoCopy=1\n[Connection]\nNoProxy=0\n"
@@ -294,11 +334,9 @@ private slots:
         Start();
         m_result->SetBodyText(QStringLiteral("text"));
         QStringList filters;
-        QTimer::singleShot(10, this, [&filters] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                filters = dialog->nameFilters();
-                dialog->reject();
-            }
+        OnNextModal<QFileDialog>([&filters](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            dialog->reject();
         });
         Click(QStringLiteral("btnSave2"));
         QCOMPARE(filters, QStringList({"HTML files (*.html *.htm)"}));
@@ -365,10 +403,7 @@ private slots:
         m_source->SetBodyText(QStringLiteral("kept"));
         QSignalSpy finished(m_source, &RichTextPane::loadFinished);
         bool answered = false;
-        QTimer::singleShot(10, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             answered = true;
             dialog->setDirectory(m_dir->path());
             QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), typed);
@@ -385,19 +420,53 @@ private slots:
         QCOMPARE(m_source->GetBodyText(), expected);
     }
 
+    // The panes exchange their plain texts exactly, and a second swap gives both back.
+    void swap_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("line breaks") << "line one\r\nline two\r\n\r\nline four"
+                                     << "a\r\nb";
+        QTest::newRow("blanks and tabs")
+            << "  two  spaces\tand\t\ttabs  " << QStringLiteral("no-break\u00A0space");
+        QTest::newRow("less-than") << "if a<b then c"
+                                   << "x < y > z";
+        QTest::newRow("ampersands") << "AT&amp;T and what follows"
+                                    << "AT&T &lt;b&gt; &#39;";
+        QTest::newRow("markup-looking text")
+            << "a <b>x</b> & y" << QStringLiteral("<div>مرحبا</div><!-- c --><script>s</script>");
+        QTest::newRow("an empty pane") << ""
+                                       << "only the result";
+    }
     void swap() {
+        QFETCH(QString, source);
+        QFETCH(QString, result);
         Start();
-        m_source->SetBodyText(QStringLiteral("line one\r\nline two"));
-        m_result->SetBodyText(QStringLiteral("a <b>x</b> & y"));
+        m_source->SetBodyText(source);
+        m_result->SetBodyText(result);
         Click(QStringLiteral("btnSwap"));
-        QCOMPARE(m_result->GetBodyText(), "line one line two");
-        QCOMPARE(m_source->GetBodyText(), "a x & y");
+        QCOMPARE(m_source->GetBodyText(), result);
+        QCOMPARE(m_result->GetBodyText(), source);
         QTextCursor cursor(m_source->document());
-        cursor.setPosition(3); // after the x
-        QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
-        cursor.setPosition(1);
+        cursor.movePosition(QTextCursor::End);
         QVERIFY(cursor.charFormat().fontWeight() != int(QFont::Bold));
+        Click(QStringLiteral("btnSwap"));
+        QCOMPARE(m_source->GetBodyText(), source);
+        QCOMPARE(m_result->GetBodyText(), result);
         QVERIFY(Find<QRadioButton>(m_form.get(), "rbEngToChn")->isChecked());
+    }
+
+    // A text that names a file in HTML is swapped as text: nothing reads the file.
+    void swapReadsNoNamedFile() {
+        Start();
+        FifoWatch fifo(Path(QStringLiteral("fifo")));
+        QVERIFY(fifo.made());
+        const QString text = QStringLiteral("<img src=\"%1\">").arg(Path(QStringLiteral("fifo")));
+        m_result->SetBodyText(text);
+        Click(QStringLiteral("btnSwap"));
+        m_source->viewport()->grab();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_source->GetBodyText(), text);
+        QVERIFY(!fifo.readerSeen());
     }
 
     void printPreviewShowsResultPane() {
@@ -406,10 +475,7 @@ private slots:
         m_result->SetBodyText(QStringLiteral("result to print"));
         int pages = 0;
         QWidget* dialogParent = nullptr;
-        QTimer::singleShot(10, this, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
             dialogParent = dialog->parentWidget();
             pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
             dialog->reject();

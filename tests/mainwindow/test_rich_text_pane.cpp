@@ -1,16 +1,24 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
+#include "support/FifoWatch.h"
 #include "support/FifoWriter.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <functional>
 #include <utility>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +87,46 @@ private slots:
         QVERIFY(m_pane->SetSource(QStringLiteral("<div>a <b>b</b></div><div>c</div>")));
         QCOMPARE(m_pane->GetBodyText(), "a b\r\nc");
         QCOMPARE(sourceSet.size(), 1);
+    }
+
+    // HTML that names a file (a FIFO here, which would stall the window for good) never makes the
+    // pane read it, whichever way the HTML arrives and however the pane is drawn.
+    void namedResourcesAreNotRead_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("way");
+        const QString image = QStringLiteral("<p>a <img src=\"%1\"> b</p>");
+        const QString background = QStringLiteral("<body background=\"%1\"><p>a b</p></body>");
+        for (const QString way : {"source", "html file", "paste", "print"})
+            QTest::newRow(qPrintable("image, " + way)) << image << way;
+        QTest::newRow("background, source") << background << "source";
+    }
+    void namedResourcesAreNotRead() {
+        QFETCH(QString, html);
+        QFETCH(QString, way);
+        FifoWatch fifo(Path("fifo"));
+        QVERIFY(fifo.made());
+        html = html.arg(QUrl::fromLocalFile(Path("fifo")).toString());
+        m_pane->resize(300, 200);
+        m_pane->show();
+        if (way == "source") {
+            QVERIFY(m_pane->SetSource(html));
+        } else if (way == "html file") {
+            WriteFile(Path("in.html"), html.toUtf8());
+            QVERIFY(Load(Path("in.html")));
+        } else if (way == "paste") {
+            auto* data = new QMimeData; // the clipboard takes it
+            data->setHtml(html);
+            QGuiApplication::clipboard()->setMimeData(data);
+            m_pane->paste();
+        } else {
+            QVERIFY(m_pane->SetSource(html));
+            OnNextModal<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) { dialog->reject(); });
+            QVERIFY(m_pane->PrintPreview());
+        }
+        m_pane->viewport()->grab();
+        QCoreApplication::processEvents();
+        QVERIFY(!fifo.readerSeen());
+        QVERIFY2(m_pane->GetBodyText().contains(QLatin1String("a")), qPrintable(m_pane->GetBodyText()));
     }
 
     void decodesFiles_data() {
@@ -185,6 +233,74 @@ private slots:
         QCOMPARE(timedOut.size(), 1);
     }
 
+    // A file larger than a pane holds is refused with a message naming it and its size, before or
+    // while it is read; the pane keeps its text.
+    void largeFileRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("a file one byte past the limit")
+            << "big.txt" << QLocale().toString(FileLoad::MaxBytes + 1) + " bytes";
+        QTest::newRow("an endless device")
+            << "/dev/zero"
+            << "more than " + QLocale().toString(FileLoad::MaxBytes) + " bytes";
+    }
+    void largeFileRefused() {
+        QFETCH(QString, file);
+        QFETCH(QString, size);
+        const QString path = file.startsWith('/') ? file : Path(file);
+        if (!file.startsWith('/')) {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(FileLoad::MaxBytes + 1)); // sparse: takes no room on the disk
+        }
+        m_pane->SetBodyText(QStringLiteral("kept"));
+        QStringList box;
+        AnswerNextBox(&box);
+        QSignalSpy finished(m_pane.get(), &RichTextPane::loadFinished);
+        if (m_pane->LoadFromFile(path))
+            QVERIFY(finished.wait(20000));
+        QTRY_COMPARE(box.size(), 2);
+        QCOMPARE(box.at(1),
+                 "Cannot open the file " + path + " (" + size + "): a pane opens files of up to 64 MiB.");
+        QVERIFY(!m_pane->IsBusy());
+        QCOMPARE(m_pane->GetBodyText(), "kept");
+        if (!finished.isEmpty())
+            QCOMPARE(finished.first().first().toBool(), false);
+    }
+
+    // The time-out abandons a load that is still being fed, and the reading stops: the writer
+    // finds the FIFO closed long before the limit.
+    void abandonedLoadStopsReading() {
+        const QString fifo = Path("fifo");
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        const auto oldHandler = ::signal(SIGPIPE, SIG_IGN);
+        m_pane->setTimeoutSeconds(1);
+        QSignalSpy timedOut(m_pane.get(), &RichTextPane::timeout);
+        QVERIFY(m_pane->LoadFromFile(fifo));
+        const int writer = OpenFifoWriter(fifo);
+        QVERIFY(writer >= 0);
+        const QByteArray chunk(64 * 1024, 'a');
+        QVERIFY(::write(writer, chunk.constData(), chunk.size()) > 0);
+        QVERIFY(timedOut.wait(5000));
+        qint64 written = 0;
+        bool closed = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!closed && written < 16 * 1024 * 1024 && clock.elapsed() < 10000) {
+            const ssize_t count = ::write(writer, chunk.constData(), chunk.size());
+            if (count > 0)
+                written += count;
+            else if (errno == EPIPE)
+                closed = true;
+            else
+                QTest::qWait(5);
+        }
+        ::close(writer);
+        ::signal(SIGPIPE, oldHandler);
+        QVERIFY2(closed, qPrintable(QString::number(written)));
+        QCOMPARE(m_pane->GetBodyText(), QString());
+    }
+
     void saveWritesHtml() {
         m_pane->SetBodyText(QStringLiteral("مرحبا <x> & y"));
         QString asked;
@@ -229,10 +345,7 @@ private slots:
 
     void productSaveDialogOffersHtml() {
         QString filter, suffix;
-        QTimer::singleShot(50, qApp, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             filter = dialog->nameFilters().join(';');
             suffix = dialog->defaultSuffix();
             dialog->reject();
@@ -245,11 +358,9 @@ private slots:
     void printPreviewShowsTheDocument() {
         m_pane->SetBodyText(QStringLiteral("to print"));
         bool previewed = false;
-        QTimer::singleShot(50, qApp, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            previewed = dialog != nullptr;
-            if (dialog)
-                dialog->reject();
+        OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            previewed = true;
+            dialog->reject();
         });
         QVERIFY(m_pane->PrintPreview());
         QVERIFY(previewed);
@@ -258,18 +369,74 @@ private slots:
     void directions() {
         m_pane->SetBodyText(QStringLiteral("one\r\ntwo"));
         QVERIFY(m_pane->SetDirRTL());
-        for (int round = 0; round < 2; ++round) {
-            QCOMPARE(m_pane->layoutDirection(), Qt::RightToLeft);
-            for (QTextBlock block = m_pane->document()->begin(); block.isValid(); block = block.next())
-                QCOMPARE(block.textDirection(), Qt::RightToLeft);
-            QVERIFY(m_pane->document()->defaultTextOption().alignment() & Qt::AlignRight);
-            // New content keeps the direction.
-            m_pane->SetSource(QStringLiteral("<p>new</p><p>content</p>"));
-        }
+        QCOMPARE(m_pane->layoutDirection(), Qt::RightToLeft);
         QVERIFY(m_pane->SetDirLTR());
         QCOMPARE(m_pane->layoutDirection(), Qt::LeftToRight);
+    }
+
+    // Each paragraph reads in the direction of its first strong letter and lines up at its own
+    // start, whichever the pane's direction; a text without letters takes the pane's direction.
+    void paragraphDirections_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("directions"); // one letter per paragraph: L or R
+        const QString mixed = QStringLiteral("مرحبا بالعالم.\r\nZarnovel 2.0\r\n«الترجمة» جاهزة.");
+        for (const bool rtl : {true, false}) {
+            const char* pane = rtl ? "right-to-left pane, " : "left-to-right pane, ";
+            QTest::newRow(qPrintable(pane + QStringLiteral("mixed text"))) << rtl << mixed << "RLR";
+            QTest::newRow(qPrintable(pane + QStringLiteral("leading digits and marks")))
+                << rtl << QStringLiteral("1. مرحبا\r\n(2) \"hello\"") << "RL";
+            QTest::newRow(qPrintable(pane + QStringLiteral("empty"))) << rtl << "" << (rtl ? "R" : "L");
+            QTest::newRow(qPrintable(pane + QStringLiteral("no letters")))
+                << rtl << "12 + 3\r\n..." << (rtl ? "RR" : "LL");
+        }
+        QTest::newRow("wait text in the Arabic pane") << true << "Translation, please wait ..."
+                                                      << "L";
+        QTest::newRow("error text in the Arabic pane")
+            << true << "ERROR: Failed to parse translation results."
+            << "L";
+    }
+    void paragraphDirections() {
+        QFETCH(bool, rightToLeft);
+        QFETCH(QString, text);
+        QFETCH(QString, directions);
+        m_pane->resize(400, 300);
+        m_pane->show();
+        QVERIFY(rightToLeft ? m_pane->SetDirRTL() : m_pane->SetDirLTR());
+        for (int round = 0; round < 2; ++round) {
+            // New content and a later change of the pane's direction both keep the rule.
+            if (round == 0)
+                QVERIFY(m_pane->SetBodyText(text));
+            else
+                QVERIFY(rightToLeft ? (m_pane->SetDirLTR() && m_pane->SetDirRTL())
+                                    : (m_pane->SetDirRTL() && m_pane->SetDirLTR()));
+            QCOMPARE(m_pane->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            QString seen;
+            const qreal width = m_pane->document()->textWidth();
+            for (QTextBlock block = m_pane->document()->begin(); block.isValid(); block = block.next()) {
+                const bool rtl = block.textDirection() == Qt::RightToLeft;
+                seen += rtl ? 'R' : 'L';
+                m_pane->document()->documentLayout()->blockBoundingRect(block);
+                if (block.text().isEmpty())
+                    continue;
+                const QRectF line = block.layout()->lineAt(0).naturalTextRect();
+                QVERIFY2(rtl ? line.right() > width - 20 : line.left() < 20, qPrintable(block.text()));
+            }
+            QCOMPARE(seen, directions);
+        }
+    }
+
+    // Typing the first letter into an empty pane gives the paragraph the letter's direction;
+    // deleting it gives the pane's back.
+    void typingSetsTheDirection() {
+        QVERIFY(m_pane->SetDirRTL());
+        m_pane->show();
+        QCOMPARE(m_pane->document()->firstBlock().textDirection(), Qt::RightToLeft);
+        QTest::keyClicks(m_pane.get(), QStringLiteral("Hi"));
         QCOMPARE(m_pane->document()->firstBlock().textDirection(), Qt::LeftToRight);
-        QVERIFY(m_pane->document()->defaultTextOption().alignment() & Qt::AlignLeft);
+        QTest::keyClick(m_pane.get(), Qt::Key_Backspace);
+        QTest::keyClick(m_pane.get(), Qt::Key_Backspace);
+        QCOMPARE(m_pane->document()->firstBlock().textDirection(), Qt::RightToLeft);
     }
 
     void updatesNest() {

@@ -1,5 +1,6 @@
 #include "platform/AppException.h"
 #include "platform/DataProtection.h"
+#include "support/UserFolders.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -23,18 +24,20 @@ private slots:
     void missingKeyGivesEmpty();
     void keyFileIsPrivate();
     void unwritableKeyFolderFails();
+    void keyFolderNamedAfterProgram();
+    void unreadableKeyIsNeverReplaced_data();
+    void unreadableKeyIsNeverReplaced();
+    void protectedLengthIsExact_data();
+    void protectedLengthIsExact();
 
 private:
-    QTemporaryDir m_home;
+    UserFolders m_home;
 };
 
 // The data folder lives below a temporary home, so no test touches the user's real folders.
 void TestDataProtection::initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(DataProtection::KeyFilePath().startsWith(m_home.path()));
+    QVERIFY(DataProtection::KeyFilePath().startsWith(m_home.home()));
 }
 
 void TestDataProtection::init() {
@@ -54,13 +57,13 @@ void TestDataProtection::roundTrip() {
     const QString stored = DataProtection::Protect(plain);
     QVERIFY(stored.startsWith(DataProtection::Prefix()));
     QVERIFY(!stored.contains(plain.trimmed()));
-    QCOMPARE(DataProtection::Unprotect(stored), plain);
+    QCOMPARE(DataProtection::Unprotect(stored), std::optional<QString>(plain));
     QVERIFY(DataProtection::Protect(plain) != stored); // a fresh nonce each time
 }
 
 void TestDataProtection::emptyStaysEmpty() {
     QCOMPARE(DataProtection::Protect(QString()), QString());
-    QCOMPARE(DataProtection::Unprotect(QString()), QString());
+    QCOMPARE(DataProtection::Unprotect(QString()), std::optional<QString>(QString()));
     QVERIFY(!QFile::exists(DataProtection::KeyFilePath()));
 }
 
@@ -73,7 +76,7 @@ void TestDataProtection::plainValuePasses_data() {
 
 void TestDataProtection::plainValuePasses() {
     QFETCH(QString, stored);
-    QCOMPARE(DataProtection::Unprotect(stored), stored);
+    QCOMPARE(DataProtection::Unprotect(stored), std::optional<QString>(stored));
 }
 
 void TestDataProtection::unusableValueGivesEmpty_data() {
@@ -98,20 +101,20 @@ void TestDataProtection::unusableValueGivesEmpty() {
         {"truncated", good.left(good.size() - 4)},
         {"flipped", DataProtection::Prefix() + QString::fromLatin1(flipped.toBase64())},
     };
-    QCOMPARE(DataProtection::Unprotect(spoilt.value(damage)), QString());
+    QVERIFY(!DataProtection::Unprotect(spoilt.value(damage)));
 }
 
 void TestDataProtection::anotherUsersKeyGivesEmpty() {
     const QString stored = DataProtection::Protect(QStringLiteral("password"));
     QVERIFY(QFile::remove(DataProtection::KeyFilePath()));
     DataProtection::Protect(QStringLiteral("other")); // makes a new key
-    QCOMPARE(DataProtection::Unprotect(stored), QString());
+    QVERIFY(!DataProtection::Unprotect(stored));
 }
 
 void TestDataProtection::missingKeyGivesEmpty() {
     const QString stored = DataProtection::Protect(QStringLiteral("password"));
     QVERIFY(QFile::remove(DataProtection::KeyFilePath()));
-    QCOMPARE(DataProtection::Unprotect(stored), QString());
+    QVERIFY(!DataProtection::Unprotect(stored));
     QVERIFY(!QFile::exists(DataProtection::KeyFilePath()));
 }
 
@@ -138,6 +141,68 @@ void TestDataProtection::unwritableKeyFolderFails() {
         QVERIFY(!error.message().contains("s3cret"));
     }
     QVERIFY(QFile::remove(folder));
+}
+
+// A renamed copy of the program finds the same key.
+void TestDataProtection::keyFolderNamedAfterProgram() {
+    const QString before = DataProtection::KeyFilePath();
+    QVERIFY(before.endsWith(QStringLiteral("/Zarnovel/password.key")));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("zarnovel-copy"));
+    const QString renamed = DataProtection::KeyFilePath();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(renamed, before);
+}
+
+void TestDataProtection::unreadableKeyIsNeverReplaced_data() {
+    QTest::addColumn<QByteArray>("damagedKey");
+    QTest::newRow("too short") << QByteArray(31, 'k');
+    QTest::newRow("too long") << QByteArray(33, 'k');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a folder in its place") << QByteArray("<folder>");
+}
+
+void TestDataProtection::unreadableKeyIsNeverReplaced() {
+    QFETCH(QByteArray, damagedKey);
+    const QString stored = DataProtection::Protect(QStringLiteral("password"));
+    const QString path = DataProtection::KeyFilePath();
+    QVERIFY(QFile::remove(path));
+    if (damagedKey == "<folder>") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile key(path);
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write(damagedKey);
+    }
+    QVERIFY(!DataProtection::Unprotect(stored));
+    try {
+        DataProtection::Protect(QStringLiteral("new password"));
+        QFAIL("a new key replaced the unreadable one");
+    } catch (const AppException& error) {
+        QVERIFY(error.message().contains(path));
+        QVERIFY(error.message().contains(QStringLiteral("cannot be read")));
+    }
+    if (damagedKey == "<folder>") {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(path).removeRecursively());
+    } else {
+        QFile key(path);
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        QCOMPARE(key.readAll(), damagedKey);
+    }
+}
+
+void TestDataProtection::protectedLengthIsExact_data() {
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one letter") << "a";
+    QTest::newRow("1490 letters") << QString(1490, u'a');
+    QTest::newRow("Arabic, two bytes each") << QString(700, QChar(0x0643));
+}
+
+void TestDataProtection::protectedLengthIsExact() {
+    QFETCH(QString, plain);
+    QCOMPARE(DataProtection::ProtectedLength(plain), DataProtection::Protect(plain).size());
 }
 
 QTEST_GUILESS_MAIN(TestDataProtection)

@@ -2,8 +2,26 @@
 #include "platform/ProfileFile.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Utf16(const QString& text, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder(text);
+}
+
+ino_t Inode(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
 
 class TestProfileFile : public QObject {
     Q_OBJECT
@@ -23,6 +41,13 @@ private slots:
     void readOnlyPlaceRefusesWrite_data();
     void readOnlyPlaceRefusesWrite();
     void folderInPlaceOfFile();
+    void writableFileInReadOnlyFolderIsWrittenInPlace();
+    void writeReplacesFileInOneStep();
+    void writeStringsIsWholeOrNothing();
+    void utf16FileStaysUtf16_data();
+    void utf16FileStaysUtf16();
+    void damagedUtf16FileIsRefused();
+    void writeChangesOnlyWhatItWrites();
 
 private:
     QString path(const QString& name = QStringLiteral("test.ini")) const { return m_dir->filePath(name); }
@@ -107,6 +132,25 @@ void TestProfileFile::readsValue_data() {
         << QByteArray("\x00\xFF[\x01\n[S]\nK=v\n\xC0\x00=\x80\n", 17) << "S"
         << "K"
         << "v";
+    QTest::newRow("lone CR line ends") << QByteArray("[General]\rDirection=1\r") << "General"
+                                       << "Direction"
+                                       << "1";
+    QTest::newRow("mixed line ends") << QByteArray("[S]\r\nA=1\rK=v\nL=2") << "S"
+                                     << "K"
+                                     << "v";
+    QTest::newRow("section head without ]")
+        << QByteArray("[General]\nA=1\n[Connection\nNoProxy=0\n") << "Connection"
+        << "NoProxy"
+        << "0";
+    QTest::newRow("no key of it in the section above")
+        << QByteArray("[General]\nA=1\n[Connection\nNoProxy=0\n") << "General"
+        << "NoProxy"
+        << "default";
+    QTest::newRow("UTF-16 LE file") << Utf16(u"[S]\r\nK=\u0643v\r\n"_qs, QStringConverter::Utf16LE) << "S"
+                                    << "K" << QStringLiteral("\u0643v");
+    QTest::newRow("UTF-16 BE file") << Utf16(u"[S]\nK=v\n"_qs, QStringConverter::Utf16BE) << "S"
+                                    << "K"
+                                    << "v";
     QTest::newRow("missing key") << QByteArray("[S]\nL=1\n") << "S"
                                  << "K"
                                  << "default";
@@ -204,6 +248,28 @@ void TestProfileFile::writeChangesOneLine_data() {
                                                      << "K"
                                                      << "x\n"
                                                      << QByteArray("[S]\r\nA=1\r\nK=x \r\n");
+    QTest::newRow("lone CR, replace") << QByteArray("[General]\rDirection=0\r") << "General"
+                                      << "Direction"
+                                      << "1" << QByteArray("[General]\rDirection=1\r");
+    QTest::newRow("lone CR, new key") << QByteArray("[S]\rA=1\r[T]\r") << "S"
+                                      << "K"
+                                      << "v" << QByteArray("[S]\rA=1\rK=v\r[T]\r");
+    QTest::newRow("lone CR, no final line end, new section") << QByteArray("[S]\rA=1") << "N"
+                                                             << "K"
+                                                             << "v" << QByteArray("[S]\rA=1\r[N]\rK=v\r");
+    QTest::newRow("section head without ], new key")
+        << QByteArray("[General]\nA=1\n[Connection\nNoProxy=1\n") << "Connection"
+        << "Port"
+        << "80" << QByteArray("[General]\nA=1\n[Connection\nNoProxy=1\nPort=80\n");
+    QTest::newRow("section head without ], replace")
+        << QByteArray("[General]\nA=1\n[Connection\nNoProxy=1\n") << "Connection"
+        << "NoProxy"
+        << "0" << QByteArray("[General]\nA=1\n[Connection\nNoProxy=0\n");
+    // A byte-order mark at a line start is no part of the line's key, in reading as in writing.
+    QTest::newRow("NUL bytes and a byte-order mark at a line start kept")
+        << QByteArray("[S]\nA=\0x\n\xEF\xBB\xBFK=1\nK=2", 19) << "S"
+        << "K"
+        << "3" << QByteArray("[S]\nA=\0x\n\xEF\xBB\xBFK=3\nK=2", 19);
     QTest::newRow("odd bytes elsewhere untouched")
         << QByteArray("\xEF\xBB\xBFx\xFF\r\n[S]\nK=1\r\n\t[T] \n") << "S"
         << "K"
@@ -241,7 +307,6 @@ void TestProfileFile::readOnlyPlaceRefusesWrite_data() {
     QTest::addColumn<bool>("readOnlyFile");
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::newRow("read-only file") << true << true << false;
-    QTest::newRow("read-only folder, existing file") << true << false << true;
     QTest::newRow("read-only folder, new file") << false << false << true;
 }
 
@@ -279,6 +344,178 @@ void TestProfileFile::folderInPlaceOfFile() {
         QCOMPARE(error.message(), "Unable to write to " + path());
     }
     QVERIFY(QFileInfo(path()).isDir());
+}
+
+// The folder has no write bit, which counts as read-only even for root (see above); the file
+// itself may be written, so it is, where it lies.
+void TestProfileFile::writableFileInReadOnlyFolderIsWrittenInPlace() {
+    put("[S]\r\nK=old\r\nL=1\r\n");
+    const ino_t before = Inode(path());
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    ProfileFile(path()).WriteStrings({{"S", "K", "a much longer value than before"}, {"T", "M", "2"}});
+    QCOMPARE(contents(), QByteArray("[S]\r\nK=a much longer value than before\r\nL=1\r\n[T]\r\nM=2\r\n"));
+    QCOMPARE(Inode(path()), before);
+    ProfileFile(path()).WriteString("S", "K", "");
+    QCOMPARE(contents(), QByteArray("[S]\r\nK=\r\nL=1\r\n[T]\r\nM=2\r\n"));
+}
+
+// A reader that opened the file before the write sees the old file whole, one after it the new
+// file whole; the file keeps its permissions and no temporary file stays behind.
+void TestProfileFile::writeReplacesFileInOneStep() {
+    put("[S]\nK=old\n");
+    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QFile earlier(path());
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const ino_t before = Inode(path());
+    ProfileFile(path()).WriteString("S", "K", "new");
+    QVERIFY(Inode(path()) != before);
+    QCOMPARE(earlier.readAll(), QByteArray("[S]\nK=old\n"));
+    QCOMPARE(contents(), QByteArray("[S]\nK=new\n"));
+    QCOMPARE(QFileInfo(path()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+void TestProfileFile::writeStringsIsWholeOrNothing() {
+    put("[Connection]\nAddress=old.lan\nPort=3128\n");
+    const QList<ProfileFile::Entry> entries{{"Connection", "Address", "new.lan"},
+                                            {"Connection", "Port", "8080"},
+                                            {"Connection", "UserName", "u"}};
+    ProfileFile(path()).WriteStrings(entries);
+    QCOMPARE(contents(), QByteArray("[Connection]\nAddress=new.lan\nPort=8080\nUserName=u\n"));
+    const QByteArray before = contents();
+    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
+    QVERIFY_THROWS_EXCEPTION(AppException,
+                             ProfileFile(path()).WriteStrings({{"Connection", "Address", "third.lan"}}));
+    QCOMPARE(contents(), before);
+}
+
+void TestProfileFile::utf16FileStaysUtf16_data() {
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE);
+}
+
+void TestProfileFile::utf16FileStaysUtf16() {
+    QFETCH(int, encoding);
+    const auto utf16 = QStringConverter::Encoding(encoding);
+    put(Utf16(u"[General]\r\nDirection=0\r\n"_qs, utf16));
+    const ProfileFile file(path());
+    file.WriteString("General", "Direction", "1");
+    file.WriteString("Connection", "Address", QStringLiteral("\u0643.lan"));
+    QCOMPARE(contents(),
+             Utf16(u"[General]\r\nDirection=1\r\n[Connection]\r\nAddress=\u0643.lan\r\n"_qs, utf16));
+    QCOMPARE(file.ReadString("Connection", "Address"), QStringLiteral("\u0643.lan"));
+}
+
+// UTF-16 text that does not survive the way to UTF-8 and back (a lone surrogate, an odd byte)
+// is not rewritten: the write is refused and says why.
+void TestProfileFile::damagedUtf16FileIsRefused() {
+    const QByteArray damaged =
+        Utf16(u"[S]\nK=1\n"_qs, QStringConverter::Utf16LE) + QByteArray("\x00\xD8", 2) + "x";
+    put(damaged);
+    try {
+        ProfileFile(path()).WriteString("S", "K", "2");
+        QFAIL("the write did not fail");
+    } catch (const AppException& error) {
+        QCOMPARE(error.message(), "Unable to write to " + path());
+        QVERIFY(error.reason().contains("UTF-16"));
+    }
+    QCOMPARE(contents(), damaged);
+    QCOMPARE(ProfileFile(path()).ReadString("S", "K"), QStringLiteral("1"));
+}
+
+namespace {
+
+// Lines of a hand-edited file, odd bytes and line ends included.
+QByteArray GeneratedFile(QRandomGenerator& random) {
+    static const QByteArray pieces[] = {"[S]",
+                                        "[s]",
+                                        "[T]",
+                                        "[S",
+                                        " [T] ",
+                                        "[]",
+                                        "[U",
+                                        "K=1",
+                                        "k = 2",
+                                        "L=x",
+                                        " K =\"q\"",
+                                        ";K=c",
+                                        "K",
+                                        "=e",
+                                        "L=a=b",
+                                        "M=",
+                                        QByteArray("\0", 1),
+                                        "\xEF\xBB\xBF",
+                                        "\xFF",
+                                        "\xC3",
+                                        "\xE2\x82",
+                                        "\t",
+                                        "\xD9\x83",
+                                        "x"};
+    static const QByteArray ends[] = {"\n", "\r\n", "\r"};
+    QByteArray file = random.bounded(6) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    const int lines = random.bounded(9);
+    for (int line = 0; line < lines; ++line) {
+        for (int piece = random.bounded(1, 3); piece > 0; --piece)
+            file += pieces[random.bounded(int(std::size(pieces)))];
+        if (line + 1 < lines || random.bounded(2))
+            file += ends[random.bounded(int(std::size(ends)))];
+    }
+    return file;
+}
+
+// A value that reads back as written: no line break, no blank or quotation mark at its ends.
+QString GeneratedValue(QRandomGenerator& random) {
+    static const QString inner[] = {
+        "a", "Z", "=", "[", "]", ";", " ", "\t", "\"", QString(QChar(0)), "\uFEFF", "\u0643", "\U0001F600"};
+    static const QString ends[] = {"a", "Z", "=", "[", ";", "\u0643", "0"};
+    if (random.bounded(8) == 0)
+        return {};
+    QString value = ends[random.bounded(int(std::size(ends)))];
+    for (int i = random.bounded(4); i > 0; --i)
+        value += inner[random.bounded(int(std::size(inner)))];
+    if (value.size() > 1 || random.bounded(2))
+        value += ends[random.bounded(int(std::size(ends)))];
+    return value;
+}
+
+} // namespace
+
+// Generated hand-edited files (fixed seed): after one write, the written key reads back as
+// written, every other key reads as before, and the same write once more changes nothing (a
+// language pass that looks a key up and writes it when missing never makes the file grow).
+void TestProfileFile::writeChangesOnlyWhatItWrites() {
+    QRandomGenerator random(20261216);
+    const QStringList sections{"S", "T", "U", ""};
+    const QStringList keys{"K", "L", "M", "k"};
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray before = GeneratedFile(random);
+        put(before);
+        const ProfileFile file(path());
+        QMap<QPair<QString, QString>, QString> reads;
+        for (const QString& section : sections)
+            for (const QString& key : keys)
+                reads[{section, key}] = file.ReadString(section, key, "<none>");
+        const QString section = sections[random.bounded(3)];
+        const QString key = keys[random.bounded(3)];
+        const QString value = GeneratedValue(random);
+        file.WriteString(section, key, value);
+        const QByteArray once = contents();
+        const QString where = QStringLiteral("round %1, file %2, [%3] %4=%5")
+                                  .arg(round)
+                                  .arg(QString::fromLatin1(before.toPercentEncoding()), section, key,
+                                       QString::fromLatin1(value.toUtf8().toPercentEncoding()));
+        for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
+            const bool written = read.key().first.compare(section, Qt::CaseInsensitive) == 0 &&
+                                 read.key().second.compare(key, Qt::CaseInsensitive) == 0;
+            QVERIFY2(file.ReadString(read.key().first, read.key().second, "<none>") ==
+                         (written ? value : read.value()),
+                     qPrintable(where + " changed " + read.key().first + "/" + read.key().second));
+        }
+        file.WriteString(section, key, value);
+        QVERIFY2(contents() == once, qPrintable(where + " grew on the second write"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -2,10 +2,13 @@
 #include "langres/SMLMsgLangRes.h"
 #include "platform/AppException.h"
 #include "platform/Application.h"
+#include "platform/DataProtection.h"
 #include "settings/IniAccess.h"
 #include "settings/Params.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFile.h"
 #include "settings/frm_Options.h"
+#include "support/ModalAnswer.h"
+#include "support/UserFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,28 +29,6 @@
 namespace {
 
 const char* const BoxNames[] = {"edtAddress", "edtPort", "edtUserName", "edtPassword"};
-
-// Answers the next message box with its default button and keeps its title and text.
-struct BoxAnswer {
-    QString title;
-    QString text;
-    int seen = 0;
-};
-
-void AnswerNextBox(BoxAnswer* answer, int triesLeft = 200) {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [answer, triesLeft] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                AnswerNextBox(answer, triesLeft - 1);
-            return;
-        }
-        answer->title = box->windowTitle();
-        answer->text = box->text();
-        ++answer->seen;
-        box->accept();
-    });
-}
 
 // The name to give a language component for a file outside the program folder: the
 // components put the program folder in front of every name.
@@ -91,8 +72,12 @@ private slots:
     void translatorAndLanguageOnEverySave();
     void passwordRoundTrip_data();
     void passwordRoundTrip();
-    void unwritableFileKeepsDialogOpen_data();
-    void unwritableFileKeepsDialogOpen();
+    void failedSaveIsToldAndNextCloseLeaves_data();
+    void failedSaveIsToldAndNextCloseLeaves();
+    void passwordBoxLeftAsShownKeepsStoredValue_data();
+    void passwordBoxLeftAsShownKeepsStoredValue();
+    void tooLongPasswordIsRefused_data();
+    void tooLongPasswordIsRefused();
     void escapeAndEnterCloseNothing_data();
     void escapeAndEnterCloseNothing();
     void languageFileGivesCaptions();
@@ -105,7 +90,7 @@ private:
     // A dialog as the Options command shows it: Params loaded from the file first.
     std::unique_ptr<TfrmOptions> showDialog();
     void put(const QByteArray& bytes) const;
-    QByteArray contents() const { return ReadAll(IniFileName); }
+    QByteArray contents() const { return ReadAll(m_ini); }
     static void fillProxy(TfrmOptions& dialog, const QString& address, const QString& port);
 
     template <typename T> static T* child(QWidget& dialog, const char* name) {
@@ -115,28 +100,27 @@ private:
         return widget;
     }
 
-    QTemporaryDir m_home; // stands in for the user's home: the password key lives below it
+    UserFolders m_home; // the password key lives below it
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ini;
 };
 
 void TestOptionsDialog::initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
     Application::SetTitle(QStringLiteral("Zarnovel"));
 }
 
 void TestOptionsDialog::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    IniFileName = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
+    m_ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
+    IniFileName = m_ini; // for the Options command only; the tests build the dialog on m_ini
     LangFile.clear();
 }
 
 std::unique_ptr<TfrmOptions> TestOptionsDialog::showDialog() {
-    Params = ReadSettings(IniFileName);
-    auto dialog = std::make_unique<TfrmOptions>();
+    Params = SettingsFile(m_ini).Load();
+    auto dialog = std::make_unique<TfrmOptions>(m_ini);
     dialog->show();
     dialog->activateWindow();
     if (!QTest::qWaitForWindowActive(dialog.get()))
@@ -145,7 +129,7 @@ std::unique_ptr<TfrmOptions> TestOptionsDialog::showDialog() {
 }
 
 void TestOptionsDialog::put(const QByteArray& bytes) const {
-    QFile file(IniFileName);
+    QFile file(m_ini);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
@@ -175,7 +159,7 @@ void TestOptionsDialog::formShape() {
     QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->objectName(), QStringLiteral("smlFormLangRes1"));
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->objectName(), QStringLiteral("smlMsgLangRes1"));
     // Showing reads the settings only.
-    QVERIFY(!QFile::exists(IniFileName));
+    QVERIFY(!QFile::exists(m_ini));
 }
 
 void TestOptionsDialog::showsSettings_data() {
@@ -266,7 +250,7 @@ void TestOptionsDialog::closeSavesInOrder() {
                                "DisplayLanguage=", "[Connection]", "NoProxy=0",   "Address= proxy.example",
                                "Port=80a",         "UserName=me"};
     QCOMPARE(lines, expected);
-    QCOMPARE(ReadSettings(IniFileName).Password, QStringLiteral("secret"));
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QStringLiteral("secret"));
 }
 
 void TestOptionsDialog::manualProxyNeedsAddressAndPort_data() {
@@ -326,10 +310,10 @@ void TestOptionsDialog::defaultThenClose() {
     QVERIFY(child<QLineEdit>(*dialog, "edtAddress")->isReadOnly());
     QVERIFY(contents().contains("AutoPaste=1")); // nothing written before the close
     QVERIFY(dialog->close());
-    QCOMPARE(IniGetString(IniFileName, "General", "AutoPaste"), QStringLiteral("0"));
-    QCOMPARE(IniGetString(IniFileName, "General", "AutoCopy"), QStringLiteral("0"));
-    QCOMPARE(IniGetString(IniFileName, "Connection", "NoProxy"), QStringLiteral("1"));
-    const TParams saved = ReadSettings(IniFileName);
+    QCOMPARE(IniGetString(m_ini, "General", "AutoPaste"), QStringLiteral("0"));
+    QCOMPARE(IniGetString(m_ini, "General", "AutoCopy"), QStringLiteral("0"));
+    QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
+    const TParams saved = SettingsFile(m_ini).Load();
     QCOMPARE(QStringList({saved.Address, saved.Port, saved.UserName, saved.Password}),
              QStringList({"host", "81", "u", "pw"}));
 
@@ -345,8 +329,8 @@ void TestOptionsDialog::typedAddressKeptBesideNoProxy() {
     child<QRadioButton>(*dialog, "rbNoProxy")->click();
     child<QPushButton>(*dialog, "btnOk")->click();
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(IniGetString(IniFileName, "Connection", "NoProxy"), QStringLiteral("1"));
-    QCOMPARE(IniGetString(IniFileName, "Connection", "Address"), QStringLiteral("10.0.0.1"));
+    QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
+    QCOMPARE(IniGetString(m_ini, "Connection", "Address"), QStringLiteral("10.0.0.1"));
 }
 
 void TestOptionsDialog::translatorAndLanguageOnEverySave() {
@@ -372,46 +356,139 @@ void TestOptionsDialog::passwordRoundTrip() {
     child<QLineEdit>(*dialog, "edtPassword")->insert(password);
     child<QPushButton>(*dialog, "btnOk")->click();
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(ReadSettings(IniFileName).Password, password);
+    QCOMPARE(SettingsFile(m_ini).Load().Password, password);
     QVERIFY(!contents().contains(password.trimmed().toUtf8()));
 }
 
-void TestOptionsDialog::unwritableFileKeepsDialogOpen_data() {
+void TestOptionsDialog::failedSaveIsToldAndNextCloseLeaves_data() {
     QTest::addColumn<bool>("closeBox");
-    QTest::newRow("&OK") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file, &OK") << false << "read-only"
+                                         << "the file is read-only";
+    QTest::newRow("read-only file, close box") << true << "read-only"
+                                               << "the file is read-only";
+    QTest::newRow("folder where the file should be") << false << "folder"
+                                                     << "it is not a file";
+    QTest::newRow("password key cannot be read") << false << "key" << DataProtection::KeyFilePath();
 }
 
-// The user learns why, keeps what was typed, and can close once the file is writable again.
-void TestOptionsDialog::unwritableFileKeepsDialogOpen() {
+// The user learns that nothing was saved, where and why; the next close leaves without saving,
+// so the window behind is never locked.
+void TestOptionsDialog::failedSaveIsToldAndNextCloseLeaves() {
     QFETCH(bool, closeBox);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
     const QByteArray before("[General]\nTranslator=0\n");
-    put(before);
-    QVERIFY(QFile::setPermissions(IniFileName, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (failure == "folder")
+        QVERIFY(QDir().mkpath(m_ini + "/inside"));
+    else
+        put(before);
+    if (failure == "read-only")
+        QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (failure == "key") {
+        QFile key(DataProtection::KeyFilePath());
+        QVERIFY(QDir().mkpath(QFileInfo(key).absolutePath()));
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("damaged");
+    }
     const auto dialog = showDialog();
     child<QCheckBox>(*dialog, "chkAutoCopy")->click();
+    fillProxy(*dialog, QStringLiteral("host"), QStringLiteral("8080"));
+    child<QLineEdit>(*dialog, "edtPassword")->setText(QStringLiteral("new pw"));
     const std::function<void()> attemptClose = [&] {
         if (closeBox)
             dialog->close();
         else
             child<QPushButton>(*dialog, "btnOk")->click();
     };
-    BoxAnswer answer;
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        AnswerNextBox(&answer);
-        attemptClose();
-        QCOMPARE(answer.seen, attempt);
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->result(), 0);
-    }
-    QCOMPARE(answer.title, QStringLiteral("Zarnovel"));
-    QCOMPARE(answer.text, "Unable to write to " + IniFileName + ".");
-    QCOMPARE(contents(), before);
-
-    QVERIFY(QFile::setPermissions(IniFileName, QFile::ReadOwner | QFile::WriteOwner));
+    QStringList box;
+    AnswerNextBox(&box);
     attemptClose();
+    QCOMPARE(box.size(), 2);
+    QCOMPARE(box.first(), QStringLiteral("Zarnovel"));
+    QVERIFY2(box.last().startsWith("The settings were not saved."), qPrintable(box.last()));
+    QVERIFY2(box.last().contains(failure == "key" ? DataProtection::KeyFilePath() : m_ini),
+             qPrintable(box.last()));
+    QVERIFY2(box.last().contains(reason), qPrintable(box.last()));
+    QVERIFY(!box.last().contains("new pw"));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->result(), 0);
+
+    attemptClose();
+    QCOMPARE(box.size(), 2);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(IniGetString(IniFileName, "General", "AutoCopy"), QStringLiteral("1"));
+    QCOMPARE(contents(), failure == "folder" ? QByteArray("<missing>") : before);
+    QFile::remove(DataProtection::KeyFilePath());
+}
+
+void TestOptionsDialog::passwordBoxLeftAsShownKeepsStoredValue_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable") << "same" << true;
+    QTest::newRow("key damaged") << "damaged" << false;
+    QTest::newRow("key replaced by another") << "another" << false;
+}
+
+// An unreadable stored password is said so, and survives a close that did not touch it.
+void TestOptionsDialog::passwordBoxLeftAsShownKeepsStoredValue() {
+    QFETCH(QString, key);
+    QFETCH(bool, readable);
+    const QString stored = DataProtection::Protect(QStringLiteral("pw"));
+    put("[Connection]\nNoProxy=0\nAddress=host\nPort=81\nPassword=" + stored.toLatin1() + "\n");
+    if (key != "same") {
+        QVERIFY(QFile::remove(DataProtection::KeyFilePath()));
+        if (key == "damaged") {
+            QFile file(DataProtection::KeyFilePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("short");
+        } else {
+            DataProtection::Protect(QStringLiteral("other"));
+        }
+    }
+    const auto dialog = showDialog();
+    auto* password = child<QLineEdit>(*dialog, "edtPassword");
+    QCOMPARE(password->text(), readable ? QStringLiteral("pw") : QString());
+    QCOMPARE(password->placeholderText().isEmpty(), readable);
+    QCOMPARE(password->toolTip().contains("cannot be read"), !readable);
+    child<QCheckBox>(*dialog, "chkAutoCopy")->click();
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(IniGetString(m_ini, "General", "AutoCopy"), QStringLiteral("1"));
+    QCOMPARE(SettingsFile(m_ini).LoadPassword().stored, stored);
+    QFile::remove(DataProtection::KeyFilePath());
+}
+
+void TestOptionsDialog::tooLongPasswordIsRefused_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1490 characters") << 1490 << true;
+    QTest::newRow("1491 characters") << 1491 << false;
+    QTest::newRow("1500 characters") << 1500 << false;
+}
+
+void TestOptionsDialog::tooLongPasswordIsRefused() {
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    const auto dialog = showDialog();
+    fillProxy(*dialog, QStringLiteral("host"), QStringLiteral("8080"));
+    const QString password(length, u'p');
+    child<QLineEdit>(*dialog, "edtPassword")->setMaxLength(32767);
+    child<QLineEdit>(*dialog, "edtPassword")->setText(password);
+    child<QTabWidget>(*dialog, "PageControl1")->setCurrentIndex(0);
+    QStringList box;
+    if (!accepted)
+        AnswerNextBox(&box);
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(dialog->isVisible(), !accepted);
+    if (accepted) {
+        QCOMPARE(SettingsFile(m_ini).Load().Password, password);
+        return;
+    }
+    QCOMPARE(box.size(), 2);
+    QVERIFY2(box.last().contains("too long"), qPrintable(box.last()));
+    QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("edtPassword"));
+    QVERIFY(!QFile::exists(m_ini));
 }
 
 void TestOptionsDialog::escapeAndEnterCloseNothing_data() {
@@ -442,7 +519,7 @@ void TestOptionsDialog::escapeAndEnterCloseNothing() {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key(key));
     QVERIFY(dialog->isVisible());
-    QVERIFY(!QFile::exists(IniFileName));
+    QVERIFY(!QFile::exists(m_ini));
 }
 
 // An edited language file changes the captions but not the title, and is only read.
@@ -481,7 +558,7 @@ void TestOptionsDialog::languageFileGivesCaptions() {
 // may write fills an empty file with the same lines.
 void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
     const QString path = m_dir->filePath(QStringLiteral("English.ini"));
-    TfrmOptions dialog;
+    TfrmOptions dialog(m_ini);
     auto* formRes = dialog.findChild<TsmlFormLangRes*>();
     auto* msgRes = dialog.findChild<TsmlMsgLangRes*>();
     for (TsmlLangRes* res : std::initializer_list<TsmlLangRes*>{formRes, msgRes}) {
@@ -499,7 +576,7 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     const auto dialog = showDialog();
     const QString before = child<QPushButton>(*dialog, "btnOk")->text();
     emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
-    QCOMPARE(IniGetString(IniFileName, "Connection", "NoProxy"), QStringLiteral("1"));
+    QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
     QCOMPARE(Entries(contents()).size(), 11);
     QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QString());
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
@@ -512,7 +589,7 @@ void TestOptionsDialog::executeRunsModallyOverMainForm() {
     mainForm.setGeometry(120, 90, 640, 420);
     mainForm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
-    Params = ReadSettings(IniFileName);
+    Params = SettingsFile(m_ini).Load();
     QPointer<TfrmOptions> seen;
     QPoint centre;
     bool modal = false;
@@ -527,7 +604,7 @@ void TestOptionsDialog::executeRunsModallyOverMainForm() {
     int afterCloseRuns = 0;
     TfrmOptions::Execute(&mainForm, [&] {
         ++afterCloseRuns;
-        QVERIFY(QFile::exists(IniFileName)); // saved before the main window reloads
+        QVERIFY(QFile::exists(m_ini)); // saved before the main window reloads
     });
     QCOMPARE(afterCloseRuns, 1);
     QVERIFY(modal);
@@ -543,13 +620,12 @@ void TestOptionsDialog::executeShowsAfterCloseError() {
         if (seen)
             seen->close();
     });
-    BoxAnswer answer;
+    QStringList box;
     TfrmOptions::Execute(nullptr, [&] {
-        AnswerNextBox(&answer);
+        AnswerNextBox(&box);
         throw AppException(QStringLiteral("'80a' is not a valid integer value"));
     });
-    QCOMPARE(answer.seen, 1);
-    QCOMPARE(answer.text, QStringLiteral("'80a' is not a valid integer value."));
+    QCOMPARE(box, QStringList({"Zarnovel", "'80a' is not a valid integer value."}));
     QVERIFY(seen.isNull());
     QCOMPARE(frmOptions, nullptr);
 }

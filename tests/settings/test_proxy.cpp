@@ -1,7 +1,7 @@
-#include "settings/IniAccess.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFile.h"
 #include "support/StandInService.h"
 #include "support/Tinyproxy.h"
+#include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
 #include "translation/ServiceRequest.h"
@@ -27,15 +27,13 @@ private slots:
 private:
     QString settingsFile(const QString& userName, const QString& password) const;
 
-    QTemporaryDir m_dir; // home for the password key and the settings
+    UserFolders m_home; // the password key lives below it
+    QTemporaryDir m_dir;
     std::unique_ptr<Tinyproxy> m_proxy;
 };
 
 void TestProxy::initTestCase() {
     QVERIFY(m_dir.isValid());
-    qputenv("HOME", m_dir.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    QStandardPaths::setTestModeEnabled(true);
 
     m_proxy = std::make_unique<Tinyproxy>("user", "pass");
     QVERIFY2(m_proxy->startError().isEmpty(), qPrintable(m_proxy->startError()));
@@ -43,11 +41,13 @@ void TestProxy::initTestCase() {
 
 QString TestProxy::settingsFile(const QString& userName, const QString& password) const {
     const QString file = m_dir.filePath("Zarnovel.ini");
-    IniPutBool(file, "Connection", "NoProxy", false);
-    IniPutString(file, "Connection", "Address", "127.0.0.1");
-    IniPutString(file, "Connection", "Port", QString::number(m_proxy->port()));
-    IniPutString(file, "Connection", "UserName", userName);
-    IniPutString(file, "Connection", "Password", ProtectPassword(password));
+    SettingsFile::Options options;
+    options.NoProxy = false;
+    options.Address = "127.0.0.1";
+    options.Port = QString::number(m_proxy->port());
+    options.UserName = userName;
+    options.NewPassword = password;
+    SettingsFile(file).SaveOptions(options);
     return file;
 }
 
@@ -65,7 +65,7 @@ void TestProxy::rightCredentialsReachService() {
     const QString arabic = QString::fromUtf8("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
     service.enqueueTranslation(arabic);
     HttpClient http;
-    ApplyProxySettings(ReadSettings(settingsFile("user", "pass")), http);
+    SettingsFile::ApplyProxy(SettingsFile(settingsFile("user", "pass")).Load(), http);
     PrepareRequest(http);
 
     const QString answer = RequestTranslation(http, text, "en", "ar", service.url());
@@ -99,7 +99,7 @@ void TestProxy::wrongCredentialsGiveProxyStatus() {
     QFETCH(QString, status);
     StandInService service;
     HttpClient http;
-    ApplyProxySettings(ReadSettings(settingsFile(userName, password)), http);
+    SettingsFile::ApplyProxy(SettingsFile(settingsFile(userName, password)).Load(), http);
     PrepareRequest(http);
 
     const QString answer = RequestTranslation(http, "hello", "en", "ar", service.url());

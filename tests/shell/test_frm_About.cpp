@@ -1,4 +1,5 @@
 #include "shell/frm_About.h"
+#include "support/ModalAnswer.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -13,16 +14,6 @@
 
 namespace {
 enum class WayOut { ClickOk, EnterOnOk, Escape, CloseBox };
-
-// Runs action on the About box once its modal loop is running.
-void ActOnModalBox(std::function<void(TfrmAbout*)> action) {
-    QTimer::singleShot(0, [action] {
-        auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-        if (!box)
-            return ActOnModalBox(action);
-        action(box);
-    });
-}
 
 QLabel* Label(const TfrmAbout& box, const char* name) {
     return box.findChild<QLabel*>(name);
@@ -158,7 +149,7 @@ private slots:
     void waysOut() {
         QFETCH(WayOut, way);
         TfrmAbout box;
-        ActOnModalBox([way](TfrmAbout* shown) {
+        OnNextModal<TfrmAbout>([way](TfrmAbout* shown) {
             auto* ok = shown->findChild<QPushButton*>("btnOk");
             switch (way) {
             case WayOut::ClickOk:

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 #include "shell/untCommon.h"
+#include "support/ModalAnswer.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,10 +24,7 @@ struct SeenBox {
 
 // Records the box that ShowMsg opens, then closes it the given way.
 void AnswerNextBox(SeenBox& seen, Answer answer) {
-    QTimer::singleShot(0, [&seen, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return AnswerNextBox(seen, answer);
+    OnNextModal<QMessageBox>([&seen, answer](QMessageBox* box) {
         seen = {box->windowTitle(), box->text(),           box->icon(),        box->standardButtons(),
                 box->textFormat(),  box->windowModality(), box->parentWidget()};
         switch (answer) {

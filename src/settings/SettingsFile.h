@@ -1,0 +1,65 @@
+#pragma once
+
+#include "settings/Params.h"
+
+#include <QString>
+
+#include <optional>
+
+class HttpClient;
+
+// The settings file: every section and key name, the fixed orders in which the values are read
+// and written, and the password rule (protected on save, opened on load). Reading never creates
+// the file; each save is one write that the file gets whole or not at all, and creates the
+// file's folder when it is missing.
+class SettingsFile {
+public:
+    // The password as the file holds it.
+    struct StoredPassword {
+        QString stored;               // the value in the file, protected or (from an earlier version) plain
+        std::optional<QString> plain; // nothing when a protected value cannot be opened
+    };
+
+    // What the options dialog saves: its controls, and the password only when it was changed.
+    struct Options {
+        bool AutoPaste = false;
+        bool AutoCopy = false;
+        QString DisplayLanguage;
+        bool NoProxy = true;
+        QString Address;
+        QString Port;
+        QString UserName;
+        std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
+    };
+
+    explicit SettingsFile(QString fileName);
+
+    // Where the settings live, decided once at start: "Zarnovel.ini" beside the program when it
+    // is there or the program's folder may be written (a portable copy), else in the user's
+    // configuration folder, $XDG_CONFIG_HOME/Zarnovel/ (by default ~/.config/Zarnovel/).
+    static QString DefaultPath(const QString& programFolder);
+    const QString& fileName() const { return m_fileName; }
+
+    // The settings record, ten reads in a fixed order. The password comes back plain, empty
+    // when it cannot be opened.
+    TParams Load() const;
+    StoredPassword LoadPassword() const;
+
+    // The nine values of the options dialog in their fixed order. A new password is protected;
+    // one that is kept goes back as stored, unless it is a plain one of an earlier version, which
+    // is protected now. Throws AppException when the file or the password key cannot be written;
+    // the file then stays as it was.
+    void SaveOptions(const Options& options) const;
+    void SaveDirection(qint32 direction) const;
+
+    // False when the protected form of `plain` would not fit in one value of the file.
+    static bool PasswordFits(const QString& plain);
+
+    // Hands the proxy of `params` to the client, or clears the client's proxy when NoProxy is set.
+    // A port text that is not an integer throws AppException("'<port>' is not a valid integer
+    // value") before the client is touched, so it keeps its previous proxy settings.
+    static void ApplyProxy(const TParams& params, HttpClient& http);
+
+private:
+    QString m_fileName;
+};

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The installed program as a normal user runs it: installs into a temporary DESTDIR, checks the
+# menu entry and the AppStream metadata with their validators, then starts the installed program
+# under Xvfb as `nobody` (who cannot write the install folder), with HOME in a temporary folder,
+# clicks the other translation direction and checks that the settings file lands in that user's
+# configuration folder and that no error box ("Unable to write to ...") came up.
+# With a second argument, the program already installed under that root folder (/ for the
+# Debian package) is checked instead.
+set -euo pipefail
+build=${1:?usage: test_installed_program.sh <build folder> [installed root]}
+for tool in desktop-file-validate appstreamcli xvfb-run xdotool setpriv; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+root=${2:-$work/root}
+[ -n "${2:-}" ] || DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+share="$root/usr/share"
+[ -x "$root/usr/bin/zarnovel" ] || fail "no program in usr/bin"
+[ -x "$root/usr/bin/zarnovel-window" ] || fail "no window program in usr/bin"
+[ -f "$share/zarnovel/English.ini" ] || fail "no language file in usr/share/zarnovel"
+[ ! -e "$root/usr/bin/English.ini" ] || fail "a language file in usr/bin"
+for size in 16 24 32 48 64 128; do
+    [ -f "$share/icons/hicolor/${size}x${size}/apps/zarnovel.png" ] || fail "no ${size}x${size} icon"
+done
+desktop-file-validate "$share/applications/example.zarnovel.Zarnovel.desktop"
+appstreamcli validate --no-net "$share/metainfo/example.zarnovel.Zarnovel.metainfo.xml"
+
+home="$work/home"
+mkdir -p "$home"
+chown nobody:nogroup "$home"
+
+# click_other_direction <program> <windows file>: starts the program as nobody under Xvfb, clicks
+# "Translate Arabic to English" and lists the program's windows shown afterwards (an error box
+# has the program's title too).
+click_other_direction() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR="$home" XDG_RUNTIME_DIR="$home" \
+        xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+            set -euo pipefail
+            "$0" & program=$!
+            window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
+            sleep 1
+            xdotool windowfocus --sync "$window"
+            xdotool mousemove --window "$window" 300 462 click 1
+            sleep 2
+            xdotool search --onlyvisible --name "^Zarnovel$" > "$1" || true
+            kill $program' "$1" "$2"
+    local windows
+    windows=$(wc -l < "$2")
+    [ "$windows" -eq 1 ] || fail "$windows windows of the program after the click (an error box?)"
+}
+
+# Installed: the settings go to the user's configuration folder.
+click_other_direction "$root/usr/bin/zarnovel" "$home/windows"
+settings="$home/.config/Zarnovel/Zarnovel.ini"
+[ -f "$settings" ] || fail "no settings file in $settings"
+grep -q '^Direction=1' "$settings" || fail "the click was not stored: $(cat "$settings")"
+[ ! -e "$root/usr/bin/Zarnovel.ini" ] || fail "a settings file beside the installed program"
+
+# A portable copy in a folder that nobody may not write, with a settings file beside it that
+# nobody may write: the settings stay beside the program, written in place.
+portable="$work/portable"
+mkdir -p "$portable"
+cp "$root/usr/bin/zarnovel" "$root/usr/bin/zarnovel-window" "$root/usr/share/zarnovel/English.ini" "$portable/"
+printf '[General]\r\nDirection=0\r\nAutoCopy=1\r\n' > "$portable/Zarnovel.ini"
+chmod 755 "$portable"
+chmod 666 "$portable/Zarnovel.ini"
+rm -f "$settings"
+click_other_direction "$portable/zarnovel" "$home/windows"
+[ "$(cat "$portable/Zarnovel.ini")" = "$(printf '[General]\r\nDirection=1\r\nAutoCopy=1\r')" ] ||
+    fail "the portable settings file reads: $(cat -A "$portable/Zarnovel.ini")"
+[ ! -e "$settings" ] || fail "a portable copy wrote into the configuration folder"
+echo "installed program: settings in ~/.config/Zarnovel, portable copy keeps its own, no error box"

@@ -1,0 +1,405 @@
+#include "platform/AppException.h"
+#include "platform/DataProtection.h"
+#include "settings/IniAccess.h"
+#include "settings/SettingsFile.h"
+#include "support/UserFolders.h"
+#include "translation/HttpClient.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void integerForms_data();
+    void integerForms();
+    void writtenForms();
+    void noFileGivesDefaults();
+    void noProxyRule_data();
+    void noProxyRule();
+    void readsEveryField();
+    void plainPasswordIsMigrated();
+    void damagedPasswordIsEmpty();
+    void emptyPasswordStaysEmpty();
+    void appliesPort_data();
+    void appliesPort();
+    void badPortLeavesClient_data();
+    void badPortLeavesClient();
+    void noProxyClearsClient();
+    void saveIsWholeOrNothing_data();
+    void saveIsWholeOrNothing();
+    void keptPasswordIsWrittenBack_data();
+    void keptPasswordIsWrittenBack();
+    void directionWriteChangesOnlyDirection();
+    void passwordFitsUpToTheValueLimit_data();
+    void passwordFitsUpToTheValueLimit();
+    void defaultPath_data();
+    void defaultPath();
+    void firstWriteMakesTheFolder();
+
+private:
+    void put(const QByteArray& bytes) const;
+    QByteArray contents() const;
+
+    UserFolders m_home; // the password key lives below it
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ini;
+};
+
+void TestSettingsFile::initTestCase() {
+    QVERIFY(m_home.isValid());
+}
+
+void TestSettingsFile::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_ini = m_dir->filePath("Zarnovel.ini");
+}
+
+void TestSettingsFile::put(const QByteArray& bytes) const {
+    QFile file(m_ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestSettingsFile::contents() const {
+    QFile file(m_ini);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestSettingsFile::integerForms_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("yes") << QByteArray("yes") << 0;
+    QTest::newRow("0x1") << QByteArray("0x1") << 1;
+    QTest::newRow("0X1F") << QByteArray("0X1F") << 31;
+    QTest::newRow("$1") << QByteArray("$1") << 1;
+    QTest::newRow("-$10") << QByteArray("-$10") << -16;
+    QTest::newRow("blanks around 1") << QByteArray("  1 \t") << 1;
+    QTest::newRow("quoted 7") << QByteArray("\"7\"") << 7;
+    QTest::newRow("+5") << QByteArray("+5") << 5;
+    QTest::newRow("leading zero") << QByteArray("010") << 10;
+    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483648LL);
+    QTest::newRow("2147483648") << QByteArray("2147483648") << 0;
+    QTest::newRow("-2147483649") << QByteArray("-2147483649") << 0;
+    QTest::newRow("$7FFFFFFF") << QByteArray("$7FFFFFFF") << 2147483647;
+    QTest::newRow("$80000000") << QByteArray("$80000000") << 0;
+    QTest::newRow("huge") << QByteArray("99999999999999999999") << 0;
+    QTest::newRow("-0x10") << QByteArray("-0x10") << 0;
+    QTest::newRow("0x alone") << QByteArray("0x") << 0;
+    QTest::newRow("x10") << QByteArray("x10") << 0;
+    QTest::newRow("$ alone") << QByteArray("$") << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << 0;
+    QTest::newRow("blank after sign") << QByteArray("- 5") << 0;
+    QTest::newRow("inner blank") << QByteArray("1 2") << 0;
+    QTest::newRow("decimal point") << QByteArray("1.0") << 0;
+    QTest::newRow("hex digits without $") << QByteArray("1F") << 0;
+    QTest::newRow("arabic-indic digit") << QByteArray("\xD9\xA1") << 0;
+    QTest::newRow("empty") << QByteArray("") << 0;
+}
+
+void TestSettingsFile::integerForms() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    put("[General]\nDirection=" + value + "\n");
+    QCOMPARE(IniGetInteger(m_ini, "General", "Direction"), expected);
+    QCOMPARE(IniGetBool(m_ini, "General", "Direction"), expected != 0);
+}
+
+void TestSettingsFile::writtenForms() {
+    IniPutInteger(m_ini, "General", "Direction", -5);
+    IniPutBool(m_ini, "General", "AutoPaste", true);
+    IniPutBool(m_ini, "General", "AutoCopy", false);
+    IniPutString(m_ini, "Connection", "Address", "");
+    QCOMPARE(contents(),
+             QByteArray("[General]\nDirection=-5\nAutoPaste=1\nAutoCopy=0\n[Connection]\nAddress=\n"));
+}
+
+void TestSettingsFile::noFileGivesDefaults() {
+    const TParams params = SettingsFile(m_ini).Load();
+    QCOMPARE(params.Translator, 0);
+    QCOMPARE(params.Direction, 0);
+    QVERIFY(!params.AutoPaste);
+    QVERIFY(!params.AutoCopy);
+    QVERIFY(params.NoProxy);
+    QVERIFY(params.DisplayLanguage.isEmpty() && params.Address.isEmpty() && params.Port.isEmpty());
+    QVERIFY(params.UserName.isEmpty() && params.Password.isEmpty());
+    QVERIFY(!QFile::exists(m_ini));
+}
+
+void TestSettingsFile::noProxyRule_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("noProxy");
+    QTest::newRow("key missing") << QByteArray("Address=h") << true;
+    QTest::newRow("empty") << QByteArray("NoProxy=") << true;
+    QTest::newRow("0") << QByteArray("NoProxy=0") << false;
+    QTest::newRow("abc") << QByteArray("NoProxy=abc") << false;
+    QTest::newRow("1") << QByteArray("NoProxy=1") << true;
+    QTest::newRow("7") << QByteArray("NoProxy=7") << true;
+}
+
+void TestSettingsFile::noProxyRule() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, noProxy);
+    put("[Connection]\n" + line + "\n");
+    QCOMPARE(SettingsFile(m_ini).Load().NoProxy, noProxy);
+}
+
+void TestSettingsFile::readsEveryField() {
+    put("[general]\r\ntranslator=5\r\ndirection=2\r\nautopaste= 0x1 \r\nAUTOCOPY=$1\r\n"
+        "DisplayLanguage=\"English\"\r\n[CONNECTION]\r\nnoproxy=0\r\nAddress=proxy.lan\r\nPort=80a\r\n"
+        "UserName=ann\r\nPassword=plain pw\r\n");
+    const TParams params = SettingsFile(m_ini).Load();
+    QCOMPARE(params.Translator, 0);
+    QCOMPARE(params.Direction, 2);
+    QVERIFY(params.AutoPaste);
+    QVERIFY(params.AutoCopy);
+    QCOMPARE(params.DisplayLanguage, QStringLiteral("English"));
+    QVERIFY(!params.NoProxy);
+    QCOMPARE(params.Address, QStringLiteral("proxy.lan"));
+    QCOMPARE(params.Port, QStringLiteral("80a"));
+    QCOMPARE(params.UserName, QStringLiteral("ann"));
+    QCOMPARE(params.Password, QStringLiteral("plain pw"));
+}
+
+void TestSettingsFile::plainPasswordIsMigrated() {
+    put("[Connection]\nPassword=older pw\n");
+    const QString plain = SettingsFile(m_ini).Load().Password;
+    QCOMPARE(plain, QStringLiteral("older pw"));
+    IniPutString(m_ini, "Connection", "Password", DataProtection::Protect(plain));
+    QVERIFY(!contents().contains("older"));
+    QVERIFY(contents().startsWith("[Connection]\nPassword=" + DataProtection::Prefix().toLatin1()));
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QStringLiteral("older pw"));
+}
+
+void TestSettingsFile::damagedPasswordIsEmpty() {
+    QString stored = DataProtection::Protect("pw");
+    stored.chop(3);
+    put("[Connection]\nPassword=" + stored.toLatin1() + "\n");
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
+}
+
+void TestSettingsFile::emptyPasswordStaysEmpty() {
+    IniPutString(m_ini, "Connection", "Password", DataProtection::Protect(QString()));
+    QCOMPARE(contents(), QByteArray("[Connection]\nPassword=\n"));
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
+}
+
+void TestSettingsFile::appliesPort_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("8080") << "8080" << 8080;
+    QTest::newRow("leading blanks") << "  8080" << 8080;
+    QTest::newRow("plus") << "+8080" << 8080;
+    QTest::newRow("$1F90") << "$1F90" << 8080;
+    QTest::newRow("x1f90") << "x1f90" << 8080;
+    QTest::newRow("X1F90") << "X1F90" << 8080;
+    QTest::newRow("0x1F90") << "0x1F90" << 8080;
+    QTest::newRow("0X1F90") << "0X1F90" << 8080;
+}
+
+void TestSettingsFile::appliesPort() {
+    QFETCH(QString, port);
+    QFETCH(int, expected);
+    TParams params;
+    params.Address = "proxy.lan";
+    params.Port = port;
+    params.UserName = "ann";
+    params.Password = "pw";
+    HttpClient http;
+    SettingsFile::ApplyProxy(params, http);
+    QCOMPARE(http.Proxy.Server, QStringLiteral("proxy.lan"));
+    QCOMPARE(http.Proxy.Port, expected);
+    QCOMPARE(http.Proxy.Username, QStringLiteral("ann"));
+    QCOMPARE(http.Proxy.Password, QStringLiteral("pw"));
+}
+
+void TestSettingsFile::badPortLeavesClient_data() {
+    QTest::addColumn<QString>("port");
+    QTest::newRow("80a") << "80a";
+    QTest::newRow("empty") << "";
+    QTest::newRow("trailing blank") << "8080 ";
+    QTest::newRow("beyond 32 bits") << "4294967296";
+    QTest::newRow("prefix without digits") << "0x";
+    QTest::newRow("prefix before sign") << "$-1";
+}
+
+void TestSettingsFile::badPortLeavesClient() {
+    QFETCH(QString, port);
+    HttpClient http;
+    http.Proxy = {"old.lan", 3128, "old", "oldpw"};
+    TParams params;
+    params.Address = "new.lan";
+    params.Port = port;
+    params.UserName = "ann";
+    try {
+        SettingsFile::ApplyProxy(params, http);
+        QFAIL("the port was accepted");
+    } catch (const AppException& error) {
+        QCOMPARE(error.message(), "'" + port + "' is not a valid integer value");
+    }
+    QCOMPARE(http.Proxy.Server, QStringLiteral("old.lan"));
+    QCOMPARE(http.Proxy.Port, 3128);
+    QCOMPARE(http.Proxy.Username, QStringLiteral("old"));
+    QCOMPARE(http.Proxy.Password, QStringLiteral("oldpw"));
+}
+
+void TestSettingsFile::noProxyClearsClient() {
+    HttpClient http;
+    http.Proxy = {"old.lan", 3128, "old", "oldpw"};
+    TParams params;
+    params.NoProxy = true;
+    params.Address = "new.lan";
+    params.Port = "80a"; // not looked at
+    SettingsFile::ApplyProxy(params, http);
+    QVERIFY(http.Proxy.Server.isEmpty() && http.Proxy.Username.isEmpty() && http.Proxy.Password.isEmpty());
+    QCOMPARE(http.Proxy.Port, 0);
+}
+
+void TestSettingsFile::saveIsWholeOrNothing_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("read-only file") << "read-only";
+    QTest::newRow("folder where the file should be") << "folder";
+    QTest::newRow("password key cannot be read") << "key";
+}
+
+// The earlier save's proxy stays whole: no address of this save beside the last one's port.
+void TestSettingsFile::saveIsWholeOrNothing() {
+    QFETCH(QString, failure);
+    SettingsFile::Options earlier;
+    earlier.NoProxy = false;
+    earlier.Address = "old.lan";
+    earlier.Port = "3128";
+    earlier.UserName = "old";
+    earlier.NewPassword = "old pw";
+    SettingsFile(m_ini).SaveOptions(earlier);
+    const QByteArray before = contents();
+    SettingsFile::Options next = earlier;
+    next.Address = "new.lan";
+    next.Port = "8080";
+    next.NewPassword = "new pw";
+    const QString file = failure == "folder" ? m_dir->filePath("Folder.ini") : m_ini;
+    if (failure == "read-only")
+        QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner));
+    if (failure == "folder")
+        QVERIFY(QDir().mkpath(file + "/inside"));
+    if (failure == "key") {
+        QFile key(DataProtection::KeyFilePath());
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("damaged");
+    }
+    QVERIFY_THROWS_EXCEPTION(AppException, SettingsFile(file).SaveOptions(next));
+    QCOMPARE(contents(), before);
+    QVERIFY(QFileInfo(m_ini).isFile());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+    QVERIFY(QFile::remove(DataProtection::KeyFilePath()));
+}
+
+void TestSettingsFile::keptPasswordIsWrittenBack_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable") << "readable" << true;
+    QTest::newRow("key damaged") << "damaged" << false;
+    QTest::newRow("key replaced by another") << "another" << false;
+}
+
+// An unreadable key costs nothing until a new password is typed.
+void TestSettingsFile::keptPasswordIsWrittenBack() {
+    QFETCH(QString, state);
+    QFETCH(bool, readable);
+    const QString stored = DataProtection::Protect("pw");
+    put("[Connection]\nNoProxy=0\nPassword=" + stored.toLatin1() + "\n");
+    const QString keyPath = DataProtection::KeyFilePath();
+    if (state != "readable") {
+        QVERIFY(QFile::remove(keyPath));
+        if (state == "damaged") {
+            QFile key(keyPath);
+            QVERIFY(key.open(QIODevice::WriteOnly));
+            key.write("short");
+        } else {
+            DataProtection::Protect("other");
+        }
+    }
+    const SettingsFile settings(m_ini);
+    QCOMPARE(settings.LoadPassword().stored, stored);
+    QCOMPARE(settings.LoadPassword().plain.has_value(), readable);
+    settings.SaveOptions({});
+    QCOMPARE(settings.LoadPassword().stored, stored);
+    QVERIFY(QFile::remove(keyPath));
+}
+
+void TestSettingsFile::directionWriteChangesOnlyDirection() {
+    put("[General]\r\nAutoCopy=1\r\n[Connection]\r\nNoProxy=0\r\nAddress=a\r\nPort=1\r\n");
+    const SettingsFile settings(m_ini);
+    settings.SaveDirection(1);
+    QCOMPARE(contents(), QByteArray("[General]\r\nAutoCopy=1\r\nDirection=1\r\n[Connection]\r\nNoProxy=0\r\n"
+                                    "Address=a\r\nPort=1\r\n"));
+    QCOMPARE(settings.Load().Direction, 1);
+}
+
+void TestSettingsFile::passwordFitsUpToTheValueLimit_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("1490 letters") << QString(1490, u'a') << true;
+    QTest::newRow("1491 letters") << QString(1491, u'a') << false;
+    QTest::newRow("745 Arabic letters") << QString(745, QChar(0x0643)) << true;
+    QTest::newRow("746 Arabic letters") << QString(746, QChar(0x0643)) << false;
+    QTest::newRow("1500 letters, which would read back empty") << QString(1500, u'a') << false;
+}
+
+// What fits is stored and reads back whole; what does not is refused by the options dialog.
+void TestSettingsFile::passwordFitsUpToTheValueLimit() {
+    QFETCH(QString, password);
+    QFETCH(bool, fits);
+    QCOMPARE(SettingsFile::PasswordFits(password), fits);
+    SettingsFile::Options options;
+    options.NewPassword = password;
+    SettingsFile(m_ini).SaveOptions(options);
+    if (fits)
+        QCOMPARE(SettingsFile(m_ini).Load().Password, password);
+    if (password.size() == 1500)
+        QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
+}
+
+void TestSettingsFile::defaultPath_data() {
+    QTest::addColumn<bool>("fileBeside");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("portable copy in a writable folder") << false << true << true;
+    QTest::newRow("settings file beside a read-only program") << true << false << true;
+    QTest::newRow("installed program, no settings file beside it") << false << false << false;
+}
+
+// A folder without write bits counts as read-only also for root (see ProfileFile::MayWrite).
+void TestSettingsFile::defaultPath() {
+    QFETCH(bool, fileBeside);
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, beside);
+    const QString program = m_dir->filePath("bin");
+    QVERIFY(QDir().mkpath(program));
+    if (fileBeside)
+        QVERIFY(QFile(program + "/Zarnovel.ini").open(QIODevice::WriteOnly));
+    if (!folderWritable)
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther));
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(user.startsWith(m_home.home()));
+    QCOMPARE(SettingsFile::DefaultPath(program),
+             beside ? program + "/Zarnovel.ini" : user + "/Zarnovel/Zarnovel.ini");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TestSettingsFile::firstWriteMakesTheFolder() {
+    const QString file = m_dir->filePath("config/Zarnovel/Zarnovel.ini");
+    SettingsFile(file).SaveDirection(1);
+    QCOMPARE(SettingsFile(file).Load().Direction, 1);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settings_file.moc"

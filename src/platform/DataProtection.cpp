@@ -3,6 +3,7 @@
 #include "platform/AppException.h"
 #include "platform/ProductProfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,21 @@ void InitSodium() {
 
 enum class KeyState { Loaded, Missing, Unreadable };
 
+// Earlier versions kept the key in a folder named after the executable. A copy of such a key is
+// taken over, so that passwords stored with it stay readable after an update.
+void AdoptEarlierKey() {
+    const QString earlier = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QLatin1Char('/') + QCoreApplication::applicationName() +
+                            QStringLiteral("/password.key");
+    const QString path = DataProtection::KeyFilePath();
+    if (earlier == path || QFile::exists(path) || !QFile::exists(earlier))
+        return;
+    if (QDir().mkpath(QFileInfo(path).absolutePath()))
+        QFile::copy(earlier, path);
+}
+
 KeyState LoadKey(Key& key) {
+    AdoptEarlierKey();
     QFile file(DataProtection::KeyFilePath());
     if (!file.exists())
         return KeyState::Missing;

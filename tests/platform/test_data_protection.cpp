@@ -25,6 +25,7 @@ private slots:
     void keyFileIsPrivate();
     void unwritableKeyFolderFails();
     void keyFolderNamedAfterProgram();
+    void earlierKeyFolderIsTakenOver();
     void unreadableKeyIsNeverReplaced_data();
     void unreadableKeyIsNeverReplaced();
     void protectedLengthIsExact_data();
@@ -152,6 +153,21 @@ void TestDataProtection::keyFolderNamedAfterProgram() {
     const QString renamed = DataProtection::KeyFilePath();
     QCoreApplication::setApplicationName(name);
     QCOMPARE(renamed, before);
+}
+
+// A key that an earlier version kept in a folder named after the executable still opens the
+// passwords stored with it, and stays where it was.
+void TestDataProtection::earlierKeyFolderIsTakenOver() {
+    const QString stored = DataProtection::Protect(QStringLiteral("password"));
+    const QString earlierFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                  QLatin1Char('/') + QCoreApplication::applicationName();
+    QVERIFY(QDir().mkpath(earlierFolder));
+    const QString earlier = earlierFolder + QStringLiteral("/password.key");
+    QVERIFY(QFile::rename(DataProtection::KeyFilePath(), earlier));
+    QCOMPARE(DataProtection::Unprotect(stored), QStringLiteral("password"));
+    QVERIFY(QFile::exists(earlier));
+    QVERIFY(QFile::remove(earlier));
+    QCOMPARE(DataProtection::Unprotect(stored), QStringLiteral("password"));
 }
 
 void TestDataProtection::unreadableKeyIsNeverReplaced_data() {

@@ -4,6 +4,9 @@
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    // Started by `zarnovel` as zarnovel-window: the name stays the program's, for the user's
+    // folders derived from it and the window class the desktop matches.
+    QCoreApplication::setApplicationName(QStringLiteral("zarnovel"));
     Application app(argc, argv);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));

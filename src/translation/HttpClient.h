@@ -45,7 +45,7 @@ private:
 };
 
 // The HTTP/1.1 client of the service exchange. It writes exactly the header lines it holds,
-// in a fixed order, and nothing else; follows no redirect; has no read time-out; keeps the
+// in a fixed order, and nothing else; follows no redirect; skips interim 1xx answers; keeps the
 // cookies that answers set for the life of the object. Connecting gives up after ConnectTimeout,
 // reading or writing after ReadTimeout without a byte moving; an answer body over
 // MaxAnswerBytes is refused. An exchange runs on the calling thread; a CancelFlag stops it

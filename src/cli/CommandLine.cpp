@@ -143,14 +143,17 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
 } // namespace
 
 bool CommandLine::Wanted(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--from=", 7) == 0)
+            return true;
         for (const char* option : ModeOptions)
-            if (std::strcmp(argv[i], option) == 0 || (std::strncmp(argv[i], "--from=", 7) == 0))
+            if (std::strcmp(argv[i], option) == 0)
                 return true;
+    }
     return false;
 }
 
-int CommandLine::StartWindow(int /*argc*/, char** argv) {
+int CommandLine::StartWindow(char** argv) {
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string window = length > 0 ? std::string(self, std::size_t(length)) : std::string(argv[0]);

@@ -13,5 +13,5 @@ bool Wanted(int argc, char** argv);
 int Run(int argc, char** argv);
 // Replaces this process with the window program beside it (zarnovel-window), with the same
 // arguments; returns only when that fails.
-int StartWindow(int argc, char** argv);
+int StartWindow(char** argv);
 } // namespace CommandLine

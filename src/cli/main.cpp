@@ -5,5 +5,5 @@
 int main(int argc, char** argv) {
     if (CommandLine::Wanted(argc, argv))
         return CommandLine::Run(argc, argv);
-    return CommandLine::StartWindow(argc, argv);
+    return CommandLine::StartWindow(argv);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 
 // Tests drive modal boxes and dialogs from inside their own event loop: these helpers wait for the
-// next modal widget of the wanted class (polling every 10 ms for up to 2 s) and act on it.
+// next modal widget of the wanted class (polling every 10 ms for up to a minute) and act on it.
 void OnNextModalWidget(std::function<bool(QWidget*)> action);
 
 // Runs action on the next modal widget of class Widget once its modal loop is running.

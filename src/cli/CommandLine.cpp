@@ -46,16 +46,6 @@ std::optional<QString> fromUtf8(const QByteArray& bytes) {
     return text;
 }
 
-QString trimControls(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Standard input when there are no text arguments or the only one is "-"; else the arguments
 // joined by blanks. The raw arguments are checked, as the parser's have been decoded already.
 std::optional<QString> sourceText(const QStringList& positional, int argc, char** argv) {
@@ -106,7 +96,7 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
     const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv);
     if (!source)
         return fail(CommandLine::BadUsage, QStringLiteral("the text is not valid UTF-8; nothing was sent."));
-    const QString text = trimControls(*source);
+    const QString text = TrimSourceText(*source);
     if (text.isEmpty())
         return fail(CommandLine::BadUsage, QStringLiteral("no text to translate."));
 

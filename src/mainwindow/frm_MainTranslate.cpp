@@ -15,16 +15,6 @@
 
 namespace {
 const QString WaitText = QStringLiteral("Translation, please wait ...");
-
-QString TrimControls(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 } // namespace
 
 void TfrmMain::btnTranslateClick() {
@@ -38,7 +28,7 @@ void TfrmMain::DoTranslate() {
     if (IsTranslating())
         return;
     ApplyDirection();
-    FSourceText = TrimControls(ui->E1->GetBodyText());
+    FSourceText = TrimSourceText(ui->E1->GetBodyText());
     if (FSourceText.isEmpty()) {
         ui->e2->setFocus();
         return;

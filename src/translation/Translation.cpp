@@ -73,3 +73,13 @@ QString UnescapeSequences(QString text) {
         text.replace(sequence, replacement, Qt::CaseInsensitive);
     return text;
 }
+
+QString TrimSourceText(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}

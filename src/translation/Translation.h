@@ -32,3 +32,6 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
 // Every occurrence of the six escaped sequences ("\u0026lt;" and its kin, letter case ignored),
 // one sequence after the other in their fixed order, by its character.
 QString UnescapeSequences(QString text);
+
+// The source text as it is sent: without the blanks and control characters at its ends.
+QString TrimSourceText(const QString& text);

@@ -56,10 +56,9 @@ TParams SettingsFile::Load() const {
     params.AutoPaste = IniGetBool(m_fileName, General, AutoPaste);
     params.AutoCopy = IniGetBool(m_fileName, General, AutoCopy);
     params.DisplayLanguage = IniGetString(m_fileName, General, DisplayLanguage);
-    params.NoProxy = IniGetBool(m_fileName, Connection, NoProxy);
     // A first run, without the key, connects directly.
-    if (IniGetString(m_fileName, Connection, NoProxy).isEmpty())
-        params.NoProxy = true;
+    const QString noProxy = IniGetString(m_fileName, Connection, NoProxy);
+    params.NoProxy = noProxy.isEmpty() || ProfileTextToInt(noProxy).value_or(0) != 0;
     params.Address = IniGetString(m_fileName, Connection, Address);
     params.Port = IniGetString(m_fileName, Connection, Port);
     params.UserName = IniGetString(m_fileName, Connection, UserName);

@@ -1,20 +1,13 @@
 #include "platform/Application.h"
 
-#include "platform/AppException.h"
-
 #include <QMessageBox>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const AppException& error) {
-        ShowException(error.message());
-    } catch (const std::exception& error) {
-        ShowException(QString::fromUtf8(error.what()));
-    }
-    return false;
+    bool handled = false;
+    ShowErrorsOf([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 QString Application::Title() {

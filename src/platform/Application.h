@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/AppException.h"
+
 #include <QApplication>
+
+#include <exception>
 
 // The application object: a QApplication that shows any exception escaping an event handler
 // in the error box and goes on.
@@ -21,4 +25,15 @@ public:
     // character sorts after ".".
     static void ShowException(const QString& message);
     static QString ErrorBoxText(const QString& message);
+
+    // Runs action; an error that escapes it goes to the error box instead of further up.
+    template <class Action> static void ShowErrorsOf(Action&& action) {
+        try {
+            action();
+        } catch (const AppException& error) {
+            ShowException(error.message());
+        } catch (const std::exception& error) {
+            ShowException(QString::fromUtf8(error.what()));
+        }
+    }
 };

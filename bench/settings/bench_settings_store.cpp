@@ -1,4 +1,4 @@
-#include "platform/DataProtection.h"
+#include "core/DataProtection.h"
 #include "settings/IniAccess.h"
 #include "settings/SettingsFile.h"
 

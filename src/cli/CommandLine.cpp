@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include "platform/AppException.h"
-#include "platform/ProductProfile.h"
+#include "core/AppException.h"
+#include "core/ProductProfile.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
@@ -80,15 +80,16 @@ void setUp(QCommandLineParser& parser) {
                                  QStringLiteral("[TEXT...]"));
 }
 
-// The direction: 0 from English, 1 from Arabic; nothing for a language the program lacks.
-std::optional<int> direction(const QCommandLineParser& parser, const TParams& params) {
+// The stored direction, or the one --from names; nothing for a language the program lacks.
+std::optional<TranslationDirection> direction(const QCommandLineParser& parser, const TParams& params) {
     if (!parser.isSet(QStringLiteral("from")))
-        return params.Direction == 0 ? 0 : 1;
+        return params.Direction;
     const QString from = parser.value(QStringLiteral("from"));
-    if (from == QLatin1String(ProductProfile::SourceLanguageCode))
-        return 0;
-    if (from == QLatin1String(ProductProfile::TargetLanguageCode))
-        return 1;
+    for (const TranslationDirection candidate :
+         {TranslationDirection::EnglishToArabic, TranslationDirection::ArabicToEnglish}) {
+        if (from == LanguagesOf(candidate).sourceCode)
+            return candidate;
+    }
     return std::nullopt;
 }
 
@@ -107,7 +108,7 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
         return fail(CommandLine::BadSettings,
                     QStringLiteral("cannot read the settings file %1.").arg(iniFileName));
     const TParams params = SettingsFile(iniFileName).Load();
-    const std::optional<int> from = direction(parser, params);
+    const std::optional<TranslationDirection> from = direction(parser, params);
     if (!from)
         return fail(CommandLine::BadUsage, QStringLiteral("--from takes en or ar."));
     HttpClient http;
@@ -118,10 +119,8 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
                     QStringLiteral("the proxy in %1: %2.").arg(iniFileName, error.message()));
     }
 
-    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageCode);
-    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageCode);
-    const TranslationOutcome outcome =
-        Translate(http, text, *from == 0 ? english : arabic, *from == 0 ? arabic : english);
+    const LanguagePair languages = LanguagesOf(*from);
+    const TranslationOutcome outcome = Translate(http, text, languages.sourceCode, languages.targetCode);
     if (!outcome.Translated()) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;

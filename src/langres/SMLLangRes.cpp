@@ -1,14 +1,14 @@
 #include "langres/SMLLangRes.h"
 
+#include "core/AppException.h"
+#include "core/IntegerText.h"
+#include "core/ProfileFile.h"
 #include "langres/LangFileLookup.h"
 #include "langres/SMLPublic.h"
-#include "platform/AppException.h"
 #include "platform/ComponentModel.h"
 #include "platform/DataModule.h"
 #include "platform/Frame.h"
-#include "platform/IntegerText.h"
 #include "platform/ListView.h"
-#include "platform/ProfileFile.h"
 #include "platform/PropertyAccess.h"
 
 #include <QHeaderView>

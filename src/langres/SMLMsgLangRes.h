@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/StringList.h"
 #include "langres/SMLLangRes.h"
-#include "platform/StringList.h"
 
 #include <QStringList>
 

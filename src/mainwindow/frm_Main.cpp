@@ -1,14 +1,14 @@
 #include "mainwindow/frm_Main.h"
 
+#include "core/ProductProfile.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
 #include "mainwindow/TranslationRun.h"
+#include "options/frm_Options.h"
 #include "platform/Application.h"
-#include "platform/ProductProfile.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
-#include "settings/frm_Options.h"
 #include "shell/Links.h"
 #include "shell/frm_About.h"
 #include "shell/untCommon.h"
@@ -33,10 +33,10 @@ void SetCaption(QLabel* label, const QString& caption) {
 TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(SettingsFile::DefaultPath(Application::ExeFolder()), parent) {}
 
 TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
-    : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmMain>()) {
+    : TfrmRoot(parent), FUi(std::make_unique<Ui::TfrmMain>()) {
     IniFileName = settingsFile;
     Q_INIT_RESOURCE(mainwindow_icons);
-    ui->setupUi(this);
+    FUi->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
@@ -55,12 +55,12 @@ void TfrmMain::FormCreate() {
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
-    ui->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+    FUi->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
     const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
     const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
-    ui->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
-    ui->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
-    for (QLabel* label : {ui->labFrom, ui->labTo, ui->labFromLang, ui->labToLang})
+    FUi->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
+    FUi->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
+    for (QLabel* label : {FUi->labFrom, FUi->labTo, FUi->labFromLang, FUi->labToLang})
         label->adjustSize();
     PlaceLanguageLabels();
 }
@@ -94,26 +94,26 @@ void TfrmMain::AddHelpSeparator(const QString& name) {
 }
 
 void TfrmMain::ConnectControls() {
-    connect(ui->rbEngToChn, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
-    connect(ui->rbChnToEng, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
-    connect(ui->btnHelp, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnHelpClick));
-    connect(ui->btnTranslate, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnTranslateClick));
-    connect(ui->btnOpen, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnOpenClick));
-    for (QToolButton* button : {ui->btnClear, ui->btnClear2})
+    connect(FUi->rbEngToChn, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
+    connect(FUi->rbChnToEng, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
+    connect(FUi->btnHelp, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnHelpClick));
+    connect(FUi->btnTranslate, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnTranslateClick));
+    connect(FUi->btnOpen, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnOpenClick));
+    for (QToolButton* button : {FUi->btnClear, FUi->btnClear2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnClearClick));
-    for (QToolButton* button : {ui->btnSave, ui->btnSave2})
+    for (QToolButton* button : {FUi->btnSave, FUi->btnSave2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSaveClick));
-    for (QToolButton* button : {ui->btnCopy, ui->btnCopy2})
+    for (QToolButton* button : {FUi->btnCopy, FUi->btnCopy2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnCopyClick));
-    for (QToolButton* button : {ui->btnPaste, ui->btnPaste2})
+    for (QToolButton* button : {FUi->btnPaste, FUi->btnPaste2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPasteClick));
-    connect(ui->btnSwap, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSwapClick));
-    connect(ui->btnPrint, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPrintClick));
-    ui->Label1->installEventFilter(this);
-    ConnectPane(ui->E1);
-    ConnectPane(ui->e2);
-    connect(ui->E1, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::E1Timeout));
-    connect(ui->e2, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::e2Timeout));
+    connect(FUi->btnSwap, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSwapClick));
+    connect(FUi->btnPrint, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPrintClick));
+    FUi->Label1->installEventFilter(this);
+    ConnectPane(FUi->E1);
+    ConnectPane(FUi->e2);
+    connect(FUi->E1, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::E1Timeout));
+    connect(FUi->e2, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::e2Timeout));
 }
 
 void TfrmMain::ConnectPane(RichTextPane* pane) {
@@ -150,9 +150,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->Label1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == FUi->Label1 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && ui->Label1->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton && FUi->Label1->rect().contains(mouse->position().toPoint()))
             Label1Click();
     }
     return TfrmRoot::eventFilter(watched, event);
@@ -173,37 +173,38 @@ void TfrmMain::ApplyProxy() {
 }
 
 void TfrmMain::ApplyDirection() {
-    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
-    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
-    const bool fromArabic = Params.Direction != 0;
+    const LanguagePair languages = LanguagesOf(Params.Direction);
+    const bool fromArabic = Params.Direction == TranslationDirection::ArabicToEnglish;
     // Showing the direction is not a click: nothing is written.
     {
-        const QSignalBlocker blockEnglish(ui->rbEngToChn);
-        const QSignalBlocker blockArabic(ui->rbChnToEng);
-        (fromArabic ? ui->rbChnToEng : ui->rbEngToChn)->setChecked(true);
+        const QSignalBlocker blockEnglish(FUi->rbEngToChn);
+        const QSignalBlocker blockArabic(FUi->rbChnToEng);
+        (fromArabic ? FUi->rbChnToEng : FUi->rbEngToChn)->setChecked(true);
     }
-    SetCaption(ui->labFromLang, fromArabic ? arabic : english);
-    SetCaption(ui->labToLang, fromArabic ? english : arabic);
+    SetCaption(FUi->labFromLang, languages.sourceName);
+    SetCaption(FUi->labToLang, languages.targetName);
     if (fromArabic) {
-        ui->E1->SetDirRTL();
-        ui->e2->SetDirLTR();
+        FUi->E1->SetDirRTL();
+        FUi->e2->SetDirLTR();
     } else {
-        ui->E1->SetDirLTR();
-        ui->e2->SetDirRTL();
+        FUi->E1->SetDirLTR();
+        FUi->e2->SetDirRTL();
     }
-    ui->E1->Invalidate();
-    ui->e2->Invalidate();
+    FUi->E1->Invalidate();
+    FUi->e2->Invalidate();
 }
 
 void TfrmMain::PlaceLanguageLabels() {
-    ui->labFromLang->move(ui->labFrom->x() + ui->labFrom->width() + 4, ui->labFromLang->y());
-    ui->labToLang->move(ui->labTo->x() + ui->labTo->width() + 4, ui->labToLang->y());
+    FUi->labFromLang->move(FUi->labFrom->x() + FUi->labFrom->width() + 4, FUi->labFromLang->y());
+    FUi->labToLang->move(FUi->labTo->x() + FUi->labTo->width() + 4, FUi->labToLang->y());
 }
 
 void TfrmMain::rbEngToChnClick(bool checked) {
     if (!checked)
         return;
-    const qint32 direction = ui->rbEngToChn->isChecked() ? 0 : 1;
+    const TranslationDirection direction = FUi->rbEngToChn->isChecked()
+                                               ? TranslationDirection::EnglishToArabic
+                                               : TranslationDirection::ArabicToEnglish;
     // A direction that cannot be stored is not taken: the window keeps showing the stored one.
     try {
         SettingsFile(IniFileName).SaveDirection(direction);
@@ -218,7 +219,7 @@ void TfrmMain::rbEngToChnClick(bool checked) {
 }
 
 void TfrmMain::btnHelpClick() {
-    const QWidget* button = ui->btnHelp;
+    const QWidget* button = FUi->btnHelp;
     const QPoint corner =
         button->parentWidget()->mapToGlobal(QPoint(button->x(), button->y() + button->height()));
     pmHelp->popup(corner + QPoint(0, 2));

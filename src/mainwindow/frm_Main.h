@@ -41,10 +41,10 @@ public:
     // runs no other command can start; Escape, the translate button and the close box cancel it.
     void DoTranslate();
     void CancelTranslation();
-    bool IsTranslating() const { return m_run != nullptr; }
+    bool IsTranslating() const { return FRun != nullptr; }
     void UnescapeResult();
 
-    void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
+    void SetOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
     HttpClient HTTP;
@@ -95,16 +95,16 @@ private:
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
     void EndTranslation();
 
-    std::unique_ptr<Ui::TfrmMain> ui;
+    std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;
-    std::unique_ptr<TranslationRun> m_run;
-    quint64 m_runNumber = 0;
-    std::unique_ptr<InputGuard> m_guard;
+    std::unique_ptr<TranslationRun> FRun;
+    quint64 FRunNumber = 0;
+    std::unique_ptr<InputGuard> FGuard;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;
 };

@@ -37,9 +37,9 @@ RichTextPane* TfrmMain::PaneOf(const QObject* control) const {
         return nullptr;
     switch (tag.toInt()) {
     case 0:
-        return ui->E1;
+        return FUi->E1;
     case 1:
-        return ui->e2;
+        return FUi->e2;
     default:
         return nullptr;
     }
@@ -56,14 +56,14 @@ void TfrmMain::FormActivate() {
     FPasteDue = false;
     if (!Params.AutoPaste || FClipboardText.isEmpty() || FClipboardText == FTargetText)
         return;
-    ui->E1->SetBodyText(FClipboardText);
+    FUi->E1->SetBodyText(FClipboardText);
     FSourceText = FClipboardText;
 }
 
 void TfrmMain::btnOpenClick() {
     const QString fileName = FOpenDialog(OpenDialog());
     if (!fileName.isEmpty())
-        ui->E1->LoadFromFile(fileName);
+        FUi->E1->LoadFromFile(fileName);
 }
 
 void TfrmMain::btnClearClick() {
@@ -89,12 +89,12 @@ void TfrmMain::btnCopyClick() {
 // The program's own last copied text is pasted; the system clipboard is never read.
 void TfrmMain::btnPasteClick() {
     const RichTextPane* pane = PaneOf(sender());
-    if (pane == ui->E1) {
-        ui->E1->SetBodyText(FClipboardText);
+    if (pane == FUi->E1) {
+        FUi->E1->SetBodyText(FClipboardText);
         FSourceText = FClipboardText;
         FPasteDue = false;
-    } else if (pane == ui->e2 && !FClipboardText.isEmpty()) {
-        ui->e2->SetBodyText(FClipboardText);
+    } else if (pane == FUi->e2 && !FClipboardText.isEmpty()) {
+        FUi->e2->SetBodyText(FClipboardText);
         FTargetText = FClipboardText;
     }
 }
@@ -102,12 +102,12 @@ void TfrmMain::btnPasteClick() {
 // Both texts are read before either pane changes; each goes into the other pane as plain text,
 // so that line breaks, blanks and characters such as < and & stay exactly as they were.
 void TfrmMain::btnSwapClick() {
-    const QString sourceText = ui->E1->GetBodyText();
-    const QString resultText = ui->e2->GetBodyText();
-    ui->e2->SetBodyText(sourceText);
-    ui->E1->SetBodyText(resultText);
+    const QString sourceText = FUi->E1->GetBodyText();
+    const QString resultText = FUi->e2->GetBodyText();
+    FUi->e2->SetBodyText(sourceText);
+    FUi->E1->SetBodyText(resultText);
 }
 
 void TfrmMain::btnPrintClick() {
-    ui->e2->PrintPreview();
+    FUi->e2->PrintPreview();
 }

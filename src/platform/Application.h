@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppException.h"
+#include "core/AppException.h"
 
 #include <QApplication>
 

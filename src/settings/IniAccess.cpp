@@ -1,7 +1,7 @@
 #include "settings/IniAccess.h"
 
-#include "platform/IntegerText.h"
-#include "platform/ProfileFile.h"
+#include "core/IntegerText.h"
+#include "core/ProfileFile.h"
 
 bool IniGetBool(const QString& fileName, const QString& section, const QString& key) {
     return IniGetInteger(fileName, section, key) != 0;

@@ -2,4 +2,3 @@
 
 TParams Params;
 QString IniFileName;
-QString LangFile;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TranslationDirection.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,7 +9,7 @@
 // and the options dialog and the direction click write to the file through SettingsFile.
 struct TParams {
     qint32 Translator = 0;
-    qint32 Direction = 0; // 0: English to Arabic; any other value: Arabic to English
+    TranslationDirection Direction = TranslationDirection::EnglishToArabic;
     bool AutoPaste = false;
     bool AutoCopy = false;
     QString DisplayLanguage;
@@ -21,4 +23,3 @@ struct TParams {
 // Process-wide, alive from start to exit.
 extern TParams Params;
 extern QString IniFileName; // the settings file's full path, set when the main window is created
-extern QString LangFile;    // handed to the options dialog's language components; never assigned

@@ -1,10 +1,10 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/AppException.h"
-#include "platform/DataProtection.h"
-#include "platform/IntegerText.h"
-#include "platform/ProductProfile.h"
-#include "platform/ProfileFile.h"
+#include "core/AppException.h"
+#include "core/DataProtection.h"
+#include "core/IntegerText.h"
+#include "core/ProductProfile.h"
+#include "core/ProfileFile.h"
 #include "settings/IniAccess.h"
 #include "translation/HttpClient.h"
 
@@ -52,7 +52,7 @@ QString SettingsFile::DefaultPath(const QString& programFolder) {
 TParams SettingsFile::Load() const {
     TParams params;
     params.Translator = 0; // one engine only: the stored value is not consulted
-    params.Direction = IniGetInteger(m_fileName, General, Direction);
+    params.Direction = DirectionFromStored(IniGetInteger(m_fileName, General, Direction));
     params.AutoPaste = IniGetBool(m_fileName, General, AutoPaste);
     params.AutoCopy = IniGetBool(m_fileName, General, AutoCopy);
     params.DisplayLanguage = IniGetString(m_fileName, General, DisplayLanguage);
@@ -94,9 +94,9 @@ void SettingsFile::SaveOptions(const Options& options) const {
         });
 }
 
-void SettingsFile::SaveDirection(qint32 direction) const {
+void SettingsFile::SaveDirection(TranslationDirection direction) const {
     MakeFolderOf(m_fileName);
-    ProfileFile(m_fileName).WriteString(General, Direction, QString::number(direction));
+    ProfileFile(m_fileName).WriteString(General, Direction, QString::number(StoredDirection(direction)));
 }
 
 bool SettingsFile::PasswordFits(const QString& plain) {

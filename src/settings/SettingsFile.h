@@ -50,7 +50,7 @@ public:
     // is protected now. Throws AppException when the file or the password key cannot be written;
     // the file then stays as it was.
     void SaveOptions(const Options& options) const;
-    void SaveDirection(qint32 direction) const;
+    void SaveDirection(TranslationDirection direction) const;
 
     // False when the protected form of `plain` would not fit in one value of the file.
     static bool PasswordFits(const QString& plain);

@@ -1,6 +1,6 @@
 #include "shell/Links.h"
 
-#include "platform/ProductProfile.h"
+#include "core/ProductProfile.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>

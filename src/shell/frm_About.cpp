@@ -1,21 +1,21 @@
 #include "shell/frm_About.h"
 
+#include "core/ProductProfile.h"
 #include "platform/FormStyle.h"
-#include "platform/ProductProfile.h"
 #include "ui_frm_About.h"
 
 #include <QDate>
 #include <QKeyEvent>
 
-TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
-    ui->setupUi(this);
+TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent), m_ui(std::make_unique<Ui::TfrmAbout>()) {
+    m_ui->setupUi(this);
     // A dialog border: fixed client area, no resize grip, no help button.
     setFixedSize(367, 192);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // A .ui font has no pixel height; the labels' heights are given in pixels.
-    ui->labProduct->setFont(TahomaFont(16, true));
-    ui->labVer->setFont(TahomaFont(12, true));
-    connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->labProduct->setFont(TahomaFont(16, true));
+    m_ui->labVer->setFont(TahomaFont(12, true));
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
 }
 
@@ -28,7 +28,7 @@ QString TfrmAbout::CopyrightText(const QString& year) {
 // OK is also the box's cancel button: Escape presses it rather than rejecting the box.
 void TfrmAbout::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
-        ui->btnOk->click();
+        m_ui->btnOk->click();
         return;
     }
     TfrmRoot::keyPressEvent(event);
@@ -36,7 +36,7 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 
 void TfrmAbout::FormCreate() {
     TfrmRoot::FormCreate();
-    ui->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
-    ui->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
-    ui->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));
+    m_ui->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
+    m_ui->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
+    m_ui->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));
 }

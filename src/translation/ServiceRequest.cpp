@@ -1,6 +1,6 @@
 #include "translation/ServiceRequest.h"
 
-#include "platform/ProductProfile.h"
+#include "core/ProductProfile.h"
 #include "translation/HttpClient.h"
 
 #include <array>

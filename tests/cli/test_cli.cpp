@@ -241,6 +241,17 @@ private slots:
         QVERIFY(!m_service->waitForRequests(1, 10));
     }
 
+    // Built from the Qt Core part alone: not even a library that the linker could drop.
+    void programNeedsNoGuiLibrary() {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {program()});
+        QVERIFY(ldd.waitForFinished(10000));
+        const QByteArray libraries = ldd.readAllStandardOutput();
+        QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
+        QVERIFY2(!libraries.contains("libQt6Gui") && !libraries.contains("libQt6Widgets"),
+                 libraries.constData());
+    }
+
     void withoutTheWindowProgram() {
         QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("zarnovel-window"))));
         QCOMPARE(Run({}), 127);

@@ -1,7 +1,7 @@
 #include "LangFiles.h"
+#include "core/AppException.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
-#include "platform/AppException.h"
 #include "platform/Application.h"
 #include "platform/ComponentModel.h"
 #include "platform/DataModule.h"

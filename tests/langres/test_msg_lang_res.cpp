@@ -1,6 +1,6 @@
 #include "LangFiles.h"
+#include "core/AppException.h"
 #include "langres/SMLMsgLangRes.h"
-#include "platform/AppException.h"
 #include "platform/DataModule.h"
 
 #include <QDialog>

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "settings/Params.h"
 #include "support/ModalAnswer.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,17 +24,6 @@
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \
     }
-
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Builds the main window with its settings file at iniFileName and shows it; the panes have
 // raised their creation events when it returns.

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
+#include "options/frm_Options.h"
 #include "settings/IniAccess.h"
-#include "settings/frm_Options.h"
 #include "shell/Links.h"
 #include "shell/frm_About.h"
 
@@ -120,7 +120,7 @@ private slots:
 
     // The close box saves as "&OK" does; the window then reloads the file and applies it.
     void optionsSavedAndReappliedAfterClose() {
-        WriteFile(IniPath(), "[General]\nDirection=0\n");
+        QVERIFY(WriteFile(IniPath(), "[General]\nDirection=0\n"));
         Start();
         QPointer<TfrmOptions> shown;
         OnNextModal<TfrmOptions>([&](TfrmOptions* modal) {
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(Params.Address, "127.0.0.1");
         QCOMPARE(m_form->HTTP.Proxy.Server, "127.0.0.1");
         QCOMPARE(m_form->HTTP.Proxy.Port, 3128);
-        QCOMPARE(Params.Direction, 1);
+        QCOMPARE(Params.Direction, TranslationDirection::ArabicToEnglish);
         QVERIFY(Find<QRadioButton>(m_form.get(), "rbChnToEng")->isChecked());
         QCOMPARE(Find<QLabel>(m_form.get(), "labFromLang")->text(), "Arabic");
     }

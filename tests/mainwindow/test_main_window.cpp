@@ -66,12 +66,12 @@ private slots:
     }
     void startWithStoredDirection() {
         QFETCH(QByteArray, stored);
-        WriteFile(iniPath(), "[General]\r\nDirection=" + stored + "\r\n");
+        QVERIFY(WriteFile(iniPath(), "[General]\r\nDirection=" + stored + "\r\n"));
         auto form = ShowMainWindow(iniPath());
         VerifyDirection(*form, true);
         // Showing the stored direction writes nothing back.
         QCOMPARE(ReadFile(iniPath()), "[General]\r\nDirection=" + stored + "\r\n");
-        QCOMPARE(Params.Direction, stored.toInt());
+        QCOMPARE(Params.Direction, TranslationDirection::ArabicToEnglish);
     }
 
     void clickOnDirectionWritesAtOnce() {
@@ -313,7 +313,7 @@ private slots:
     }
 
     void errorAtStartShowsErrorBoxAndWindowGoesOn() {
-        WriteFile(iniPath(), "[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\nPort=80a\r\n");
+        QVERIFY(WriteFile(iniPath(), "[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\nPort=80a\r\n"));
         QStringList box;
         AnswerNextBox(&box);
         auto form = ShowMainWindow(iniPath());
@@ -329,7 +329,7 @@ private slots:
         const QByteArray stored(
             "[General]\r\nDirection=1\r\n[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\n"
             "Port=3128\r\nUserName=ann\r\n");
-        WriteFile(iniPath(), stored);
+        QVERIFY(WriteFile(iniPath(), stored));
         QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup));
         QStringList box;
         AnswerNextBox(&box);
@@ -352,7 +352,7 @@ private slots:
     // direction everywhere; the buttons still answer and repaint.
     void failedDirectionWriteKeepsOneDirection() {
         QFETCH(bool, storedArabic);
-        WriteFile(iniPath(), storedArabic ? "[General]\nDirection=1\n" : "[General]\nDirection=0\n");
+        QVERIFY(WriteFile(iniPath(), storedArabic ? "[General]\nDirection=1\n" : "[General]\nDirection=0\n"));
         QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner));
         auto form = ShowMainWindow(iniPath());
         auto* other = Find<QRadioButton>(form.get(), storedArabic ? "rbEngToChn" : "rbChnToEng");
@@ -362,7 +362,8 @@ private slots:
         QCOMPARE(box.size(), 2);
         QVERIFY2(box.last().startsWith("Unable to write to " + iniPath()), qPrintable(box.last()));
         VerifyDirection(*form, storedArabic);
-        QCOMPARE(Params.Direction, storedArabic ? 1 : 0);
+        QCOMPARE(Params.Direction, storedArabic ? TranslationDirection::ArabicToEnglish
+                                                : TranslationDirection::EnglishToArabic);
         for (const char* name : {"rbEngToChn", "rbChnToEng"})
             QVERIFY(!Find<QRadioButton>(form.get(), name)->isDown());
         QCOMPARE(Find<QLabel>(form.get(), "labFromLang")->x(),
@@ -375,7 +376,7 @@ private slots:
 
     void errorInClickShowsErrorBoxAndWindowStaysUsable() {
         const QString blocker = m_dir->filePath(QStringLiteral("not-a-folder"));
-        WriteFile(blocker, "x");
+        QVERIFY(WriteFile(blocker, "x"));
         const QString unwritable = blocker + QStringLiteral("/Zarnovel.ini");
         auto form = ShowMainWindow(unwritable);
         QStringList box;

@@ -34,7 +34,7 @@ private:
 
     void Start(const QByteArray& settings = {}) {
         if (!settings.isEmpty())
-            WriteFile(Path(QStringLiteral("Zarnovel.ini")), settings);
+            QVERIFY(WriteFile(Path(QStringLiteral("Zarnovel.ini")), settings));
         m_form = ShowMainWindow(Path(QStringLiteral("Zarnovel.ini")));
         QApplication::setActiveWindow(m_form.get());
         m_source = Find<RichTextPane>(m_form.get(), "E1");
@@ -62,7 +62,7 @@ private:
 
     // Loads a file through the open button, the window's own open dialog choosing it.
     QString OpenThroughButton(const QString& fileName) {
-        m_form->setOpenDialog([fileName](QFileDialog&) { return fileName; });
+        m_form->SetOpenDialog([fileName](QFileDialog&) { return fileName; });
         QSignalSpy finished(m_source, &RichTextPane::loadFinished);
         Click(QStringLiteral("btnOpen"));
         if (!finished.wait(5000))
@@ -359,14 +359,14 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         Start();
-        WriteFile(Path(QStringLiteral("note.txt")), bytes);
+        QVERIFY(WriteFile(Path(QStringLiteral("note.txt")), bytes));
         QCOMPARE(OpenThroughButton(Path(QStringLiteral("note.txt"))), text);
     }
 
     void openDialogSettings() {
         Start();
         QFileDialog* shown = nullptr;
-        m_form->setOpenDialog([&shown](QFileDialog& dialog) {
+        m_form->SetOpenDialog([&shown](QFileDialog& dialog) {
             shown = &dialog;
             return QString();
         });
@@ -399,7 +399,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         Start();
-        WriteFile(Path(QStringLiteral("note.txt")), "from the file");
+        QVERIFY(WriteFile(Path(QStringLiteral("note.txt")), "from the file"));
         m_source->SetBodyText(QStringLiteral("kept"));
         QSignalSpy finished(m_source, &RichTextPane::loadFinished);
         bool answered = false;

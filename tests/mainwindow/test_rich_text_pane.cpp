@@ -111,7 +111,7 @@ private slots:
         if (way == "source") {
             QVERIFY(m_pane->SetSource(html));
         } else if (way == "html file") {
-            WriteFile(Path("in.html"), html.toUtf8());
+            QVERIFY(WriteFile(Path("in.html"), html.toUtf8()));
             QVERIFY(Load(Path("in.html")));
         } else if (way == "paste") {
             auto* data = new QMimeData; // the clipboard takes it
@@ -148,13 +148,13 @@ private slots:
     void decodesFiles() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        WriteFile(Path("in.txt"), bytes);
+        QVERIFY(WriteFile(Path("in.txt"), bytes));
         QVERIFY(Load(Path("in.txt")));
         QCOMPARE(m_pane->GetBodyText(), text);
     }
 
     void htmlFileIsReadAsHtml() {
-        WriteFile(Path("in.html"), "<html><body><p>a <i>b</i></p></body></html>");
+        QVERIFY(WriteFile(Path("in.html"), "<html><body><p>a <i>b</i></p></body></html>"));
         QVERIFY(Load(Path("in.html")));
         QCOMPARE(m_pane->GetBodyText(), "a b");
     }
@@ -162,7 +162,7 @@ private slots:
     void bareNameMeansProgramFolder() {
         const QString name = QStringLiteral("zn-pane-test-%1.txt").arg(QCoreApplication::applicationPid());
         const QString path = Application::ExeFolder() + name;
-        WriteFile(path, "beside the program");
+        QVERIFY(WriteFile(path, "beside the program"));
         const bool loaded = Load(name);
         QFile::remove(path);
         QVERIFY(loaded);
@@ -330,7 +330,7 @@ private slots:
     }
 
     void failedSaveNamesFileAndReason() {
-        WriteFile(Path("blocker"), "x");
+        QVERIFY(WriteFile(Path("blocker"), "x"));
         const QString target = Path("blocker/out.html");
         m_pane->setSaveDialog([&](QWidget*, const QString&) { return target; });
         QStringList box;

@@ -49,12 +49,13 @@ private:
 
     void Start(int direction, bool autoCopy) {
         const QString ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
-        WriteFile(ini, QStringLiteral("[General]\nDirection=%1\nAutoCopy=%2\n[Connection]\nNoProxy=0\n"
-                                      "Address=127.0.0.1\nPort=%3\n")
-                           .arg(direction)
-                           .arg(autoCopy ? 1 : 0)
-                           .arg(m_service->port())
-                           .toUtf8());
+        QVERIFY(
+            WriteFile(ini, QStringLiteral("[General]\nDirection=%1\nAutoCopy=%2\n[Connection]\nNoProxy=0\n"
+                                          "Address=127.0.0.1\nPort=%3\n")
+                               .arg(direction)
+                               .arg(autoCopy ? 1 : 0)
+                               .arg(m_service->port())
+                               .toUtf8()));
         m_form = ShowMainWindow(ini);
         QApplication::setActiveWindow(m_form.get());
         m_source = Find<RichTextPane>(m_form.get(), "E1");

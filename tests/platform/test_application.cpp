@@ -1,4 +1,4 @@
-#include "platform/AppException.h"
+#include "core/AppException.h"
 #include "platform/Application.h"
 #include "support/ModalAnswer.h"
 

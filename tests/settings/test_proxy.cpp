@@ -3,8 +3,8 @@
 #include "support/Tinyproxy.h"
 #include "support/UserFolders.h"
 #include "translation/HttpClient.h"
-#include "translation/ResultParser.h"
 #include "translation/ServiceRequest.h"
+#include "translation/Translation.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,8 +12,9 @@
 
 #include <memory>
 
-// The proxy settings at work: requests go through a real tinyproxy on loopback that asks for
-// Basic authentication. The settings come from a settings file, as they do in the program.
+// The proxy settings at work: translations go through a real tinyproxy on loopback that asks for
+// Basic authentication. The settings come from a settings file and the translation from the one
+// entry point, as they do in the program.
 class TestProxy : public QObject {
     Q_OBJECT
 
@@ -66,14 +67,10 @@ void TestProxy::rightCredentialsReachService() {
     service.enqueueTranslation(arabic);
     HttpClient http;
     SettingsFile::ApplyProxy(SettingsFile(settingsFile("user", "pass")).Load(), http);
-    PrepareRequest(http);
 
-    const QString answer = RequestTranslation(http, text, "en", "ar", service.url());
-    QString result;
-    QString error;
-    ParseTranslation(answer, result, error);
-    QCOMPARE(error, QString());
-    QCOMPARE(result, arabic);
+    const TranslationOutcome outcome = Translate(http, text, "en", "ar", nullptr, service.url());
+    QVERIFY2(outcome.Translated(), qPrintable(outcome.ShownText()));
+    QCOMPARE(outcome.text, arabic);
     QCOMPARE(service.requests().size(), 1);
     QVERIFY(service.requests().first().startsWith(method + ServiceRequest::ServicePath));
 }
@@ -100,10 +97,12 @@ void TestProxy::wrongCredentialsGiveProxyStatus() {
     StandInService service;
     HttpClient http;
     SettingsFile::ApplyProxy(SettingsFile(settingsFile(userName, password)).Load(), http);
-    PrepareRequest(http);
 
-    const QString answer = RequestTranslation(http, "hello", "en", "ar", service.url());
-    QCOMPARE(answer, status);
+    const TranslationOutcome outcome = Translate(http, "hello", "en", "ar", nullptr, service.url());
+    QCOMPARE(outcome.result, TranslationOutcome::Result::Failed);
+    QVERIFY2(outcome.cause.contains(status), qPrintable(outcome.cause));
+    if (!password.isEmpty())
+        QVERIFY2(!outcome.cause.contains(password), qPrintable(outcome.cause));
     QVERIFY(service.requests().isEmpty());
 }
 

@@ -1,5 +1,5 @@
-#include "platform/AppException.h"
-#include "platform/DataProtection.h"
+#include "core/AppException.h"
+#include "core/DataProtection.h"
 #include "settings/IniAccess.h"
 #include "settings/SettingsFile.h"
 #include "support/UserFolders.h"
@@ -124,7 +124,7 @@ void TestSettingsFile::writtenForms() {
 void TestSettingsFile::noFileGivesDefaults() {
     const TParams params = SettingsFile(m_ini).Load();
     QCOMPARE(params.Translator, 0);
-    QCOMPARE(params.Direction, 0);
+    QCOMPARE(params.Direction, TranslationDirection::EnglishToArabic);
     QVERIFY(!params.AutoPaste);
     QVERIFY(!params.AutoCopy);
     QVERIFY(params.NoProxy);
@@ -157,7 +157,7 @@ void TestSettingsFile::readsEveryField() {
         "UserName=ann\r\nPassword=plain pw\r\n");
     const TParams params = SettingsFile(m_ini).Load();
     QCOMPARE(params.Translator, 0);
-    QCOMPARE(params.Direction, 2);
+    QCOMPARE(params.Direction, TranslationDirection::ArabicToEnglish); // any value but 0
     QVERIFY(params.AutoPaste);
     QVERIFY(params.AutoCopy);
     QCOMPARE(params.DisplayLanguage, QStringLiteral("English"));
@@ -337,10 +337,10 @@ void TestSettingsFile::keptPasswordIsWrittenBack() {
 void TestSettingsFile::directionWriteChangesOnlyDirection() {
     put("[General]\r\nAutoCopy=1\r\n[Connection]\r\nNoProxy=0\r\nAddress=a\r\nPort=1\r\n");
     const SettingsFile settings(m_ini);
-    settings.SaveDirection(1);
+    settings.SaveDirection(TranslationDirection::ArabicToEnglish);
     QCOMPARE(contents(), QByteArray("[General]\r\nAutoCopy=1\r\nDirection=1\r\n[Connection]\r\nNoProxy=0\r\n"
                                     "Address=a\r\nPort=1\r\n"));
-    QCOMPARE(settings.Load().Direction, 1);
+    QCOMPARE(settings.Load().Direction, TranslationDirection::ArabicToEnglish);
 }
 
 void TestSettingsFile::passwordFitsUpToTheValueLimit_data() {
@@ -397,8 +397,8 @@ void TestSettingsFile::defaultPath() {
 
 void TestSettingsFile::firstWriteMakesTheFolder() {
     const QString file = m_dir->filePath("config/Zarnovel/Zarnovel.ini");
-    SettingsFile(file).SaveDirection(1);
-    QCOMPARE(SettingsFile(file).Load().Direction, 1);
+    SettingsFile(file).SaveDirection(TranslationDirection::ArabicToEnglish);
+    QCOMPARE(SettingsFile(file).Load().Direction, TranslationDirection::ArabicToEnglish);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

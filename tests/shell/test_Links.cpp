@@ -1,4 +1,4 @@
-#include "platform/ProductProfile.h"
+#include "core/ProductProfile.h"
 #include "shell/Links.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+#include "support/TestFiles.h"
 #include "translation/ResultParser.h"
 #include "translation/ServiceRequest.h"
 
@@ -6,13 +7,6 @@
 namespace {
 
 const QString ParseError = QString::fromLatin1(ResultParser::ParseError);
-
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(ZN_FIXTURES_DIR "/service-samples/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
 
 } // namespace
 
@@ -140,7 +134,7 @@ void TestResultParser::fixtures() {
     QFETCH(QString, file);
     QFETCH(QString, result);
     QFETCH(QString, error);
-    const QString answer = DecodeAnswer(fixture(file));
+    const QString answer = DecodeAnswer(ServiceSample(file));
     QVERIFY(!answer.isEmpty());
     QString resultText;
     QString errorText;

@@ -1,4 +1,5 @@
 #include "support/StandInService.h"
+#include "support/TestFiles.h"
 #include "translation/CancelFlag.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
@@ -23,18 +24,12 @@ QByteArray answer(const QByteArray& statusAndHeader, const QByteArray& body) {
     return statusAndHeader + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(ZN_FIXTURES_DIR "/service-samples/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 // Sample 08's header lines, as its capture shows them, in front of a chunked body.
 QByteArray sample08Answer(const QByteArray& body) {
     QByteArray header;
     for (const QByteArray& line :
-         fixture(QStringLiteral("08-http-200-headers-chunked-translate_a-single-gtx-2020.txt")).split('\n')) {
+         ServiceSample(QStringLiteral("08-http-200-headers-chunked-translate_a-single-gtx-2020.txt"))
+             .split('\n')) {
         const qsizetype mark = line.indexOf(" > ");
         if (mark < 0 || line.mid(mark + 3).trimmed().isEmpty())
             continue;
@@ -95,7 +90,7 @@ void TestTranslation::outcomes_data() {
     QTest::newRow("nested array answer of sample 12")
         << int(Raw)
         << answer("HTTP/1.1 200 OK",
-                  fixture(QStringLiteral("12-clients5-translate_a-t-dict-chrome-ex-array-2021.json")))
+                  ServiceSample(QStringLiteral("12-clients5-translate_a-t-dict-chrome-ex-array-2021.json")))
         << ok << "Hola Mundo" << QString();
     QTest::newRow("lone surrogate half")
         << int(Raw) << answer("HTTP/1.1 200 OK", R"({"sentences":[{"trans":"a\udc00"}]})") << ok

@@ -1,6 +1,6 @@
-#include "platform/ProfileFile.h"
+#include "core/ProfileFile.h"
 
-#include "platform/AppException.h"
+#include "core/AppException.h"
 
 #include <QFile>
 #include <QFileInfo>

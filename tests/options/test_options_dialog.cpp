@@ -1,13 +1,14 @@
+#include "core/AppException.h"
+#include "core/DataProtection.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
-#include "platform/AppException.h"
+#include "options/frm_Options.h"
 #include "platform/Application.h"
-#include "platform/DataProtection.h"
 #include "settings/IniAccess.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
-#include "settings/frm_Options.h"
 #include "support/ModalAnswer.h"
+#include "support/TestFiles.h"
 #include "support/UserFolders.h"
 
 #include <QCheckBox>
@@ -44,11 +45,6 @@ QStringList Entries(const QByteArray& bytes) {
     for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         result.append(line.trimmed());
     return result;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -90,7 +86,7 @@ private:
     // A dialog as the Options command shows it: Params loaded from the file first.
     std::unique_ptr<TfrmOptions> showDialog();
     void put(const QByteArray& bytes) const;
-    QByteArray contents() const { return ReadAll(m_ini); }
+    QByteArray contents() const { return ReadFile(m_ini); }
     static void fillProxy(TfrmOptions& dialog, const QString& address, const QString& port);
 
     template <typename T> static T* child(QWidget& dialog, const char* name) {
@@ -115,7 +111,6 @@ void TestOptionsDialog::init() {
     QVERIFY(m_dir->isValid());
     m_ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
     IniFileName = m_ini; // for the Options command only; the tests build the dialog on m_ini
-    LangFile.clear();
 }
 
 std::unique_ptr<TfrmOptions> TestOptionsDialog::showDialog() {
@@ -551,7 +546,7 @@ void TestOptionsDialog::languageFileGivesCaptions() {
              QStringLiteral("Auto copy to clipboard in target language."));
     QCOMPARE(dialog->font().pointSize(), 11);
     QCOMPARE(msgRes->MsgList().lines(), QStringList{QStringLiteral("strInfomation=Auskunft")});
-    QCOMPARE(ReadAll(path), language);
+    QCOMPARE(ReadFile(path), language);
 }
 
 // The shipped file holds exactly what the dialog looks up, with the form's own texts: a pass that
@@ -567,8 +562,8 @@ void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
         res->setLangFileName(NameFromProgramFolder(path));
         res->setActive(true);
     }
-    const QByteArray shipped = ReadAll(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-    QCOMPARE(Entries(ReadAll(path)), Entries(shipped));
+    const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
+    QCOMPARE(Entries(ReadFile(path)), Entries(shipped));
 }
 
 // The list has no entries, so only a signal from code can raise the change.

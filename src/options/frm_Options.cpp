@@ -1,8 +1,8 @@
-#include "settings/frm_Options.h"
+#include "options/frm_Options.h"
 
+#include "core/AppException.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
-#include "platform/AppException.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
 
@@ -27,26 +27,27 @@ constexpr int ConnectionPage = 1;
 
 } // namespace
 
-TfrmOptions::TfrmOptions(const QString& settingsFile, QWidget* parent)
-    : TfrmRoot(parent), m_settings(settingsFile), ui(std::make_unique<Ui::TfrmOptions>()) {
-    ui->setupUi(this);
+TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, QWidget* parent)
+    : TfrmRoot(parent), m_settings(settingsFile), m_langFile(langFile),
+      m_ui(std::make_unique<Ui::TfrmOptions>()) {
+    m_ui->setupUi(this);
     // A dialog border: the client area keeps the size of the form description.
     setFixedSize(457, 283);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     CreateLanguageComponents();
 
-    connect(ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
             rbNoProxyClick();
     });
-    connect(ui->rbManuallyProxy, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(m_ui->rbManuallyProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
             rbNoProxyClick();
     });
-    connect(ui->btnDefault, &QPushButton::clicked, this, &TfrmOptions::btnDefaultClick);
-    connect(ui->btnOk, &QPushButton::clicked, this, [this] { done(ResultOk); });
+    connect(m_ui->btnDefault, &QPushButton::clicked, this, &TfrmOptions::btnDefaultClick);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, [this] { done(ResultOk); });
     // Only the user's choice changes the language, not a selection made from code.
-    connect(ui->cmbLang, &QComboBox::activated, this, &TfrmOptions::cmbLangChange);
+    connect(m_ui->cmbLang, &QComboBox::activated, this, &TfrmOptions::cmbLangChange);
     FormCreate();
 }
 
@@ -95,7 +96,7 @@ void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterC
 
 void TfrmOptions::FormCreate() {
     TfrmRoot::FormCreate();
-    ui->PageControl1->setCurrentIndex(0);
+    m_ui->PageControl1->setCurrentIndex(0);
 }
 
 void TfrmOptions::showEvent(QShowEvent* event) {
@@ -111,53 +112,53 @@ void TfrmOptions::FormShow() {
 // The stored password is looked at when the dialog shows, so that it says so when it cannot be
 // read; a password box left as shown keeps it (see SaveSettings).
 void TfrmOptions::ShowSettings() {
-    ui->chkAutoPaste->setChecked(Params.AutoPaste);
-    ui->chkAutoCopy->setChecked(Params.AutoCopy);
-    ui->cmbLang->setCurrentIndex(ui->cmbLang->findText(Params.DisplayLanguage));
+    m_ui->chkAutoPaste->setChecked(Params.AutoPaste);
+    m_ui->chkAutoCopy->setChecked(Params.AutoCopy);
+    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(Params.DisplayLanguage));
     if (Params.NoProxy) {
-        ui->rbNoProxy->setChecked(true);
-        ui->edtAddress->clear();
-        ui->edtPort->clear();
-        ui->edtUserName->clear();
-        ui->edtPassword->clear();
+        m_ui->rbNoProxy->setChecked(true);
+        m_ui->edtAddress->clear();
+        m_ui->edtPort->clear();
+        m_ui->edtUserName->clear();
+        m_ui->edtPassword->clear();
     } else {
-        ui->rbManuallyProxy->setChecked(true);
-        ui->edtAddress->setText(Params.Address);
-        ui->edtPort->setText(Params.Port);
-        ui->edtUserName->setText(Params.UserName);
-        ui->edtPassword->setText(Params.Password);
+        m_ui->rbManuallyProxy->setChecked(true);
+        m_ui->edtAddress->setText(Params.Address);
+        m_ui->edtPort->setText(Params.Port);
+        m_ui->edtUserName->setText(Params.UserName);
+        m_ui->edtPassword->setText(Params.Password);
     }
-    m_shownPassword = ui->edtPassword->text();
+    m_shownPassword = m_ui->edtPassword->text();
     const bool unreadable = !m_settings.LoadPassword().plain;
-    ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
-    ui->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
-                                                "It is kept until you type a new one.")
-                                           : QString());
+    m_ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
+    m_ui->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
+                                                  "It is kept until you type a new one.")
+                                             : QString());
     rbNoProxyClick();
 }
 
 // Read-only boxes stay focusable so their texts can still be selected and copied.
 void TfrmOptions::rbNoProxyClick() {
     const auto setBoxes = [this](bool readOnly, QPalette::ColorRole colour) {
-        for (QLineEdit* box : {ui->edtAddress, ui->edtPort, ui->edtUserName, ui->edtPassword}) {
+        for (QLineEdit* box : {m_ui->edtAddress, m_ui->edtPort, m_ui->edtUserName, m_ui->edtPassword}) {
             box->setReadOnly(readOnly);
             QPalette boxPalette = box->palette();
             boxPalette.setColor(QPalette::Base, palette().color(colour));
             box->setPalette(boxPalette);
         }
     };
-    if (ui->rbNoProxy->isChecked())
+    if (m_ui->rbNoProxy->isChecked())
         setBoxes(true, QPalette::Button);
-    if (ui->rbManuallyProxy->isChecked())
+    if (m_ui->rbManuallyProxy->isChecked())
         setBoxes(false, QPalette::Base);
 }
 
 // Resets the controls only: the boxes keep their texts and nothing is written before the close.
 void TfrmOptions::btnDefaultClick() {
-    ui->chkAutoPaste->setChecked(false);
-    ui->chkAutoCopy->setChecked(false);
-    ui->cmbLang->setCurrentIndex(ui->cmbLang->findText(QStringLiteral("English")));
-    ui->rbNoProxy->setChecked(true);
+    m_ui->chkAutoPaste->setChecked(false);
+    m_ui->chkAutoCopy->setChecked(false);
+    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
+    m_ui->rbNoProxy->setChecked(true);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -171,34 +172,34 @@ void TfrmOptions::cmbLangChange() {
 }
 
 void TfrmOptions::ApplyLangFile() {
-    smlFormLangRes1->setLangFileName(LangFile);
-    smlMsgLangRes1->setLangFileName(LangFile);
+    smlFormLangRes1->setLangFileName(m_langFile);
+    smlMsgLangRes1->setLangFileName(m_langFile);
 }
 
 void TfrmOptions::SaveSettings() {
     SettingsFile::Options options;
-    options.AutoPaste = ui->chkAutoPaste->isChecked();
-    options.AutoCopy = ui->chkAutoCopy->isChecked();
-    options.DisplayLanguage = ui->cmbLang->currentText();
-    options.NoProxy = ui->rbNoProxy->isChecked();
-    options.Address = ui->edtAddress->text();
-    options.Port = ui->edtPort->text();
-    options.UserName = ui->edtUserName->text();
-    if (ui->edtPassword->text() != m_shownPassword)
-        options.NewPassword = ui->edtPassword->text();
+    options.AutoPaste = m_ui->chkAutoPaste->isChecked();
+    options.AutoCopy = m_ui->chkAutoCopy->isChecked();
+    options.DisplayLanguage = m_ui->cmbLang->currentText();
+    options.NoProxy = m_ui->rbNoProxy->isChecked();
+    options.Address = m_ui->edtAddress->text();
+    options.Port = m_ui->edtPort->text();
+    options.UserName = m_ui->edtUserName->text();
+    if (m_ui->edtPassword->text() != m_shownPassword)
+        options.NewPassword = m_ui->edtPassword->text();
     m_settings.SaveOptions(options);
 }
 
 // A text of blanks only counts as filled; the port is not checked for being a number.
 bool TfrmOptions::FormClose() {
-    if (ui->rbManuallyProxy->isChecked()) {
-        if (ui->edtAddress->text().isEmpty())
-            return RefuseClose(ui->edtAddress);
-        if (ui->edtPort->text().isEmpty())
-            return RefuseClose(ui->edtPort);
+    if (m_ui->rbManuallyProxy->isChecked()) {
+        if (m_ui->edtAddress->text().isEmpty())
+            return RefuseClose(m_ui->edtAddress);
+        if (m_ui->edtPort->text().isEmpty())
+            return RefuseClose(m_ui->edtPort);
     }
-    if (!SettingsFile::PasswordFits(ui->edtPassword->text())) {
-        RefuseClose(ui->edtPassword);
+    if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
+        RefuseClose(m_ui->edtPassword);
         Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
         return false;
     }
@@ -207,7 +208,7 @@ bool TfrmOptions::FormClose() {
 }
 
 bool TfrmOptions::RefuseClose(QLineEdit* box) {
-    ui->PageControl1->setCurrentIndex(ConnectionPage);
+    m_ui->PageControl1->setCurrentIndex(ConnectionPage);
     box->setFocus();
     return false;
 }

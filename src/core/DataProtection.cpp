@@ -1,7 +1,7 @@
-#include "platform/DataProtection.h"
+#include "core/DataProtection.h"
 
-#include "platform/AppException.h"
-#include "platform/ProductProfile.h"
+#include "core/AppException.h"
+#include "core/ProductProfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -27,7 +27,10 @@ class TfrmOptions;
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmOptions(const QString& settingsFile, QWidget* parent = nullptr);
+    // `langFile` is what ApplyLangFile hands to the language components; the Options command
+    // passes none, which points them at the program's folder.
+    explicit TfrmOptions(const QString& settingsFile, const QString& langFile = QString(),
+                         QWidget* parent = nullptr);
     ~TfrmOptions() override;
 
     // The main window's Options command: builds the dialog without owner, centred over
@@ -65,9 +68,10 @@ private:
     void cmbLangChange();
 
     SettingsFile m_settings;
+    QString m_langFile;
     QString m_shownPassword;
     bool m_saveFailed = false;
-    std::unique_ptr<Ui::TfrmOptions> ui;
+    std::unique_ptr<Ui::TfrmOptions> m_ui;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

@@ -1,5 +1,5 @@
-#include "platform/AppException.h"
-#include "platform/DataProtection.h"
+#include "core/AppException.h"
+#include "core/DataProtection.h"
 #include "support/UserFolders.h"
 
 #include <QFile>

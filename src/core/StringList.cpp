@@ -1,4 +1,4 @@
-#include "platform/StringList.h"
+#include "core/StringList.h"
 
 void StringList::add(const QString& line) {
     m_lines.append(line);

@@ -1,5 +1,6 @@
-#include "platform/AppException.h"
-#include "platform/ProfileFile.h"
+#include "core/AppException.h"
+#include "core/ProfileFile.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -74,8 +75,7 @@ void TestProfileFile::put(const QByteArray& bytes, const QString& name) const {
 }
 
 QByteArray TestProfileFile::contents(const QString& name) const {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return ReadFile(path(name));
 }
 
 void TestProfileFile::readsValue_data() {

@@ -1,0 +1,21 @@
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QtGlobal>
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray ServiceSample(const QString& name) {
+    QFile file(QStringLiteral(ZN_FIXTURES_DIR "/service-samples/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing service sample %s", qPrintable(name));
+    return file.readAll();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file's bytes, or "<missing>" when it cannot be read, so that a missing file and an empty
+// one compare differently.
+QByteArray ReadFile(const QString& path);
+// Writes the whole file; false when any byte could not be written.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+// A captured answer of the translation service from tests/fixtures/service-samples; a missing
+// sample ends the test program.
+QByteArray ServiceSample(const QString& name);

@@ -7,6 +7,8 @@
 
 namespace {
 
+// Both measure real time: the server works in another thread or process.
+
 // 10 000 definitions of six lines each, about 3.4 MB: a dot-stuffed line, Arabic senses.
 QByteArray largeAnswer() {
     QByteArray answer = "150 10000 definitions retrieved\r\n";
@@ -33,7 +35,7 @@ void DefineAnswer10kDefinitions(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * answer.size());
     state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(DefineAnswer10kDefinitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(DefineAnswer10kDefinitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One whole lookup of one word as the window makes it, from connect to QUIT, against dictd.
 void DefineOneWordOnDictd(benchmark::State& state) {
@@ -48,7 +50,7 @@ void DefineOneWordOnDictd(benchmark::State& state) {
         benchmark::DoNotOptimize(Define(config, QStringLiteral("book"), 0));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DefineOneWordOnDictd)->Unit(benchmark::kMillisecond);
+BENCHMARK(DefineOneWordOnDictd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

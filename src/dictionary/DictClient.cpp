@@ -1,0 +1,428 @@
+#include "dictionary/DictClient.h"
+
+#include "dictionary/DictSyntax.h"
+#include "translation/CancelFlag.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include <cctype>
+#include <optional>
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+using Kind = DictError::Kind;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+// What the client waits for, which decides how an early close reads.
+enum class Stage { Connect, Greeting, Answer, Definition, Matches };
+
+struct Status {
+    int code = 0;
+    QByteArray line;
+};
+
+// Server text in a message: one line without control characters, cut short when long.
+QString quoted(const QByteArray& bytes) {
+    constexpr qsizetype Longest = 120;
+    QString line = QString::fromUtf8(bytes);
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    if (line.size() > Longest)
+        line = line.left(Longest) + QStringLiteral("...");
+    return QLatin1Char('"') + line + QLatin1Char('"');
+}
+
+QString duration(milliseconds limit) {
+    const auto seconds = (limit.count() + 999) / 1000;
+    if (seconds >= 120 && seconds % 60 == 0)
+        return QStringLiteral("%1 minutes").arg(seconds / 60);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+QString size(qint64 bytes) {
+    return bytes >= (1 << 20) && bytes % (1 << 20) == 0 ? QStringLiteral("%1 MiB").arg(bytes >> 20)
+                                                        : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
+// The operations run one at a time on the connection's own io_context, on the calling thread,
+// so that each has its deadline and a cancel (posted from another thread) closes the socket
+// between two steps.
+struct DictClient::Private {
+    asio::io_context io;
+    tcp::resolver resolver{io};
+    tcp::socket socket{io};
+    QString host;
+    int port = 0;
+    DictLimits limits;
+    QString where;
+    CancelFlag* cancel = nullptr;
+    bool stopRequested = false;
+    Clock::time_point exchangeEnd;
+
+    // Received bytes not yet taken as lines start at `start`; `scanned` is how far the search
+    // for the next line end has gone.
+    QByteArray buffer;
+    qsizetype start = 0;
+    qsizetype scanned = 0;
+    qint64 received = 0;
+
+    template <class Start> error_code await(Start begin, milliseconds limit, bool onSocket = true);
+    void stop();
+    void close();
+    void connect();
+    void send(const QByteArray& command);
+    QByteArray readLine(Stage stage);
+    Status readStatus(Stage stage);
+    QString readText(Stage stage);
+    void receive(Stage stage);
+
+    DictError error(const QString& message, Kind kind) const { return DictError(message, kind, where); }
+    DictError failure(const error_code& ec, Stage stage, milliseconds limit) const;
+    DictError connectFailure(const error_code& ec) const;
+    DictError closed(Stage stage) const;
+    DictError statusError(const Status& status, const QString& database) const;
+};
+
+void DictClient::Private::stop() {
+    stopRequested = true;
+    close();
+    resolver.cancel();
+}
+
+void DictClient::Private::close() {
+    error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
+
+// Runs one asynchronous operation to its end, the earlier of its deadline and the exchange's,
+// or a cancel. After a deadline or a cancel the socket is closed and its aborted operation run
+// out, since it refers to buffers of the caller; a resolution cannot be aborted, and its late
+// end touches nothing but its own state.
+template <class Start> error_code DictClient::Private::await(Start begin, milliseconds limit, bool onSocket) {
+    auto done = std::make_shared<std::optional<error_code>>();
+    begin([done](const error_code& ec, auto&&...) { *done = ec; });
+    const auto deadline = std::min(Clock::now() + limit, exchangeEnd);
+    while (!*done && !stopRequested) {
+        if (io.stopped())
+            io.restart();
+        if (io.run_one_until(deadline) == 0 && Clock::now() >= deadline)
+            break;
+    }
+    if (*done && !stopRequested)
+        return **done;
+    const bool cancelled = stopRequested;
+    stop();
+    while (onSocket && !*done) {
+        if (io.stopped())
+            io.restart();
+        io.run_one();
+    }
+    return cancelled ? asio::error::operation_aborted : asio::error::timed_out;
+}
+
+DictError DictClient::Private::failure(const error_code& ec, Stage stage, milliseconds limit) const {
+    if (ec == asio::error::operation_aborted)
+        return error(QStringLiteral("The dictionary lookup was cancelled."), Kind::Cancelled);
+    if (ec == asio::error::timed_out && Clock::now() >= exchangeEnd)
+        return error(QStringLiteral("The exchange with the dictionary server at %1 took longer than %2.")
+                         .arg(where, duration(limits.exchange)),
+                     Kind::TimedOut);
+    if (ec == asio::error::timed_out && stage == Stage::Connect)
+        return error(QStringLiteral("No connection to the dictionary server at %1 within %2.")
+                         .arg(where, duration(limit)),
+                     Kind::TimedOut);
+    if (ec == asio::error::timed_out)
+        return error(
+            QStringLiteral("No answer from the dictionary server at %1 for %2.").arg(where, duration(limit)),
+            Kind::TimedOut);
+    if (stage == Stage::Connect)
+        return connectFailure(ec);
+    if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
+        return closed(stage);
+    return error(QStringLiteral("The exchange with the dictionary server at %1 failed: %2.")
+                     .arg(where, QString::fromStdString(ec.message())),
+                 Kind::Other);
+}
+
+DictError DictClient::Private::connectFailure(const error_code& ec) const {
+    if (ec == asio::error::connection_refused)
+        return error(QStringLiteral("No dictionary server at %1: the connection was refused.").arg(where),
+                     Kind::NoServer);
+    if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
+        ec == asio::error::no_data)
+        return error(QStringLiteral("No dictionary server at %1: the host is not found.").arg(where),
+                     Kind::NoServer);
+    return error(QStringLiteral("Could not connect to the dictionary server at %1: %2.")
+                     .arg(where, QString::fromStdString(ec.message())),
+                 Kind::Other);
+}
+
+DictError DictClient::Private::closed(Stage stage) const {
+    QString what;
+    switch (stage) {
+    case Stage::Greeting:
+        what = QStringLiteral("without a greeting");
+        break;
+    case Stage::Definition:
+        what = QStringLiteral("in the middle of a definition");
+        break;
+    case Stage::Matches:
+        what = QStringLiteral("in the middle of a list of matches");
+        break;
+    default:
+        what = QStringLiteral("before answering");
+    }
+    return error(QStringLiteral("The dictionary server at %1 closed the connection %2.").arg(where, what),
+                 Kind::Closed);
+}
+
+DictError DictClient::Private::statusError(const Status& status, const QString& database) const {
+    const QString line = quoted(status.line);
+    if (status.code == 550)
+        return error(
+            QStringLiteral("The dictionary server at %1 has no database \"%2\".").arg(where, database),
+            Kind::NoDatabase);
+    if (status.code == 420 || status.code == 421)
+        return error(QStringLiteral("The dictionary server at %1 is unavailable: %2.").arg(where, line),
+                     Kind::Unavailable);
+    if (status.code >= 530 && status.code <= 539)
+        return error(QStringLiteral("The dictionary server at %1 denies access: %2.").arg(where, line),
+                     Kind::Refused);
+    if (status.code >= 400)
+        return error(QStringLiteral("The dictionary server at %1 refused the request: %2.").arg(where, line),
+                     Kind::Refused);
+    return error(
+        QStringLiteral("The dictionary server at %1 gave an unexpected answer: %2.").arg(where, line),
+        Kind::Malformed);
+}
+
+void DictClient::Private::connect() {
+    auto endpoints = std::make_shared<tcp::resolver::results_type>();
+    // One deadline for the resolution and the connect together.
+    const auto connectEnd = Clock::now() + limits.connect;
+    const auto left = [&] { return std::chrono::duration_cast<milliseconds>(connectEnd - Clock::now()); };
+    error_code ec = await(
+        [&](auto handler) {
+            resolver.async_resolve(host.toStdString(), std::to_string(port),
+                                   [endpoints, handler](const error_code& e, tcp::resolver::results_type r) {
+                                       *endpoints = std::move(r);
+                                       handler(e);
+                                   });
+        },
+        left(), false);
+    if (!ec)
+        ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, left());
+    if (ec)
+        throw failure(ec, Stage::Connect, limits.connect);
+}
+
+void DictClient::Private::send(const QByteArray& command) {
+    const QByteArray line = command + "\r\n";
+    if (line.size() > MaxCommandBytes)
+        throw error(
+            QStringLiteral("The text is too long to look up: a request to a dictionary server holds at "
+                           "most %1 bytes.")
+                .arg(MaxCommandBytes),
+            Kind::RequestTooLong);
+    const error_code ec = await(
+        [&](auto handler) {
+            asio::async_write(socket, asio::buffer(line.constData(), line.size()), handler);
+        },
+        limits.silence);
+    if (ec)
+        throw failure(ec, Stage::Answer, limits.silence);
+}
+
+void DictClient::Private::receive(Stage stage) {
+    // Taken lines are dropped once they are most of the buffer, so each byte moves at most twice.
+    if (start > 65536 && start > buffer.size() / 2) {
+        buffer.remove(0, start);
+        scanned -= start;
+        start = 0;
+    }
+    constexpr qsizetype Chunk = 16384;
+    const qsizetype filled = buffer.size();
+    buffer.resize(filled + Chunk);
+    std::size_t count = 0;
+    const error_code ec = await(
+        [&](auto handler) {
+            socket.async_read_some(asio::buffer(buffer.data() + filled, Chunk),
+                                   [&count, handler](const error_code& e, std::size_t n) {
+                                       count = n;
+                                       handler(e);
+                                   });
+        },
+        limits.silence);
+    buffer.resize(filled + qsizetype(count));
+    received += qint64(count);
+    if (received > limits.maxAnswerBytes)
+        throw error(QStringLiteral("The answer from the dictionary server at %1 is larger than %2.")
+                        .arg(where, size(limits.maxAnswerBytes)),
+                    Kind::TooLarge);
+    if (ec)
+        throw failure(ec, stage, limits.silence);
+}
+
+// The next line without its line end (CR LF, or a lone LF), checked for its length as it
+// arrives so that an endless line fails instead of filling memory.
+QByteArray DictClient::Private::readLine(Stage stage) {
+    const auto tooLong = [&] {
+        return error(QStringLiteral("The dictionary server at %1 sent a line longer than %2 bytes.")
+                         .arg(where)
+                         .arg(MaxLineBytes),
+                     Kind::Malformed);
+    };
+    for (;;) {
+        const qsizetype end = buffer.indexOf('\n', scanned);
+        if (end >= 0) {
+            if (end + 1 - start > MaxLineBytes)
+                throw tooLong();
+            QByteArray line = buffer.mid(start, end - start);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            start = scanned = end + 1;
+            return line;
+        }
+        scanned = buffer.size();
+        if (scanned - start >= MaxLineBytes)
+            throw tooLong();
+        receive(stage);
+    }
+}
+
+Status DictClient::Private::readStatus(Stage stage) {
+    QByteArray line = readLine(stage);
+    const bool number = line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
+                        std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ');
+    if (!number)
+        throw error(QStringLiteral("The dictionary server at %1 sent a line that is not a status: %2.")
+                        .arg(where, quoted(line)),
+                    Kind::Malformed);
+    return {line.left(3).toInt(), line};
+}
+
+// A text answer: lines up to one holding a single period, with the period doubled at the start
+// of a line undone.
+QString DictClient::Private::readText(Stage stage) {
+    QByteArray text;
+    bool first = true;
+    for (;;) {
+        QByteArray line = readLine(stage);
+        if (line == ".")
+            return QString::fromUtf8(text);
+        if (line.startsWith('.'))
+            line.remove(0, 1);
+        if (!first)
+            text += '\n';
+        text += line;
+        first = false;
+    }
+}
+
+DictClient::DictClient(const QString& host, int port, const DictLimits& limits)
+    : d(std::make_unique<Private>()) {
+    d->host = host;
+    d->port = port;
+    d->limits = limits;
+    d->where = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2").arg(host).arg(port)
+                                               : QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+DictClient::~DictClient() {
+    // The cancelling thread must be done with the connection before it goes.
+    if (d->cancel)
+        d->cancel->ClearAction();
+}
+
+QString DictClient::Destination() const {
+    return d->where;
+}
+
+void DictClient::Connect(CancelFlag* cancel) {
+    d->exchangeEnd = Clock::now() + d->limits.exchange;
+    d->cancel = cancel;
+    if (cancel)
+        cancel->SetAction([p = d.get()] { asio::post(p->io, [p] { p->stop(); }); });
+    try {
+        d->connect();
+        const Status greeting = d->readStatus(Stage::Greeting);
+        if (greeting.code != 220)
+            throw d->statusError(greeting, QString());
+        d->send(QByteArray("CLIENT ") + ClientName);
+        const Status answer = d->readStatus(Stage::Answer);
+        if (answer.code != 250)
+            throw d->statusError(answer, QString());
+    } catch (...) {
+        d->close();
+        throw;
+    }
+}
+
+QList<DictDefinition> DictClient::Define(const QString& database, const QString& word) {
+    QList<DictDefinition> definitions;
+    try {
+        d->send("DEFINE " + DictArgument(database) + ' ' + DictQuoted(word));
+        Status status = d->readStatus(Stage::Answer);
+        if (status.code == 552)
+            return definitions;
+        if (status.code != 150)
+            throw d->statusError(status, database);
+        while ((status = d->readStatus(Stage::Definition)).code == 151) {
+            const QStringList parameters = DictParameters(status.line.mid(4));
+            const QString text = d->readText(Stage::Definition);
+            definitions.append(
+                {parameters.value(0, word), parameters.value(1, database), parameters.value(2), text});
+        }
+        if (status.code != 250)
+            throw d->statusError(status, database);
+    } catch (...) {
+        d->close();
+        throw;
+    }
+    return definitions;
+}
+
+QList<DictMatch> DictClient::Match(const QString& database, const QString& strategy, const QString& word) {
+    QList<DictMatch> matches;
+    try {
+        d->send("MATCH " + DictArgument(database) + ' ' + DictArgument(strategy) + ' ' + DictQuoted(word));
+        const Status status = d->readStatus(Stage::Answer);
+        if (status.code == 552)
+            return matches;
+        if (status.code != 152)
+            throw d->statusError(status, database);
+        const QString text = d->readText(Stage::Matches);
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parameters = DictParameters(line.toUtf8());
+            if (parameters.size() >= 2)
+                matches.append({parameters[0], parameters[1]});
+        }
+        const Status end = d->readStatus(Stage::Matches);
+        if (end.code != 250)
+            throw d->statusError(end, database);
+    } catch (...) {
+        d->close();
+        throw;
+    }
+    return matches;
+}
+
+void DictClient::Quit() {
+    // dictd answers 221 and closes; the answers are in, so the client does not wait for that.
+    try {
+        d->send("QUIT");
+    } catch (const DictError&) {
+    }
+    d->close();
+}

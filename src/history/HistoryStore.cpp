@@ -36,6 +36,11 @@ QByteArray CsvRecord(const QStringList& fields) {
     return (quoted.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8();
 }
 
+// A null QString would be bound as NULL.
+QString Text(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 int StoredDirection(const HistoryEntry& entry) {
     return entry.direction == 0 ? 0 : 1;
 }
@@ -51,7 +56,10 @@ QString HistoryStore::DefaultPath() {
            QStringLiteral("/Zarnovel/history.sqlite");
 }
 
-HistoryStore::HistoryStore(QString path) : m_file(std::move(path), QStringLiteral("history"), Schema) {}
+// A power cut may take back the last translations stored, which is no loss worth waiting for the
+// disk at every translation.
+HistoryStore::HistoryStore(QString path)
+    : m_file(std::move(path), QStringLiteral("history"), Schema, SqliteFile::Sync::Normal) {}
 
 bool HistoryStore::Open() {
     return m_file.Open();
@@ -73,7 +81,7 @@ bool HistoryStore::Add(const HistoryEntry& entry) {
             m_file.Run(action,
                        QStringLiteral("INSERT INTO entries (source, result, direction, service, time) "
                                       "VALUES (?, ?, ?, ?, ?)"),
-                       {entry.source, entry.result, StoredDirection(entry), entry.service,
+                       {Text(entry.source), Text(entry.result), StoredDirection(entry), Text(entry.service),
                         time.toMSecsSinceEpoch()});
         return inserted &&
                m_file.Run(action, QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
@@ -94,13 +102,16 @@ std::optional<bool> HistoryStore::IsSameAsNewest(const HistoryEntry& entry) {
 }
 
 bool HistoryStore::Trim() {
+    const std::optional<int> count = Count();
+    if (!count)
+        return false;
+    if (*count <= m_limit)
+        return true;
     const QString action = QStringLiteral("Dropping the oldest entries of the history");
     std::optional<QSqlQuery> cut = m_file.Run(
-        action, QStringLiteral("SELECT id FROM entries ORDER BY id DESC LIMIT 1 OFFSET ?"), {m_limit});
-    if (!cut)
+        action, QStringLiteral("SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?"), {*count - m_limit - 1});
+    if (!cut || !cut->next())
         return false;
-    if (!cut->next())
-        return true;
     const qint64 newestDropped = cut->value(0).toLongLong();
     cut->finish();
     return m_file.Run(action, QStringLiteral("DELETE FROM words WHERE rowid <= ?"), {newestDropped}) &&

@@ -17,7 +17,9 @@ QString PaneStore::DefaultPath() {
            QStringLiteral("/Zarnovel/panes.sqlite");
 }
 
-PaneStore::PaneStore(QString path) : m_file(std::move(path), QStringLiteral("pane"), Schema) {}
+// The panes are what the user was typing when the machine went down: worth a wait for the disk,
+// which is at most once a second and off the window's thread.
+PaneStore::PaneStore(QString path) : m_file(std::move(path), QStringLiteral("pane"), Schema, SqliteFile::Sync::Full) {}
 
 bool PaneStore::Open() {
     return m_file.Open();
@@ -27,7 +29,8 @@ bool PaneStore::Save(const PaneState& state) {
     return m_file
         .Run(QStringLiteral("Saving the panes"),
              QStringLiteral("INSERT OR REPLACE INTO panes (id, source, result, direction, time) VALUES (1, ?, ?, ?, ?)"),
-             {state.source, state.result, state.direction == 0 ? 0 : 1, QDateTime::currentMSecsSinceEpoch()})
+             {state.source.isNull() ? QStringLiteral("") : state.source,
+              state.result.isNull() ? QStringLiteral("") : state.result, state.direction == 0 ? 0 : 1, QDateTime::currentMSecsSinceEpoch()})
         .has_value();
 }
 

@@ -17,7 +17,7 @@ struct PaneState {
 
 // The panes' last state in an SQLite file of its own, so that clearing or losing the history
 // keeps them, and turning the history off keeps them too. A save is on disk when it returns: a
-// crash or kill -9 right after loses nothing. An object belongs to the thread that opened it.
+// crash, kill -9 or power cut right after loses nothing. An object belongs to the thread that opened it.
 class PaneStore {
 public:
     // $XDG_DATA_HOME/Zarnovel/panes.sqlite (by default in ~/.local/share).

@@ -37,8 +37,8 @@ bool AnyExists(const QString& path) {
 
 } // namespace
 
-SqliteFile::SqliteFile(QString path, QString label, QStringList schema)
-    : m_path(std::move(path)), m_label(std::move(label)), m_schema(std::move(schema)),
+SqliteFile::SqliteFile(QString path, QString label, QStringList schema, Sync sync)
+    : m_path(std::move(path)), m_label(std::move(label)), m_schema(std::move(schema)), m_sync(sync),
       m_connection(NextConnectionName()) {}
 
 SqliteFile::~SqliteFile() {
@@ -103,7 +103,8 @@ SqliteFile::Outcome SqliteFile::Connect() {
 SqliteFile::Outcome SqliteFile::Setup() {
     const QString opening = QStringLiteral("Opening the %1 file").arg(m_label);
     for (const QString& pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
-                                  QStringLiteral("PRAGMA synchronous = FULL"),
+                                  m_sync == Sync::Full ? QStringLiteral("PRAGMA synchronous = FULL")
+                                                       : QStringLiteral("PRAGMA synchronous = NORMAL"),
                                   QStringLiteral("PRAGMA secure_delete = ON")}) {
         if (const Outcome outcome = Check(opening, pragma); outcome != Outcome::Ready)
             return outcome;

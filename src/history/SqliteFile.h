@@ -19,9 +19,14 @@ class SqliteFile {
 public:
     static constexpr int BusyTimeoutMs = 5000;
 
+    // When a commit is on disk. Either way a crash or kill of the program loses no commit and a
+    // power cut never damages the file; Normal may lose the last commits to a power cut, Full
+    // waits for the disk at every commit.
+    enum class Sync { Normal, Full };
+
     // `label` names the file in messages ("history" gives "The history file …"); `schema` holds
     // the statements that create what is missing, run in one transaction at every opening.
-    SqliteFile(QString path, QString label, QStringList schema);
+    SqliteFile(QString path, QString label, QStringList schema, Sync sync);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
@@ -56,6 +61,7 @@ private:
     QString m_path;
     QString m_label;
     QStringList m_schema;
+    Sync m_sync;
     QString m_connection;
     QSqlDatabase m_db;
     QString m_error;

@@ -206,6 +206,8 @@ void TestHistoryFaults::twoProgramsWriteAtOnce() {
     QVERIFY(second.waitForStarted());
     first.write("go\n");
     second.write("go\n");
+    QVERIFY(first.waitForBytesWritten());
+    QVERIFY(second.waitForBytesWritten());
     QVERIFY(first.waitForFinished(120000));
     QVERIFY(second.waitForFinished(120000));
     QCOMPARE(first.readAllStandardOutput(), QByteArray());

@@ -22,7 +22,9 @@ QTemporaryDir& Folder() {
 HistoryEntry Sentence(int n) {
     const QString rare = n == 7777 ? QStringLiteral(" zanzibar") : QString();
     return {0,
-            QStringLiteral("Sentence %1 of the history, about the weather and the news of the day%2").arg(n).arg(rare),
+            QStringLiteral("Sentence %1 of the history, about the weather and the news of the day%2")
+                .arg(n)
+                .arg(rare),
             QStringLiteral("الجملة %1 من السجل عن الطقس وأخبار اليوم").arg(n),
             n % 2,
             {},
@@ -46,9 +48,7 @@ QString FullHistory() {
 class Longest {
 public:
     void Start() { m_start = std::chrono::steady_clock::now(); }
-    void Stop() {
-        m_longest = std::max(m_longest, std::chrono::steady_clock::now() - m_start);
-    }
+    void Stop() { m_longest = std::max(m_longest, std::chrono::steady_clock::now() - m_start); }
     double Microseconds() const { return std::chrono::duration<double, std::micro>(m_longest).count(); }
 
 private:
@@ -72,10 +72,13 @@ void BM_Search_10000Entries(benchmark::State& state, const QString& text) {
     state.counters["found"] = double(found);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_Search_10000Entries, rare_word, QStringLiteral("zanzibar"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search_10000Entries, word_in_all, QStringLiteral("weather"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search_10000Entries, rare_word, QStringLiteral("zanzibar"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search_10000Entries, word_in_all, QStringLiteral("weather"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search_10000Entries, one_letter, QStringLiteral("w"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search_10000Entries, arabic_prefix, QStringLiteral("الطق"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search_10000Entries, arabic_prefix, QStringLiteral("الطق"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search_10000Entries, empty_box, QString())->Unit(benchmark::kMillisecond);
 
 // What the window's thread spends to store one translation: HistoryWriter::Add only queues it.

@@ -67,7 +67,8 @@ bool HistoryStore::Open() {
 
 bool HistoryStore::SetLimit(int limit) {
     m_limit = std::max(limit, 1);
-    return !isOpen() || m_file.InTransaction(QStringLiteral("Shortening the history"), [this] { return Trim(); });
+    return !isOpen() ||
+           m_file.InTransaction(QStringLiteral("Shortening the history"), [this] { return Trim(); });
 }
 
 bool HistoryStore::Add(const HistoryEntry& entry) {
@@ -84,7 +85,8 @@ bool HistoryStore::Add(const HistoryEntry& entry) {
                        {Text(entry.source), Text(entry.result), StoredDirection(entry), Text(entry.service),
                         time.toMSecsSinceEpoch()});
         return inserted &&
-               m_file.Run(action, QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
+               m_file.Run(action,
+                          QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
                           {inserted->lastInsertId(), SearchText::Normalized(entry.source),
                            SearchText::Normalized(entry.result)}) &&
                Trim();
@@ -108,8 +110,9 @@ bool HistoryStore::Trim() {
     if (*count <= m_limit)
         return true;
     const QString action = QStringLiteral("Dropping the oldest entries of the history");
-    std::optional<QSqlQuery> cut = m_file.Run(
-        action, QStringLiteral("SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?"), {*count - m_limit - 1});
+    std::optional<QSqlQuery> cut =
+        m_file.Run(action, QStringLiteral("SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?"),
+                   {*count - m_limit - 1});
     if (!cut || !cut->next())
         return false;
     const qint64 newestDropped = cut->value(0).toLongLong();
@@ -120,14 +123,16 @@ bool HistoryStore::Trim() {
 
 std::optional<QList<HistoryEntry>> HistoryStore::Search(const QString& text, int limit) {
     if (text.trimmed().isEmpty())
-        return Select(QStringLiteral("SELECT %1 FROM entries ORDER BY id DESC LIMIT ?").arg(Columns), {limit});
+        return Select(QStringLiteral("SELECT %1 FROM entries ORDER BY id DESC LIMIT ?").arg(Columns),
+                      {limit});
     const QString match = SearchText::MatchExpression(text);
     if (match.isEmpty())
         return QList<HistoryEntry>();
-    return Select(QStringLiteral("SELECT %1 FROM entries WHERE id IN (SELECT rowid FROM words WHERE words MATCH ? "
-                                 "ORDER BY rowid DESC LIMIT ?) ORDER BY id DESC")
-                      .arg(Columns),
-                  {match, limit});
+    return Select(
+        QStringLiteral("SELECT %1 FROM entries WHERE id IN (SELECT rowid FROM words WHERE words MATCH ? "
+                       "ORDER BY rowid DESC LIMIT ?) ORDER BY id DESC")
+            .arg(Columns),
+        {match, limit});
 }
 
 std::optional<QList<HistoryEntry>> HistoryStore::Select(const QString& sql, const QVariantList& values) {
@@ -174,11 +179,13 @@ QString HistoryStore::ExportCsv(const QString& path) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write("\xEF\xBB\xBF");
-        file.write(CsvRecord({QStringLiteral("Time (UTC)"), QStringLiteral("Direction"), QStringLiteral("Source"),
-                              QStringLiteral("Result"), QStringLiteral("Service")}));
+        file.write(
+            CsvRecord({QStringLiteral("Time (UTC)"), QStringLiteral("Direction"), QStringLiteral("Source"),
+                       QStringLiteral("Result"), QStringLiteral("Service")}));
         for (const HistoryEntry& entry : *entries)
-            file.write(CsvRecord({entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                  DirectionName(entry.direction), entry.source, entry.result, entry.service}));
+            file.write(
+                CsvRecord({entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                           DirectionName(entry.direction), entry.source, entry.result, entry.service}));
         if (file.commit())
             return {};
     }

@@ -77,7 +77,8 @@ bool SqliteFile::PrepareFolder() {
                         .arg(folder, m_label, qt_error_string(errno)));
     // What the user translated is nobody else's business; SQLite gives its journal files the
     // permissions of the database file.
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
     return true;
@@ -132,7 +133,8 @@ SqliteFile::Outcome SqliteFile::Check(const QString& action, const QString& sql,
 }
 
 SqliteFile::Outcome SqliteFile::Classified() const {
-    return m_lastCode == SqliteCorrupt || m_lastCode == SqliteNotADatabase ? Outcome::Damaged : Outcome::Failed;
+    return m_lastCode == SqliteCorrupt || m_lastCode == SqliteNotADatabase ? Outcome::Damaged
+                                                                           : Outcome::Failed;
 }
 
 void SqliteFile::Disconnect() {
@@ -167,7 +169,8 @@ bool SqliteFile::MoveAside() {
     return PrepareFolder();
 }
 
-std::optional<QSqlQuery> SqliteFile::Run(const QString& action, const QString& sql, const QVariantList& values) {
+std::optional<QSqlQuery> SqliteFile::Run(const QString& action, const QString& sql,
+                                         const QVariantList& values) {
     if (!m_db.isOpen()) {
         m_lastCode = 0;
         Fail(QStringLiteral("%1 failed: the %2 file %3 is not open.").arg(action, m_label, m_path));

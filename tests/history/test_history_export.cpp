@@ -63,22 +63,26 @@ void TestHistoryExport::init() {
 }
 
 void TestHistoryExport::writesCsvForSpreadsheets() {
-    QVERIFY(m_store->Add({0, "He said \"hi\", then left", QStringLiteral("قال \"مرحبا\"، ثم غادر"), 0, "Google",
-                          QDateTime(QDate(2024, 3, 1), QTime(8, 30, 15), Qt::UTC)}));
+    QVERIFY(m_store->Add({0, "He said \"hi\", then left", QStringLiteral("قال \"مرحبا\"، ثم غادر"), 0,
+                          "Google", QDateTime(QDate(2024, 3, 1), QTime(8, 30, 15), Qt::UTC)}));
     QVERIFY(m_store->Add(
         {0, "line one\r\nline two", "a\nb\rc", 1, {}, QDateTime(QDate(2024, 3, 2), QTime(9, 0), Qt::UTC)}));
-    QVERIFY(m_store->Add(
-        {0, "plain", QStringLiteral("عادي"), 0, {}, QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59, 999), Qt::UTC)}));
+    QVERIFY(m_store->Add({0,
+                          "plain",
+                          QStringLiteral("عادي"),
+                          0,
+                          {},
+                          QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59, 999), Qt::UTC)}));
     const QString target = m_dir->filePath(QStringLiteral("out/history.csv"));
 
     QCOMPARE(m_store->ExportCsv(target), QString());
-    const QByteArray expected = QStringLiteral(
-                                    "\uFEFFTime (UTC),Direction,Source,Result,Service\r\n"
-                                    "2024-03-03 23:59:59,English to Arabic,plain,عادي,\r\n"
-                                    "2024-03-02 09:00:00,Arabic to English,\"line one\r\nline two\",\"a\nb\rc\",\r\n"
-                                    "2024-03-01 08:30:15,English to Arabic,\"He said \"\"hi\"\", then left\","
-                                    "\"قال \"\"مرحبا\"\"، ثم غادر\",Google\r\n")
-                                    .toUtf8();
+    const QByteArray expected =
+        QStringLiteral("\uFEFFTime (UTC),Direction,Source,Result,Service\r\n"
+                       "2024-03-03 23:59:59,English to Arabic,plain,عادي,\r\n"
+                       "2024-03-02 09:00:00,Arabic to English,\"line one\r\nline two\",\"a\nb\rc\",\r\n"
+                       "2024-03-01 08:30:15,English to Arabic,\"He said \"\"hi\"\", then left\","
+                       "\"قال \"\"مرحبا\"\"، ثم غادر\",Google\r\n")
+            .toUtf8();
     QCOMPARE(Contents(target), expected);
     QVERIFY(Contents(target).startsWith("\xEF\xBB\xBF"));
 }
@@ -121,7 +125,8 @@ void TestHistoryExport::failedExportLeavesNoTornFile() {
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
-    QCOMPARE(Contents(m_dir->filePath(QStringLiteral("out/history.csv"))), QByteArray("the export of last week\r\n"));
+    QCOMPARE(Contents(m_dir->filePath(QStringLiteral("out/history.csv"))),
+             QByteArray("the export of last week\r\n"));
     QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("out/folder.csv"))).isDir());
 }
 

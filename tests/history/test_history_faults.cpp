@@ -28,7 +28,8 @@ QByteArray RandomBytes(int size, quint32 seed) {
 }
 
 QStringList DamagedNames(const QString& folder) {
-    QStringList names = QDir(folder).entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files, QDir::Name);
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files, QDir::Name);
     return names.filter(QRegularExpression(QStringLiteral("\\d$")));
 }
 
@@ -44,7 +45,8 @@ int RunChild(const QStringList& arguments) {
         return 3;
     }
     for (int n = 0; n < arguments.value(3).toInt(); ++n) {
-        if (!store.Add(Entry(QStringLiteral("%1 %2").arg(arguments.value(2)).arg(n), QStringLiteral("نص %1").arg(n)))) {
+        if (!store.Add(Entry(QStringLiteral("%1 %2").arg(arguments.value(2)).arg(n),
+                             QStringLiteral("نص %1").arg(n)))) {
             std::cout << store.error().toStdString() << std::endl;
             return 4;
         }
@@ -88,7 +90,8 @@ void TestHistoryFaults::makeHistory(const QString& file, int entries) {
     HistoryStore store(file);
     QVERIFY(store.Open());
     for (int n = 0; n < entries; ++n)
-        QVERIFY(store.Add(Entry(QStringLiteral("entry %1 with some words in it").arg(n), QStringLiteral("المدخل %1").arg(n))));
+        QVERIFY(store.Add(Entry(QStringLiteral("entry %1 with some words in it").arg(n),
+                                QStringLiteral("المدخل %1").arg(n))));
 }
 
 void TestHistoryFaults::damagedFileIsMovedAside_data() {
@@ -147,7 +150,9 @@ void TestHistoryFaults::damagedFileIsMovedAside() {
     }
     QCOMPARE(aside.size(), 1);
     const QString moved = m_dir->filePath(aside.first());
-    QVERIFY2(QRegularExpression(QStringLiteral("history\\.sqlite\\.damaged-\\d{8}-\\d{6}$")).match(moved).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("history\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
+                 .match(moved)
+                 .hasMatch(),
              qPrintable(moved));
     QVERIFY2(store.notice().contains(moved), qPrintable(store.notice()));
     QCOMPARE(Contents(moved), bytes);
@@ -165,11 +170,14 @@ void TestHistoryFaults::folderThatCannotBeWritten_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("asNobody");
-    QTest::newRow("a file where the folder should be") << "file/Zarnovel/history.sqlite" << "file/Zarnovel" << false;
-    QTest::newRow("a folder nobody may write") << "locked/history.sqlite" << "locked" << true;
+    QTest::newRow("a file where the folder should be") << "file/Zarnovel/history.sqlite"
+                                                       << "file/Zarnovel" << false;
+    QTest::newRow("a folder nobody may write") << "locked/history.sqlite"
+                                               << "locked" << true;
     QTest::newRow("a folder to be made in one nobody may write") << "locked/Zarnovel/history.sqlite"
                                                                  << "locked/Zarnovel" << true;
-    QTest::newRow("a history in a folder nobody may write") << "full/history.sqlite" << "full" << true;
+    QTest::newRow("a history in a folder nobody may write") << "full/history.sqlite"
+                                                            << "full" << true;
 }
 
 void TestHistoryFaults::folderThatCannotBeWritten() {
@@ -180,7 +188,9 @@ void TestHistoryFaults::folderThatCannotBeWritten() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
     makeHistory(m_dir->filePath(QStringLiteral("full/history.sqlite")), 1);
     // Nobody may read and write that history and pass through these folders, but not write them.
-    QCOMPARE(::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("full/history.sqlite"))).constData(), 0666), 0);
+    QCOMPARE(
+        ::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("full/history.sqlite"))).constData(), 0666),
+        0);
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     const QByteArray before = Contents(m_dir->filePath(QStringLiteral("full/history.sqlite")));
 

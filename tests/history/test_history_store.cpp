@@ -100,7 +100,8 @@ void TestHistoryStore::sameAsNewestIsNotStoredAgain_data() {
     QTest::newRow("other direction") << QList<HistoryEntry>{hello, Entry("Hello", QStringLiteral("مرحبا"), 1)}
                                      << 2;
     QTest::newRow("other result") << QList<HistoryEntry>{hello, Entry("Hello", QStringLiteral("أهلا"))} << 2;
-    QTest::newRow("other source") << QList<HistoryEntry>{hello, Entry("Hello!", QStringLiteral("مرحبا"))} << 2;
+    QTest::newRow("other source") << QList<HistoryEntry>{hello, Entry("Hello!", QStringLiteral("مرحبا"))}
+                                  << 2;
     QTest::newRow("same as an older one") << QList<HistoryEntry>{hello, Entry("Bye", "x"), hello} << 3;
     QTest::newRow("case counts") << QList<HistoryEntry>{hello, Entry("hello", QStringLiteral("مرحبا"))} << 2;
 }
@@ -155,9 +156,15 @@ void TestHistoryStore::search_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
     const QString newBook = QStringLiteral("كِتابٌ جديد");
-    const QStringList all = {"Say \"hello\" * 2", "He stood near the door", QStringLiteral("أحمد يقرأ"),
-                             QStringLiteral("Café au lait"), "Drop table entries; -- said the admin",
-                             "Cats and dogs", newBook, "The books are on the table", "I read a book yesterday"};
+    const QStringList all = {"Say \"hello\" * 2",
+                             "He stood near the door",
+                             QStringLiteral("أحمد يقرأ"),
+                             QStringLiteral("Café au lait"),
+                             "Drop table entries; -- said the admin",
+                             "Cats and dogs",
+                             newBook,
+                             "The books are on the table",
+                             "I read a book yesterday"};
     QTest::newRow("nothing typed: all, newest first") << QString() << all;
     QTest::newRow("blanks typed") << QStringLiteral("  \t") << all;
     QTest::newRow("a word being typed is a beginning")
@@ -168,10 +175,14 @@ void TestHistoryStore::search_data() {
     QTest::newRow("Arabic word, with and without vowel marks")
         << QStringLiteral("كتاب") << QStringList{newBook, "I read a book yesterday"};
     QTest::newRow("Arabic word typed to its end") << QStringLiteral("كتاب ") << QStringList{newBook};
-    QTest::newRow("Arabic beginning") << QStringLiteral("كت") << QStringList{newBook, "I read a book yesterday"};
-    QTest::newRow("Arabic word with the article") << QStringLiteral("الكتب") << QStringList{"The books are on the table"};
-    QTest::newRow("Arabic vowel marks typed") << QStringLiteral("كِتَاب") << QStringList{newBook, "I read a book yesterday"};
-    QTest::newRow("alef without hamza finds it with") << QStringLiteral("احمد") << QStringList{QStringLiteral("أحمد يقرأ")};
+    QTest::newRow("Arabic beginning")
+        << QStringLiteral("كت") << QStringList{newBook, "I read a book yesterday"};
+    QTest::newRow("Arabic word with the article")
+        << QStringLiteral("الكتب") << QStringList{"The books are on the table"};
+    QTest::newRow("Arabic vowel marks typed")
+        << QStringLiteral("كِتَاب") << QStringList{newBook, "I read a book yesterday"};
+    QTest::newRow("alef without hamza finds it with")
+        << QStringLiteral("احمد") << QStringList{QStringLiteral("أحمد يقرأ")};
     QTest::newRow("alef with hamza typed") << QStringLiteral("أمس") << QStringList{"I read a book yesterday"};
     QTest::newRow("Latin letter without its accent") << "cafe" << QStringList{QStringLiteral("Café au lait")};
     QTest::newRow("every word must occur") << "table book" << QStringList{"The books are on the table"};
@@ -199,7 +210,8 @@ void TestHistoryStore::searchTextIsNeverQuerySyntax_data() {
     QTest::newRow("a quotation mark") << "\"" << QStringList{};
     QTest::newRow("unbalanced quotation mark") << "\"hello" << QStringList{"Say \"hello\" * 2"};
     QTest::newRow("an asterisk") << "*" << QStringList{};
-    QTest::newRow("an asterisk ends a word") << "book*" << QStringList{QStringLiteral("كِتابٌ جديد"), "I read a book yesterday"};
+    QTest::newRow("an asterisk ends a word")
+        << "book*" << QStringList{QStringLiteral("كِتابٌ جديد"), "I read a book yesterday"};
     QTest::newRow("AND alone is a word") << "AND" << QStringList{cats};
     QTest::newRow("AND between words") << "cats AND dogs" << QStringList{cats};
     QTest::newRow("OR is a word, not a choice") << "cats OR table" << QStringList{};
@@ -210,7 +222,8 @@ void TestHistoryStore::searchTextIsNeverQuerySyntax_data() {
     QTest::newRow("column set") << "{source result}: cats" << QStringList{};
     QTest::newRow("initial token") << "^cats" << QStringList{cats};
     QTest::newRow("parentheses") << "(cats)" << QStringList{cats};
-    QTest::newRow("SQL") << "'; DROP TABLE entries; --" << QStringList{"Drop table entries; -- said the admin"};
+    QTest::newRow("SQL") << "'; DROP TABLE entries; --"
+                         << QStringList{"Drop table entries; -- said the admin"};
     QTest::newRow("SQL on the words table") << "x'); DELETE FROM words; --" << QStringList{};
 }
 
@@ -240,9 +253,11 @@ void TestHistoryStore::findsAWordInOneOf10000Entries() {
     QCOMPARE(store.Count(), 10000);
     QCOMPARE(Sources(store.Search(QStringLiteral("zanzibar")).value()),
              QStringList{"Entry 7777 about the weather zanzibar"});
-    QCOMPARE(Sources(store.Search(QStringLiteral("زنجب")).value()), QStringList{"Entry 1234 about the weather"});
+    QCOMPARE(Sources(store.Search(QStringLiteral("زنجب")).value()),
+             QStringList{"Entry 1234 about the weather"});
     QCOMPARE(store.Search(QStringLiteral("weather"), 25).value().size(), 25);
-    QCOMPARE(store.Search(QStringLiteral("weather"), 25).value().first().source, "Entry 9999 about the weather");
+    QCOMPARE(store.Search(QStringLiteral("weather"), 25).value().first().source,
+             "Entry 9999 about the weather");
 }
 
 void TestHistoryStore::removesAndClears() {

@@ -156,7 +156,8 @@ void TestHistoryWriter::folderThatCannotBeMadeFailsOnce() {
     }
     QCoreApplication::processEvents();
     QCOMPARE(m_failed.size(), 1);
-    QVERIFY2(m_failed.first().contains(m_dir->filePath(QStringLiteral("file/Zarnovel"))), qPrintable(m_failed.first()));
+    QVERIFY2(m_failed.first().contains(m_dir->filePath(QStringLiteral("file/Zarnovel"))),
+             qPrintable(m_failed.first()));
     QCOMPARE(m_written, 0);
     QCOMPARE(Contents(m_dir->filePath(QStringLiteral("file"))), QByteArray("not a folder"));
 }
@@ -168,7 +169,8 @@ void TestHistoryWriter::damagedFileIsToldOnce() {
     writer.Add(Entry("one", "1"));
     QTRY_COMPARE(m_written, 1);
     QCOMPARE(m_noticed.size(), 1);
-    QVERIFY2(m_noticed.first().contains(QLatin1String("history.sqlite.damaged-")), qPrintable(m_noticed.first()));
+    QVERIFY2(m_noticed.first().contains(QLatin1String("history.sqlite.damaged-")),
+             qPrintable(m_noticed.first()));
     QCOMPARE(m_failed, QStringList());
 }
 

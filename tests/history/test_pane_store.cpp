@@ -151,10 +151,13 @@ void TestPaneStore::damagedFileIsMovedAside() {
 void TestPaneStore::saverTakesOneSnapshotForManyChanges() {
     PaneState state;
     int snapshots = 0;
-    PaneSaver saver(path(), [&] {
-        ++snapshots;
-        return state;
-    }, 200ms);
+    PaneSaver saver(
+        path(),
+        [&] {
+            ++snapshots;
+            return state;
+        },
+        200ms);
     int saved = 0;
     connect(&saver, &PaneSaver::saved, this, [&] { ++saved; });
     for (int n = 0; n < 50; ++n) {
@@ -175,10 +178,13 @@ void TestPaneStore::saverSavesWhileTheUserKeepsTyping() {
     PaneState state;
     QElapsedTimer clock;
     QList<qint64> taken;
-    PaneSaver saver(path(), [&] {
-        taken << clock.elapsed();
-        return state;
-    }, 200ms);
+    PaneSaver saver(
+        path(),
+        [&] {
+            taken << clock.elapsed();
+            return state;
+        },
+        200ms);
     QTimer typist;
     connect(&typist, &QTimer::timeout, this, [&] {
         state.source += QLatin1Char('a');
@@ -190,16 +196,20 @@ void TestPaneStore::saverSavesWhileTheUserKeepsTyping() {
     typist.stop();
     QVERIFY2(taken.size() >= 2, qPrintable(QString::number(taken.size())));
     for (int n = 1; n < taken.size(); ++n)
-        QVERIFY2(taken[n] - taken[n - 1] >= 199, qPrintable(QStringLiteral("%1 ms apart").arg(taken[n] - taken[n - 1])));
+        QVERIFY2(taken[n] - taken[n - 1] >= 199,
+                 qPrintable(QStringLiteral("%1 ms apart").arg(taken[n] - taken[n - 1])));
     QTRY_COMPARE(load(), std::optional<PaneState>(state));
 }
 
 void TestPaneStore::flushSavesAtOnce() {
     int snapshots = 0;
-    PaneSaver saver(path(), [&] {
-        ++snapshots;
-        return Typed;
-    }, 300ms);
+    PaneSaver saver(
+        path(),
+        [&] {
+            ++snapshots;
+            return Typed;
+        },
+        300ms);
     saver.Flush();
     QCOMPARE(snapshots, 0);
     saver.Changed();

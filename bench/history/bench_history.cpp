@@ -81,6 +81,18 @@ BENCHMARK_CAPTURE(BM_Search_10000Entries, arabic_prefix, QStringLiteral("الط�
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search_10000Entries, empty_box, QString())->Unit(benchmark::kMillisecond);
 
+// Opening a history of 10,000 entries, its check for damage included (the window does it once).
+void BM_Open_10000Entries(benchmark::State& state) {
+    const QString file = FullHistory();
+    for (auto _ : state) {
+        HistoryStore store(file);
+        if (!store.Open())
+            state.SkipWithError("cannot open the history");
+    }
+    state.counters["entries"] = Entries;
+}
+BENCHMARK(BM_Open_10000Entries)->Unit(benchmark::kMillisecond);
+
 // What the window's thread spends to store one translation: HistoryWriter::Add only queues it.
 // The queue is written out after the timed loop.
 void BM_WriterAdd_CallingThread(benchmark::State& state) {

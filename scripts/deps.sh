@@ -2,7 +2,7 @@
 # Installs the Debian packages that Zarnovel needs and that are missing; quick when all are there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libboost-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libboost-dev
           libsodium-dev libbenchmark-dev tinyproxy xvfb xauth x11-apps imagemagick
           fonts-dejavu-core fonts-noto-core fonts-wine curl libcurl4-openssl-dev xdotool clang-format
           desktop-file-utils appstream dpkg-dev util-linux

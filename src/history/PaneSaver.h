@@ -1,0 +1,55 @@
+#pragma once
+
+#include "history/PaneStore.h"
+#include "history/WorkerThread.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Saves the panes as the user types, at most `delay` after a change and at most once per
+// `delay`: Changed() costs next to nothing and may be called on every keystroke. When the delay
+// is over the snapshot is taken on the calling thread and written on a thread of its own; a
+// slow disk never holds up the caller, and a state that a newer one overtakes before it is
+// written is skipped. saved() tells that a state is on disk (it then survives kill -9).
+class PaneSaver : public QObject {
+    Q_OBJECT
+
+public:
+    using Snapshot = std::function<PaneState()>;
+    static constexpr std::chrono::milliseconds DefaultDelay{1000};
+
+    PaneSaver(const QString& path, Snapshot snapshot, std::chrono::milliseconds delay = DefaultDelay,
+              QObject* parent = nullptr);
+    // Returns when the states already taken are written; takes no new snapshot (call Flush).
+    ~PaneSaver() override;
+
+    void Changed();
+    // Takes and saves the snapshot now when a change waits for it (before the window closes).
+    void Flush();
+    bool isPending() const { return m_timer.isActive(); }
+
+signals:
+    void saved();
+    // A damaged pane file was moved aside and a new one started.
+    void noticed(const QString& message);
+    // The file could not be opened (nothing is saved after) or a save failed.
+    void failed(const QString& message);
+
+private:
+    void Open(const QString& path);
+    void Save();
+    void WriteNewest();
+
+    Snapshot m_snapshot;
+    QTimer m_timer;
+    std::mutex m_mutex;
+    std::optional<PaneState> m_newest; // taken and not written yet; guarded by m_mutex
+    WorkerThread m_thread;
+    std::unique_ptr<PaneStore> m_store; // made, used and ended on m_thread only
+};

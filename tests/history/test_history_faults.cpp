@@ -1,0 +1,246 @@
+#include "history/HistoryStore.h"
+
+#include "HistoryFixture.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <iostream>
+
+#include <sys/stat.h>
+
+using namespace HistoryFixture;
+
+namespace {
+
+enum class Damage { Garbage, Text, GarbageAfterHeader, Truncated, PageOverwritten, GarbageWithLog, TornLog };
+
+const QStringList AsNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+
+QByteArray RandomBytes(int size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+QStringList DamagedNames(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files, QDir::Name);
+    return names.filter(QRegularExpression(QStringLiteral("\\d$")));
+}
+
+// The work of a second program on the same history; see main().
+int RunChild(const QStringList& arguments) {
+    HistoryStore store(arguments.value(1));
+    if (arguments.value(0) == QLatin1String("add")) {
+        std::string go;
+        std::getline(std::cin, go); // both programs start at once
+    }
+    if (!store.Open()) {
+        std::cout << store.error().toStdString() << std::endl;
+        return 3;
+    }
+    for (int n = 0; n < arguments.value(3).toInt(); ++n) {
+        if (!store.Add(Entry(QStringLiteral("%1 %2").arg(arguments.value(2)).arg(n),
+                             QStringLiteral("نص %1").arg(n)))) {
+            std::cout << store.error().toStdString() << std::endl;
+            return 4;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class TestHistoryFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void damagedFileIsMovedAside_data();
+    void damagedFileIsMovedAside();
+    void folderThatCannotBeWritten_data();
+    void folderThatCannotBeWritten();
+    void twoProgramsWriteAtOnce();
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
+    void makeHistory(const QString& file, int entries);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestHistoryFaults::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestHistoryFaults::cleanup() {
+    m_dir.reset();
+}
+
+void TestHistoryFaults::makeHistory(const QString& file, int entries) {
+    HistoryStore store(file);
+    QVERIFY(store.Open());
+    for (int n = 0; n < entries; ++n)
+        QVERIFY(store.Add(Entry(QStringLiteral("entry %1 with some words in it").arg(n),
+                                QStringLiteral("المدخل %1").arg(n))));
+}
+
+void TestHistoryFaults::damagedFileIsMovedAside_data() {
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("garbage bytes") << Damage::Garbage << true;
+    QTest::newRow("a text file") << Damage::Text << true;
+    QTest::newRow("a database header, then garbage") << Damage::GarbageAfterHeader << true;
+    QTest::newRow("a database cut in half") << Damage::Truncated << true;
+    QTest::newRow("a page overwritten") << Damage::PageOverwritten << true;
+    // SQLite drops a log that holds nothing valid; the new history must not take it over.
+    QTest::newRow("garbage with a write-ahead log") << Damage::GarbageWithLog << true;
+    QTest::newRow("a torn write-ahead log is no damage") << Damage::TornLog << false;
+}
+
+void TestHistoryFaults::damagedFileIsMovedAside() {
+    QFETCH(Damage, damage);
+    QFETCH(bool, damaged);
+    const QString wal = path() + QStringLiteral("-wal");
+    if (damage != Damage::Garbage && damage != Damage::Text && damage != Damage::GarbageWithLog)
+        makeHistory(path(), 3000);
+    QByteArray bytes = Contents(path());
+    switch (damage) {
+    case Damage::Garbage:
+    case Damage::GarbageWithLog:
+        bytes = RandomBytes(8192, 1);
+        break;
+    case Damage::Text:
+        bytes = "Good morning\n";
+        break;
+    case Damage::GarbageAfterHeader:
+        bytes = bytes.left(100) + RandomBytes(bytes.size() - 100, 2);
+        break;
+    case Damage::Truncated:
+        bytes.truncate(bytes.size() / 2);
+        break;
+    case Damage::PageOverwritten:
+        bytes.replace(bytes.size() / 2 / 4096 * 4096, 4096, RandomBytes(4096, 3));
+        break;
+    case Damage::TornLog:
+        QVERIFY(Put(wal, RandomBytes(5000, 4)));
+        break;
+    }
+    QVERIFY(Put(path(), bytes));
+    if (damage == Damage::GarbageWithLog)
+        QVERIFY(Put(wal, RandomBytes(5000, 5)));
+
+    HistoryStore store(path());
+    QVERIFY2(store.Open(), qPrintable(store.error()));
+    const QStringList aside = DamagedNames(m_dir->path());
+    if (!damaged) {
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(aside, QStringList());
+        QCOMPARE(store.Count(), 3000);
+        return;
+    }
+    QCOMPARE(aside.size(), 1);
+    const QString moved = m_dir->filePath(aside.first());
+    QVERIFY2(QRegularExpression(QStringLiteral("history\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
+                 .match(moved)
+                 .hasMatch(),
+             qPrintable(moved));
+    QVERIFY2(store.notice().contains(moved), qPrintable(store.notice()));
+    QCOMPARE(Contents(moved), bytes);
+
+    QCOMPARE(store.Count(), 0);
+    QVERIFY(store.Add(Entry("after", QStringLiteral("بعد"))));
+    HistoryStore again(path());
+    QVERIFY(again.Open());
+    QCOMPARE(again.notice(), QString());
+    QCOMPARE(Sources(again.Search(QStringLiteral("بعد")).value()), QStringList{"after"});
+    QCOMPARE(IntegrityCheck(path()), "ok");
+}
+
+void TestHistoryFaults::folderThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("asNobody");
+    QTest::newRow("a file where the folder should be") << "file/Zarnovel/history.sqlite"
+                                                       << "file/Zarnovel" << false;
+    QTest::newRow("a folder nobody may write") << "locked/history.sqlite"
+                                               << "locked" << true;
+    QTest::newRow("a folder to be made in one nobody may write") << "locked/Zarnovel/history.sqlite"
+                                                                 << "locked/Zarnovel" << true;
+    QTest::newRow("a history in a folder nobody may write") << "full/history.sqlite"
+                                                            << "full" << true;
+}
+
+void TestHistoryFaults::folderThatCannotBeWritten() {
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFETCH(bool, asNobody);
+    QVERIFY(Put(m_dir->filePath(QStringLiteral("file")), "not a folder"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+    makeHistory(m_dir->filePath(QStringLiteral("full/history.sqlite")), 1);
+    // Nobody may read and write that history and pass through these folders, but not write them.
+    QCOMPARE(
+        ::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("full/history.sqlite"))).constData(), 0666),
+        0);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QByteArray before = Contents(m_dir->filePath(QStringLiteral("full/history.sqlite")));
+
+    QProcess child;
+    StartChild(child, {"open", m_dir->filePath(file)}, asNobody ? AsNobody : QStringList());
+    QVERIFY(child.waitForFinished(60000));
+    const QString message = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitCode(), 3);
+    QVERIFY2(message.contains(m_dir->filePath(folder)), qPrintable(message));
+    QCOMPARE(message.count(QLatin1Char('\n')), 0);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("locked/Zarnovel"))));
+    QCOMPARE(Contents(m_dir->filePath(QStringLiteral("full/history.sqlite"))), before);
+    QCOMPARE(DamagedNames(m_dir->filePath(QStringLiteral("full"))), QStringList());
+    QCOMPARE(Contents(m_dir->filePath(QStringLiteral("file"))), QByteArray("not a folder"));
+}
+
+void TestHistoryFaults::twoProgramsWriteAtOnce() {
+    QProcess first;
+    QProcess second;
+    StartChild(first, {"add", path(), "alpha", "500"});
+    StartChild(second, {"add", path(), "bravo", "500"});
+    QVERIFY(first.waitForStarted());
+    QVERIFY(second.waitForStarted());
+    first.write("go\n");
+    second.write("go\n");
+    QVERIFY(first.waitForBytesWritten());
+    QVERIFY(second.waitForBytesWritten());
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(first.readAllStandardOutput(), QByteArray());
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    HistoryStore store(path());
+    QVERIFY(store.Open());
+    QCOMPARE(store.Count(), 1000);
+    QCOMPARE(store.Search(QStringLiteral("alpha "), 2000).value().size(), 500);
+    QCOMPARE(store.Search(QStringLiteral("bravo "), 2000).value().size(), 500);
+    QCOMPARE(store.Search(QStringLiteral("alpha 499 ")).value().size(), 1);
+    QCOMPARE(IntegrityCheck(path()), "ok");
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--child"))
+        return RunChild(arguments.mid(2));
+    TestHistoryFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_history_faults.moc"

@@ -76,6 +76,9 @@ void setUp(QCommandLineParser& parser) {
                       QStringLiteral("The language of the text, en or ar, for this call only (the stored "
                                      "direction otherwise)."),
                       QStringLiteral("language")});
+    parser.addOption({QStringLiteral("selection"),
+                      QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
+                                     "running window, which is started when none runs.")});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
                                  QStringLiteral("[TEXT...]"));
 }

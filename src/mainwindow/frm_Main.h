@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class InputGuard;
 class QAction;
@@ -43,6 +44,11 @@ public:
     void CancelTranslation();
     bool IsTranslating() const { return FRun != nullptr; }
     void UnescapeResult();
+    // A text from another program, put into the source pane and translated now or after the
+    // running translation; the reason when it cannot be taken.
+    QString TranslateHandedText(const QString& text);
+    // A short message in the result pane, unless a translation runs.
+    void ShowNote(const QString& text);
 
     void SetOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
@@ -94,6 +100,7 @@ private:
     void ActivateWhenIdle();
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
     void EndTranslation();
+    void TranslateWaitingText();
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
@@ -107,4 +114,5 @@ private:
     std::unique_ptr<InputGuard> FGuard;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;
+    std::optional<QString> FWaitingText;
 };

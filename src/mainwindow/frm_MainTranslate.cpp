@@ -70,11 +70,13 @@ void TfrmMain::EndTranslation() {
     FRun.reset();
     FGuard.reset();
     FUi->btnTranslate->setText(tr("&Translate"));
+    TranslateWaitingText();
 }
 
 // The close box cancels a running translation and closes the window; the socket is closed
 // before the window goes.
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    FWaitingText.reset();
     if (IsTranslating()) {
         EndTranslation();
         FUi->e2->SetBodyText(QString::fromLatin1(TranslationOutcome::CancelledText));

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+class BusTarget;
+
+// The window's object on the session bus: Show, Translate(s) and TranslateSelection, each
+// answered at once; a refusal comes back as an error reply with its reason.
+class BusService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "example.zarnovel.Zarnovel")
+public:
+    enum class Registration { Registered, NoBus, Taken };
+
+    explicit BusService(BusTarget& target, QObject* parent = nullptr);
+    ~BusService() override;
+
+    // Takes the bus name and puts this object on the bus. Taken: another window answers there.
+    Registration Register();
+
+public slots:
+    void Show();
+    void Translate(const QString& text);
+    void TranslateSelection();
+
+private:
+    void Answer(const QString& refusal);
+
+    BusTarget& m_target;
+    bool m_registered = false;
+};

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The steps of test_one_window.sh, run inside Xvfb and the session bus it made.
+set -euo pipefail
+zarnovel=${1:?}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+windows() { xdotool search --onlyvisible --name '^Zarnovel$' 2>/dev/null | wc -l; }
+call() {
+    gdbus call --session --dest example.zarnovel.Zarnovel --object-path /example/zarnovel/Zarnovel \
+        --method "example.zarnovel.Zarnovel.$1" "${@:2}"
+}
+# wait_for_clipboard <text>: the clipboard holds text that contains it within 20 s.
+wait_for_clipboard() {
+    for _ in $(seq 200); do
+        xclip -o -selection clipboard 2>/dev/null | grep -qF "$1" && return 0
+        sleep 0.1
+    done
+    fail "the clipboard does not hold '$1' but '$(xclip -o -selection clipboard 2>/dev/null || true)'"
+}
+clear_clipboard() { printf '' | xclip -selection clipboard; }
+English="مرحبا بالعالم"
+
+"$zarnovel" & first=$!
+timeout 30 xdotool search --sync --onlyvisible --name '^Zarnovel$' >/dev/null || fail "no window"
+timeout 20 "$zarnovel" || fail "the second start did not end with 0"
+[ "$(windows)" -eq 1 ] || fail "$(windows) windows after the second start"
+kill -0 $first || fail "the first window is gone"
+
+call Show >/dev/null || fail "Show"
+clear_clipboard
+call Translate hello >/dev/null || fail "Translate"
+wait_for_clipboard "$English"
+if error=$(call Translate '' 2>&1); then fail "an empty text was taken"; fi
+grep -q 'no text to translate' <<< "$error" || fail "the refusal reads: $error"
+
+clear_clipboard
+printf 'hello' | xclip -selection primary
+timeout 20 "$zarnovel" --selection || fail "--selection with a window running"
+wait_for_clipboard "$English"
+[ "$(windows)" -eq 1 ] || fail "$(windows) windows after --selection"
+kill $first
+wait $first || true
+
+# No window runs: --selection starts one, which translates the selection.
+clear_clipboard
+printf 'hello' | xclip -selection primary
+"$zarnovel" --selection & second=$!
+wait_for_clipboard "$English"
+kill $second
+wait $second || true
+
+# No session bus: each start opens a window of its own.
+env -u DBUS_SESSION_BUS_ADDRESS "$zarnovel" & a=$!
+env -u DBUS_SESSION_BUS_ADDRESS "$zarnovel" & b=$!
+for _ in $(seq 200); do [ "$(windows)" -ge 2 ] && break; sleep 0.1; done
+[ "$(windows)" -eq 2 ] || fail "$(windows) windows without a bus, not 2"
+kill $a $b

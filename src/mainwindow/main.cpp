@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     // folders derived from it and the window class the desktop matches.
     QCoreApplication::setApplicationName(QStringLiteral("zarnovel"));
     Application app(argc, argv);
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
     TfrmMain frmMain;
     frmMain.show();

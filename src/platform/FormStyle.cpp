@@ -1,9 +1,13 @@
 #include "platform/FormStyle.h"
 
 #include <QFontDatabase>
+#include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // The forms are laid out for Tahoma's metrics: with a wider or taller stand-in, fixed-size labels
@@ -28,6 +32,42 @@ QFont TahomaFont(int pixelHeight, bool bold) {
 
 void ApplyRootFormStyle(QWidget* form) {
     form->setFont(TahomaFont(12));
+}
+
+namespace {
+double Luminance(const QColor& colour) {
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+QColor ReadableOn(const QColor& described, const QColor& background) {
+    constexpr double Readable = 4.5;
+    const bool darkBackground = Luminance(background) < 0.18;
+    QColor colour = described.toHsl();
+    while (ContrastRatio(colour, background) < Readable) {
+        const int lightness = colour.lightness() + (darkBackground ? 5 : -5);
+        if (lightness < 0 || lightness > 255)
+            return darkBackground ? QColor(Qt::white) : QColor(Qt::black);
+        colour.setHsl(colour.hslHue(), colour.hslSaturation(), lightness);
+    }
+    return colour.toRgb();
+}
+
+void SetTextColour(QWidget* widget, const QColor& described) {
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText,
+                         ReadableOn(described, palette.color(group, QPalette::Window)));
+    widget->setPalette(palette);
 }
 
 void CentreOver(QWidget* form, const QWidget* window) {

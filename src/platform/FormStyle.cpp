@@ -45,8 +45,9 @@ double Luminance(const QColor& colour) {
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
-    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
-    return (light + 0.05) / (dark + 0.05);
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 QColor ReadableOn(const QColor& described, const QColor& background) {
@@ -62,12 +63,14 @@ QColor ReadableOn(const QColor& described, const QColor& background) {
     return colour.toRgb();
 }
 
+// The window's palette, not the widget's: when the desktop's palette changes, the window hears
+// of it before its children take the new colours.
 void SetTextColour(QWidget* widget, const QColor& described) {
-    QPalette palette = widget->palette();
+    const QPalette& window = widget->window()->palette();
+    QPalette own;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText,
-                         ReadableOn(described, palette.color(group, QPalette::Window)));
-    widget->setPalette(palette);
+        own.setColor(group, QPalette::WindowText, ReadableOn(described, window.color(group, QPalette::Window)));
+    widget->setPalette(own);
 }
 
 void CentreOver(QWidget* form, const QWidget* window) {

@@ -32,6 +32,7 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // light one) until it is.
 QColor ReadableOn(const QColor& described, const QColor& background);
 
-// Gives the widget's text the described colour as it reads on the window colour of the widget's
-// palette. Call again when the palette changes (a desktop that turns dark).
+// Gives the widget's text the described colour as it reads on its window's colour; its other
+// colours stay the window's. Call again when the window's palette changes (a desktop that turns
+// dark).
 void SetTextColour(QWidget* widget, const QColor& described);

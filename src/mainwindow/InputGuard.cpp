@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QWidget>
 
 namespace {
@@ -41,6 +42,12 @@ InputGuard::~InputGuard() {
 
 bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
+    // A shortcut goes where its control's input goes; the window's own ones stay, as its frame does.
+    if (auto* shortcut = qobject_cast<QShortcut*>(watched)) {
+        widget = qobject_cast<QWidget*>(shortcut->parent());
+        if (widget == m_window)
+            return false;
+    }
     if (!widget || !m_window || widget->window() != m_window || !isInput(event->type()))
         return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

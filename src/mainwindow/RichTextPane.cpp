@@ -1,5 +1,6 @@
 #include "mainwindow/RichTextPane.h"
 
+#include "mainwindow/PaneFont.h"
 #include "mainwindow/TextFileDecoding.h"
 #include "platform/Application.h"
 
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 const QString BusyText = QStringLiteral("BUSY");
@@ -105,7 +107,7 @@ bool RichTextPane::SetBodyText(const QString& text) {
 bool RichTextPane::SetSource(const QString& html) {
     if (IsBusy())
         return false;
-    setHtml(html);
+    ShowHtml(html);
     ApplyDirection();
     emit sourceSet();
     return true;
@@ -143,7 +145,7 @@ void RichTextPane::FinishLoad(quint64 loadId, FileLoad::Outcome outcome, const Q
     if (outcome == FileLoad::Outcome::Loaded) {
         const QString text = DecodeTextFile(bytes);
         if (isHtml)
-            setHtml(text);
+            ShowHtml(text);
         else
             setPlainText(text);
         ApplyDirection();
@@ -228,8 +230,28 @@ bool RichTextPane::AddStyleSheet(const QString& css) {
     probe.setHtml(QStringLiteral("<body><p>x</p></body>"));
     QTextCursor cursor(&probe);
     cursor.setPosition(1);
-    setFont(cursor.charFormat().font().resolve(font()));
+    m_sheetFormat = cursor.charFormat();
+    ApplyFont(m_sheetFormat.font().resolve(font()));
     return true;
+}
+
+void RichTextPane::SetTextSize(int pixels) {
+    m_textSize = pixels;
+    ApplyFont(font());
+}
+
+void RichTextPane::ApplyFont(const QFont& font) {
+    QFont shown = WithArabicFaces(font);
+    if (m_textSize > 0)
+        shown.setPixelSize(m_textSize);
+    setFont(shown);
+}
+
+// HTML read with the style sheet holds the sheet's family and size as its own; given back to the
+// pane, that text follows the text size and finds its Arabic faces as plain text does.
+void RichTextPane::ShowHtml(const QString& html) {
+    setHtml(html);
+    ReturnSheetFont(*document(), m_sheetFormat);
 }
 
 bool RichTextPane::SetDirRTL() {
@@ -378,6 +400,22 @@ void RichTextPane::mousePressEvent(QMouseEvent* event) {
 
 void RichTextPane::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+}
+
+// Ctrl with the wheel changes the text size instead of scrolling by pages; a fine-grained wheel
+// (a touchpad) adds up to whole steps.
+void RichTextPane::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    constexpr int StepAngle = 120;
+    m_wheelTurn += event->angleDelta().y();
+    const int steps = m_wheelTurn / StepAngle;
+    m_wheelTurn -= steps * StepAngle;
+    if (steps != 0)
+        emit textSizeStep(steps);
 }
 
 // Enter breaks the line inside the paragraph, as in a mail editor.

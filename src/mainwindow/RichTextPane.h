@@ -41,6 +41,9 @@ public:
     bool SaveAsDialog(const QString& initialFolder, QString& fileName);
     bool PrintPreview();
     bool AddStyleSheet(const QString& css);
+    // The size in pixels of the text that has no size of its own: plain text, typed text, and
+    // HTML in the size that the style sheet gives it. Works while busy too; it changes no text.
+    void SetTextSize(int pixels);
     bool SetDirRTL();
     bool SetDirLTR();
     void BeginUpdate();
@@ -58,6 +61,8 @@ signals:
     void timeout();
     void sourceSet();
     void loadFinished(bool loaded);
+    // Ctrl with the wheel over the pane: steps up (positive) or down in text size.
+    void textSizeStep(int steps);
     // A mouse press at x, y in pane coordinates; buttons holds every button down, the pressed
     // one included.
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
@@ -72,8 +77,11 @@ protected:
     // The only context menu is the one ShowContextMenu opens.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void ShowHtml(const QString& html);
+    void ApplyFont(const QFont& font);
     void ApplyDirection();
     void ApplyTextDirection();
     bool SetDirection(Qt::LayoutDirection direction);
@@ -96,4 +104,7 @@ private:
     QTextDocument::FindFlags m_findFlags;
     bool m_findRemembered = false;
     SaveDialogFunction m_saveDialog = &RichTextPane::RunSaveDialog;
+    QTextCharFormat m_sheetFormat; // what the style sheet gives the body: the pane's own font
+    int m_textSize = 0;            // 0: the style sheet's size
+    int m_wheelTurn = 0;
 };

@@ -38,11 +38,14 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     Q_INIT_RESOURCE(mainwindow_icons);
     FUi->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     BuildHelpMenu();
     ConnectControls();
     FormCreate();
+    LayOutControls();
+    CreateShortcuts();
+    ApplyColours();
+    RestoreWindowPlace();
 }
 
 // The run's thread ends (cancelled) before the window goes.
@@ -84,7 +87,7 @@ void TfrmMain::BuildHelpMenu() {
 }
 
 QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, const QString& icon) {
-    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), caption);
+    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), caption);
     item->setObjectName(name);
     return item;
 }
@@ -118,6 +121,7 @@ void TfrmMain::ConnectControls() {
 
 void TfrmMain::ConnectPane(RichTextPane* pane) {
     connect(pane, &RichTextPane::created, this, Guarded(this, &TfrmMain::E1Create));
+    connect(pane, &RichTextPane::textSizeStep, this, [this](int steps) { SetTextSize(FTextSize + steps); });
     connect(pane, &RichTextPane::mouseDown, this,
             [this, pane](Qt::MouseButton, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, int x,
                          int y) { RunGuarded([&] { E1MouseDown(pane, buttons, keys, x, y); }); });
@@ -131,6 +135,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::changeEvent(QEvent* event) {
     TfrmRoot::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ApplyColours();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ActivateWhenIdle();
 }
@@ -226,8 +232,10 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::E1Create() {
-    if (auto* pane = qobject_cast<RichTextPane*>(sender()))
+    if (auto* pane = qobject_cast<RichTextPane*>(sender())) {
         pane->AddStyleSheet(PaneStyleSheet.arg(14));
+        pane->SetTextSize(FTextSize);
+    }
 }
 
 void TfrmMain::E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::KeyboardModifiers keys, int x,

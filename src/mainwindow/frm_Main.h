@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/MainWindowLayout.h"
 #include "platform/frm_Root.h"
 #include "translation/HttpClient.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 
 class InputGuard;
+class KeyboardCommands;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -50,6 +52,13 @@ public:
     // A short message in the result pane, unless a translation runs.
     void ShowNote(const QString& text);
 
+    // The panes' text size in pixels, kept between runs; the described size is the default.
+    static constexpr int DefaultTextSize = 14;
+    static constexpr int MinTextSize = 8;
+    static constexpr int MaxTextSize = 72;
+    int TextSize() const { return FTextSize; }
+    void SetTextSize(int pixels);
+
     void SetOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
@@ -59,6 +68,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The window's size, place and text size are stored as it closes.
+    void done(int result) override;
     // Escape does not close the main window.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +107,11 @@ private:
     void AddHelpSeparator(const QString& name);
     void ConnectControls();
     void ConnectPane(RichTextPane* pane);
+    void LayOutControls();
+    void CreateShortcuts();
+    void ApplyColours();
+    void RestoreWindowPlace();
+    void SaveWindowPlace();
     QFileDialog& OpenDialog();
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
@@ -112,6 +129,9 @@ private:
     std::unique_ptr<TranslationRun> FRun;
     quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
+    MainWindowLayout FLayout;
+    KeyboardCommands* FKeys = nullptr;
+    int FTextSize = DefaultTextSize;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;
     std::optional<QString> FWaitingText;

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const bool selection = QCoreApplication::arguments().contains(QStringLiteral("--selection"));
     if (HandOver(selection))
         return 0;
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.png")));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
     TfrmMain frmMain;
     WindowBus target(frmMain);

@@ -148,7 +148,7 @@ void TfrmOptions::rbNoProxyClick() {
         }
     };
     if (m_ui->rbNoProxy->isChecked())
-        setBoxes(true, QPalette::Button);
+        setBoxes(true, QPalette::Window);
     if (m_ui->rbManuallyProxy->isChecked())
         setBoxes(false, QPalette::Base);
 }

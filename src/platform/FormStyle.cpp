@@ -2,8 +2,12 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // The forms are laid out for Tahoma's metrics: with a wider or taller stand-in, fixed-size labels
@@ -28,6 +32,46 @@ QFont TahomaFont(int pixelHeight, bool bold) {
 
 void ApplyRootFormStyle(QWidget* form) {
     form->setFont(TahomaFont(12));
+}
+
+namespace {
+double Luminance(const QColor& colour) {
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor ReadableOn(const QColor& described, const QColor& background) {
+    constexpr double Readable = 4.5;
+    const bool darkBackground = Luminance(background) < 0.18;
+    QColor colour = described.toHsl();
+    while (ContrastRatio(colour, background) < Readable) {
+        const int lightness = colour.lightness() + (darkBackground ? 5 : -5);
+        if (lightness < 0 || lightness > 255)
+            return darkBackground ? QColor(Qt::white) : QColor(Qt::black);
+        colour.setHsl(colour.hslHue(), colour.hslSaturation(), lightness);
+    }
+    return colour.toRgb();
+}
+
+// The window's palette, not the widget's: when the desktop's palette changes, the window hears
+// of it before its children take the new colours.
+void SetTextColour(QWidget* widget, const QColor& described) {
+    const QPalette& window = widget->window()->palette();
+    QPalette own;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        own.setColor(group, QPalette::WindowText,
+                     ReadableOn(described, window.color(group, QPalette::Window)));
+    widget->setPalette(own);
 }
 
 void CentreOver(QWidget* form, const QWidget* window) {

@@ -7,7 +7,7 @@
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {}
 
 QColor TPanel::BtnFace() {
-    return QApplication::palette().color(QPalette::Button);
+    return QApplication::palette().color(QPalette::Window);
 }
 
 void TPanel::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,8 @@ public:
     void FixPanelBackgrounds();
     // When first shown the form is centred over this window, or on the screen without one.
     void setCentreOver(QWidget* window) { m_centreOver = window; }
+    // The form keeps the place it was given (one remembered from an earlier run) when first shown.
+    void KeepPlace() { m_placed = true; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -26,6 +26,13 @@ const QString Address = QStringLiteral("Address");
 const QString Port = QStringLiteral("Port");
 const QString UserName = QStringLiteral("UserName");
 const QString Password = QStringLiteral("Password");
+const QString Window = QStringLiteral("Window");
+const QString Left = QStringLiteral("Left");
+const QString Top = QStringLiteral("Top");
+const QString Width = QStringLiteral("Width");
+const QString Height = QStringLiteral("Height");
+const QString Maximized = QStringLiteral("Maximized");
+const QString TextSize = QStringLiteral("TextSize");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -97,6 +104,30 @@ void SettingsFile::SaveOptions(const Options& options) const {
 void SettingsFile::SaveDirection(TranslationDirection direction) const {
     MakeFolderOf(m_fileName);
     ProfileFile(m_fileName).WriteString(General, Direction, QString::number(StoredDirection(direction)));
+}
+
+SettingsFile::WindowPlace SettingsFile::LoadWindowPlace() const {
+    WindowPlace place;
+    place.Geometry =
+        QRect(IniGetInteger(m_fileName, Window, Left), IniGetInteger(m_fileName, Window, Top),
+              IniGetInteger(m_fileName, Window, Width), IniGetInteger(m_fileName, Window, Height));
+    place.Maximized = IniGetBool(m_fileName, Window, Maximized);
+    place.TextSize = IniGetInteger(m_fileName, Window, TextSize);
+    return place;
+}
+
+void SettingsFile::SaveWindowPlace(const WindowPlace& place) const {
+    MakeFolderOf(m_fileName);
+    const QRect& geometry = place.Geometry;
+    ProfileFile(m_fileName)
+        .WriteStrings({
+            {Window, Left, QString::number(geometry.x())},
+            {Window, Top, QString::number(geometry.y())},
+            {Window, Width, QString::number(geometry.width())},
+            {Window, Height, QString::number(geometry.height())},
+            {Window, Maximized, Flag(place.Maximized)},
+            {Window, TextSize, QString::number(place.TextSize)},
+        });
 }
 
 bool SettingsFile::PasswordFits(const QString& plain) {

@@ -2,6 +2,7 @@
 
 #include "settings/Params.h"
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -51,6 +52,17 @@ public:
     // the file then stays as it was.
     void SaveOptions(const Options& options) const;
     void SaveDirection(TranslationDirection direction) const;
+
+    // The main window's place and its panes' text size (section "Window"). Values that are missing
+    // or not numbers read as 0: an empty geometry and a text size of 0 mean nothing is stored.
+    struct WindowPlace {
+        QRect Geometry; // the client area in the normal (not maximised) state
+        bool Maximized = false;
+        int TextSize = 0; // pixels
+    };
+    WindowPlace LoadWindowPlace() const;
+    // One write of all values; throws AppException like the other saves.
+    void SaveWindowPlace(const WindowPlace& place) const;
 
     // False when the protected form of `plain` would not fit in one value of the file.
     static bool PasswordFits(const QString& plain);

@@ -198,8 +198,6 @@ private slots:
         auto form = ShowMainWindow(iniPath());
         QCOMPARE(Find<QWidget>(form.get(), name.toLatin1().constData())->geometry(), geometry);
         QCOMPARE(form->size(), QSize(528, 545));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Find<QPushButton>(form.get(), "btnTranslate")->isDefault());
         QCOMPARE(Find<QLabel>(form.get(), "Label1")->toolTip(), "FREE DOWNLOAD NOW");
         QCOMPARE(Find<QLabel>(form.get(), "Label1")->cursor().shape(), Qt::PointingHandCursor);
@@ -237,7 +235,7 @@ private slots:
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         QVERIFY(button->autoRaise());
         QCOMPARE(button->iconSize(), QSize(16, 16));
-        QCOMPARE(button->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
+        QVERIFY(!button->icon().pixmap(16, 16).isNull());
     }
 
     void tabOrder() {

@@ -188,7 +188,7 @@ void TestOptionsDialog::showsSettings() {
     QCOMPARE(child<QComboBox>(*dialog, "cmbLang")->currentIndex(), -1);
     QCOMPARE(child<QRadioButton>(*dialog, "rbNoProxy")->isChecked(), noProxy);
     QCOMPARE(child<QRadioButton>(*dialog, "rbManuallyProxy")->isChecked(), !noProxy);
-    const QColor colour = dialog->palette().color(noProxy ? QPalette::Button : QPalette::Base);
+    const QColor colour = dialog->palette().color(noProxy ? QPalette::Window : QPalette::Base);
     for (int i = 0; i < 4; ++i) {
         auto* box = child<QLineEdit>(*dialog, BoxNames[i]);
         QCOMPARE(box->text(), texts[i]);
@@ -211,7 +211,7 @@ void TestOptionsDialog::radioButtonsSwitchTheBoxes() {
     QTest::keyClicks(address, "typed");
     child<QRadioButton>(*dialog, "rbNoProxy")->click();
     QVERIFY(address->isReadOnly());
-    QCOMPARE(address->palette().color(QPalette::Base), dialog->palette().color(QPalette::Button));
+    QCOMPARE(address->palette().color(QPalette::Base), dialog->palette().color(QPalette::Window));
     QCOMPARE(address->text(), QStringLiteral("typed"));
 }
 

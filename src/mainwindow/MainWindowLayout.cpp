@@ -1,0 +1,80 @@
+#include "mainwindow/MainWindowLayout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+void MainWindowLayout::Add(QWidget* control, Across across, Down down) {
+    m_items.append({control, control->geometry(), across, down, false});
+}
+
+void MainWindowLayout::AddRow(QWidget* control, Down down) {
+    m_items.append({control, control->geometry(), Across::Left, down, true});
+}
+
+// The upper pane takes the smaller half, so that it gives up the odd pixel and gains none.
+std::pair<int, int> MainWindowLayout::Shares(int gained) {
+    const int upper = gained >= 0 ? gained / 2 : -((1 - gained) / 2);
+    return {upper, gained - upper};
+}
+
+void MainWindowLayout::Place(const QSize& client) const {
+    const int wider = client.width() - DescribedSize.width();
+    const int taller = client.height() - DescribedSize.height();
+    const auto [upper, lower] = Shares(taller);
+    for (const Item& item : m_items) {
+        QRect place = item.described;
+        if (item.across == Across::Right)
+            place.translate(wider, 0);
+        else if (item.across == Across::Stretch)
+            place.setWidth(place.width() + wider);
+        switch (item.down) {
+        case Down::Top:
+            break;
+        case Down::UpperPane:
+            place.setHeight(place.height() + upper);
+            break;
+        case Down::BelowUpperPane:
+            place.translate(0, upper);
+            break;
+        case Down::LowerPane:
+            place.translate(0, upper);
+            place.setHeight(place.height() + lower);
+            break;
+        case Down::Bottom:
+            place.translate(0, taller);
+            break;
+        }
+        if (item.rowOnly)
+            item.control->move(item.control->x(), place.y());
+        else
+            item.control->setGeometry(place);
+    }
+}
+
+int MainWindowLayout::Slack(Down pane, Down column) const {
+    const auto paneItem =
+        std::find_if(m_items.begin(), m_items.end(), [pane](const Item& item) { return item.down == pane; });
+    if (paneItem == m_items.end())
+        return 0;
+    const QRect area = paneItem->described;
+    int lowest = area.top();
+    for (const Item& item : m_items)
+        if (item.down == column && item.across == Across::Right && item.described.top() >= area.top() &&
+            item.described.top() <= area.bottom())
+            lowest = std::max(lowest, item.described.bottom());
+    return area.bottom() - lowest;
+}
+
+QSize MainWindowLayout::MinimumSize() const {
+    const int upperSlack = Slack(Down::UpperPane, Down::Top);
+    const int lowerSlack = Slack(Down::LowerPane, Down::BelowUpperPane);
+    int taller = 0;
+    for (;;) {
+        const auto [upper, lower] = Shares(taller - 1);
+        if (-upper > upperSlack || -lower > lowerSlack)
+            break;
+        --taller;
+    }
+    return {DescribedSize.width(), DescribedSize.height() + taller};
+}

@@ -336,7 +336,10 @@ void TestOptionsDialog::firstSaveMakesTheSettingsFolder() {
     m_ini = m_dir->filePath(QStringLiteral("config/Zarnovel/Zarnovel.ini"));
     const auto dialog = showDialog();
     child<QCheckBox>(*dialog, "chkAutoCopy")->click();
+    QStringList box;
+    AnswerNextBox(&box);
     child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(box, QStringList());
     QVERIFY(!dialog->isVisible());
     QCOMPARE(IniGetString(m_ini, "General", "AutoCopy"), QStringLiteral("1"));
 }

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -23,18 +24,44 @@
 
 namespace {
 
-const char* const ModeOptions[] = {"-t",     "--translate", "--from", "-h",
-                                   "--help", "--help-all",  "-v",     "--version"};
+const char* const ModeOptions[] = {"--translate", "--from", "--help", "--help-all", "--version"};
+// The short options, also combined behind one dash ("-th").
+const char ShortModeOptions[] = "thv?";
 
-void write(FILE* stream, const QString& text) {
+constexpr qint64 MaxInputBytes = qint64(64) * 1024 * 1024;
+
+// False when a byte could not be written; errno then says why.
+bool write(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-    std::fflush(stream);
+    return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream) ==
+               std::size_t(bytes.size()) &&
+           std::fflush(stream) == 0;
 }
 
 int fail(CommandLine::Status status, const QString& message) {
     write(stderr, QStringLiteral("zarnovel: %1\n").arg(message));
     return status;
+}
+
+// What goes to standard output: a full disk or a closed pipe there is a failure of the call.
+int output(const QString& text) {
+    if (write(stdout, text))
+        return CommandLine::Translated;
+    return fail(CommandLine::Failed, QStringLiteral("cannot write to standard output: %1.")
+                                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+bool isShortModeOptionGroup(const char* argument) {
+    if (argument[0] != '-' || argument[1] == '\0' || argument[1] == '-')
+        return false;
+    return std::strspn(argument + 1, ShortModeOptions) == std::strlen(argument + 1);
+}
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
 }
 
 // The text in UTF-8, or nothing when a byte sequence is not UTF-8.
@@ -46,27 +73,67 @@ std::optional<QString> fromUtf8(const QByteArray& bytes) {
     return text;
 }
 
-// Standard input when there are no text arguments or the only one is "-"; else the arguments
-// joined by blanks. The raw arguments are checked, as the parser's have been decoded already.
-std::optional<QString> sourceText(const QStringList& positional, int argc, char** argv) {
-    if (positional.isEmpty() || positional == QStringList{QStringLiteral("-")}) {
-        QFile input;
-        if (!input.open(stdin, QIODevice::ReadOnly))
-            return std::nullopt;
-        return fromUtf8(input.readAll());
+// Standard input up to one byte over the limit, so that an endless one is not read to its end;
+// the system's words when it cannot be read.
+QString readInput(QByteArray& bytes) {
+    char buffer[65536];
+    while (bytes.size() <= MaxInputBytes) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
     }
-    for (int i = 1; i < argc; ++i)
-        if (!fromUtf8(QByteArray(argv[i])))
+    return {};
+}
+
+// The text to translate: standard input when there are no text arguments or the only one is "-";
+// else the arguments joined by blanks. The raw arguments are checked, as the parser's have been
+// decoded already. A failure is told and gives the exit status.
+std::optional<QString> sourceText(const QStringList& positional, int argc, char** argv, int& status) {
+    status = CommandLine::BadUsage;
+    const QString notUtf8 = QStringLiteral("the text is not valid UTF-8; nothing was sent.");
+    if (positional.isEmpty() || positional == QStringList{QStringLiteral("-")}) {
+        QByteArray bytes;
+        if (const QString error = readInput(bytes); !error.isEmpty()) {
+            status =
+                fail(CommandLine::BadUsage, QStringLiteral("cannot read standard input: %1.").arg(error));
             return std::nullopt;
+        }
+        if (bytes.size() > MaxInputBytes) {
+            status = fail(CommandLine::BadUsage,
+                          QStringLiteral("standard input holds more than 64 MiB; nothing was sent."));
+            return std::nullopt;
+        }
+        std::optional<QString> text = fromUtf8(bytes);
+        if (!text)
+            status = fail(CommandLine::BadUsage, notUtf8);
+        return text;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (!fromUtf8(QByteArray(argv[i]))) {
+            status = fail(CommandLine::BadUsage, notUtf8);
+            return std::nullopt;
+        }
+    }
     return positional.join(QLatin1Char(' '));
+}
+
+QString settingsPath() {
+    return SettingsFile::DefaultPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 }
 
 void setUp(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral(
             "Translates English to Arabic or Arabic to English through the online service, with the settings "
-            "of the window (%1 beside the program). Without --translate the window starts.")
-            .arg(QLatin1String(ProductProfile::SettingsFileName)));
+            "of the window. Without --translate the window starts.\n\nSettings file: %1\n"
+            "A program folder that holds a %2 is a portable copy and keeps its settings there; otherwise "
+            "each user has their own, in $XDG_CONFIG_HOME/Zarnovel/ (by default ~/.config/Zarnovel/).")
+            .arg(settingsPath(), QLatin1String(ProductProfile::SettingsFileName)));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({{QStringLiteral("t"), QStringLiteral("translate")},
@@ -97,15 +164,15 @@ std::optional<TranslationDirection> direction(const QCommandLineParser& parser, 
 }
 
 int translate(const QCommandLineParser& parser, int argc, char** argv) {
-    const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv);
+    int status = CommandLine::BadUsage;
+    const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv, status);
     if (!source)
-        return fail(CommandLine::BadUsage, QStringLiteral("the text is not valid UTF-8; nothing was sent."));
+        return status;
     const QString text = TrimSourceText(*source);
     if (text.isEmpty())
         return fail(CommandLine::BadUsage, QStringLiteral("no text to translate."));
 
-    const QString iniFileName =
-        SettingsFile::DefaultPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const QString iniFileName = settingsPath();
     QFile ini(iniFileName);
     if (QFileInfo::exists(iniFileName) && !ini.open(QIODevice::ReadOnly))
         return fail(CommandLine::BadSettings,
@@ -128,15 +195,14 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;
     }
-    write(stdout, outcome.text + QLatin1Char('\n'));
-    return CommandLine::Translated;
+    return output(outcome.text + QLatin1Char('\n'));
 }
 
 } // namespace
 
 bool CommandLine::Wanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--from=", 7) == 0)
+        if (std::strncmp(argv[i], "--from=", 7) == 0 || isShortModeOptionGroup(argv[i]))
             return true;
         for (const char* option : ModeOptions)
             if (std::strcmp(argv[i], option) == 0)
@@ -146,6 +212,12 @@ bool CommandLine::Wanted(int argc, char** argv) {
 }
 
 int CommandLine::StartWindow(char** argv) {
+    if (!hasDisplay()) {
+        std::fputs("zarnovel: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+                   "not set); to translate without a window: zarnovel --translate TEXT\n",
+                   stderr);
+        return Failed;
+    }
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string window = length > 0 ? std::string(self, std::size_t(length)) : std::string(argv[0]);
@@ -165,9 +237,10 @@ int CommandLine::Run(int argc, char** argv) {
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(BadUsage, parser.errorText() + QStringLiteral(" (see zarnovel --help)"));
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp(0);
+        return output(parser.helpText());
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        return output(QCoreApplication::applicationName() + QLatin1Char(' ') +
+                      QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     if (!parser.isSet(QStringLiteral("translate")))
         return fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
     return translate(parser, argc, argv);

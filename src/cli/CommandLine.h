@@ -2,16 +2,19 @@
 
 // The command-line mode: `zarnovel --translate [--from en|ar] [TEXT...]` translates the text (or
 // standard input) through the same settings and the same request as the window, without a
-// window or a display. Exit statuses: 0 translated, 1 the exchange or the service failed,
-// 2 bad usage (unknown option, no text, input not UTF-8), 3 settings that cannot be read.
+// window or a display. Exit statuses: 0 translated, 1 the exchange or the service failed, or the
+// translation could not be written to standard output, 2 bad usage (unknown option, no text,
+// input not UTF-8, standard input over 64 MiB), 3 settings that cannot be read.
 namespace CommandLine {
 enum Status { Translated = 0, Failed = 1, BadUsage = 2, BadSettings = 3 };
 
 // True when the arguments ask for the command-line mode (--translate, -t, --from, --help, -h,
-// --version, -v); any other command line starts the window.
+// -?, --version, -v, and the short ones combined, as -th); any other command line starts the
+// window.
 bool Wanted(int argc, char** argv);
 int Run(int argc, char** argv);
 // Replaces this process with the window program beside it (zarnovel-window), with the same
-// arguments; returns only when that fails.
+// arguments; returns only when that fails, or at once with 1 and a line on standard error when
+// there is no display to show a window on.
 int StartWindow(char** argv);
 } // namespace CommandLine

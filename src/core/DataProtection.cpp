@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <sodium.h>
 
@@ -125,5 +126,7 @@ std::optional<QString> DataProtection::Unprotect(const QString& stored) {
                                    nonce + crypto_secretbox_NONCEBYTES,
                                    sealed.size() - crypto_secretbox_NONCEBYTES, nonce, key.bytes.data()) != 0)
         return std::nullopt;
-    return QString::fromUtf8(message);
+    // A password may begin with U+FEFF; QString::fromUtf8 would take it for a byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder(message));
 }

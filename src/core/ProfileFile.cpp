@@ -1,10 +1,10 @@
 #include "core/ProfileFile.h"
 
 #include "core/AppException.h"
+#include "core/FileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -212,27 +212,27 @@ bool WriteAllowed(const QFileInfo& info) {
     return info.isWritable() && (info.permissions() & anyWriteBit);
 }
 
-// Rewrites the file where it lies, for a folder that may not be written; a failure part-way puts
-// the old contents back.
-QString WriteInPlace(const QString& path, const QByteArray& before, const QByteArray& after) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return file.errorString();
-    if (file.write(after) == after.size() && file.resize(after.size()) && file.flush())
-        return {};
-    const QString reason = file.errorString();
-    file.seek(0);
-    file.write(before);
-    file.resize(before.size());
-    return reason;
+// The file that a chain of symbolic links ends in (the path itself when it is no link), or
+// nothing for a chain that does not end.
+std::optional<QString> LinkTarget(const QString& path) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
+    }
+    return std::nullopt;
 }
 
-QString ReplaceWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        return target.errorString();
-    if (target.write(bytes) != bytes.size() || !target.commit())
-        return target.errorString();
+// The file's bytes whole, or the reason why they cannot be read.
+QString ReadWhole(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
+        return file.errorString();
     return {};
 }
 
@@ -262,22 +262,23 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     WriteStrings({{section, key, value}});
 }
 
+// A symbolic link stays: the file that it points to is written.
 void ProfileFile::WriteStrings(const QList<Entry>& entries) const {
     const auto failure = [this](const QString& reason) {
         return AppException(QStringLiteral("Unable to write to %1").arg(m_path), reason);
     };
-    const QFileInfo info(m_path);
+    const std::optional<QString> target = LinkTarget(m_path);
+    if (!target)
+        throw failure(QStringLiteral("its symbolic links lead round in a circle"));
+    const QFileInfo info(*target);
     if (info.exists() && !info.isFile())
         throw failure(QStringLiteral("it is not a file"));
     if (info.exists() && !WriteAllowed(info))
         throw failure(QStringLiteral("the file is read-only"));
     QByteArray before;
-    if (info.exists()) {
-        QFile current(m_path);
-        if (!current.open(QIODevice::ReadOnly))
-            throw failure(current.errorString());
-        before = current.readAll();
-    }
+    if (info.exists())
+        if (const QString reason = ReadWhole(*target, before); !reason.isEmpty())
+            throw failure(reason);
     Document document = Decode(before);
     if (!document.utf16Whole)
         throw failure(QStringLiteral("its UTF-16 text is damaged, so it cannot be rewritten without loss"));
@@ -286,9 +287,9 @@ void ProfileFile::WriteStrings(const QList<Entry>& entries) const {
     const QFileInfo folder(info.absolutePath());
     QString reason;
     if (folder.isDir() && WriteAllowed(folder))
-        reason = ReplaceWhole(m_path, Encode(document));
+        reason = FileWriting::Replace(*target, Encode(document));
     else if (info.exists())
-        reason = WriteInPlace(m_path, before, Encode(document));
+        reason = FileWriting::RewriteInPlace(*target, before, Encode(document));
     else
         reason = QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
     if (!reason.isEmpty())

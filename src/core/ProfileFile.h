@@ -11,7 +11,8 @@
 // - CR LF, a lone LF and a lone CR each end a line; a section head that lacks its closing `]`
 //   names the section up to the line end;
 // - a write replaces the key's value or adds the key (and its section) and leaves every other
-//   byte as it was; it creates a missing file; a read never creates one;
+//   byte as it was; it creates a missing file (not a missing folder); a read never creates one;
+// - a symbolic link is written through: the link stays, the file it points to gets the values;
 // - a value is one line: a line break in a written value (CR LF, CR or LF) becomes one blank;
 // - files are UTF-8, or UTF-16 when they start with a UTF-16 byte-order mark (they are written
 //   back in the same form); a write keeps the file's own kind of line end.
@@ -33,12 +34,14 @@ public:
     // The value, or `defaultValue` when the file, the section or the key is missing or cannot
     // be read.
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
-    // Throws AppException("Unable to write to <path>", reason) when the file cannot be written;
-    // the file then stays as it was.
+    // Throws AppException("Unable to write to <path>", reason) when the file cannot be written,
+    // also when a write stops part-way (a full disk); the file then stays as it was, byte for byte,
+    // and the reason gives the system's words.
     void WriteString(const QString& section, const QString& key, const QString& value) const;
     // All entries in one write, in their order: the file gets all of them or none. The new file
     // goes to a temporary file beside it that then replaces it in one step; a writable file in a
-    // folder that may not be written is rewritten in place instead.
+    // folder that may not be written is rewritten in place instead, and put back as it was when
+    // that fails.
     void WriteStrings(const QList<Entry>& entries) const;
 
     // Whether this user may write the file or folder at `path`: one without any write bit counts

@@ -100,8 +100,11 @@ void TfrmMain::btnPasteClick() {
 }
 
 // Both texts are read before either pane changes; each goes into the other pane as plain text,
-// so that line breaks, blanks and characters such as < and & stay exactly as they were.
+// so that line breaks, blanks and characters such as < and & stay exactly as they were. While a
+// pane loads a file it has no text to give, so nothing is swapped.
 void TfrmMain::btnSwapClick() {
+    if (FUi->E1->IsBusy() || FUi->e2->IsBusy())
+        return;
     const QString sourceText = FUi->E1->GetBodyText();
     const QString resultText = FUi->e2->GetBodyText();
     FUi->e2->SetBodyText(sourceText);

@@ -13,8 +13,24 @@
 
 #include <QCloseEvent>
 
+#include <system_error>
+
 namespace {
+
 const QString WaitText = QStringLiteral("Translation, please wait ...");
+
+TranslationOutcome NotStarted(const std::exception& error) {
+    TranslationOutcome outcome;
+    outcome.text = QStringLiteral("Translation could not start.");
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    outcome.cause =
+        system && system->code() == std::errc::resource_unavailable_try_again
+            ? QStringLiteral("The system allows no further thread now; close some programs and try "
+                             "again.")
+            : QString::fromLocal8Bit(error.what()) + QLatin1Char('.');
+    return outcome;
+}
+
 } // namespace
 
 void TfrmMain::btnTranslateClick() {
@@ -36,13 +52,20 @@ void TfrmMain::DoTranslate() {
     FUi->e2->SetBodyText(WaitText);
     // Drawn now, before the request leaves.
     FUi->e2->viewport()->repaint();
-    FUi->btnTranslate->setText(tr("&Cancel"));
-    FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
     const LanguagePair languages = LanguagesOf(Params.Direction);
     const quint64 run = ++FRunNumber;
-    FRun = std::make_unique<TranslationRun>(
-        HTTP, FSourceText, languages.sourceCode, languages.targetCode, this,
-        [this, run](const TranslationOutcome& outcome) { RunGuarded([&] { ShowOutcome(run, outcome); }); });
+    // A thread that cannot start (a process limit) gives the window back at once.
+    try {
+        FUi->btnTranslate->setText(tr("&Cancel"));
+        FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
+        FRun = std::make_unique<TranslationRun>(HTTP, FSourceText, languages.sourceCode, languages.targetCode,
+                                                this, [this, run](const TranslationOutcome& outcome) {
+                                                    RunGuarded([&] { ShowOutcome(run, outcome); });
+                                                });
+    } catch (const std::exception& error) {
+        EndTranslation();
+        FUi->e2->SetBodyText(NotStarted(error).ShownText());
+    }
 }
 
 // The exchange stops at once; its outcome, the cancel, arrives through the event queue.

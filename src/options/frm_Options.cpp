@@ -190,13 +190,19 @@ void TfrmOptions::SaveSettings() {
     m_settings.SaveOptions(options);
 }
 
-// A text of blanks only counts as filled; the port is not checked for being a number.
+// A text of blanks only counts as filled; a port that is no number is saved (applying the proxy
+// then says so), while a number that no port can have is refused here.
 bool TfrmOptions::FormClose() {
     if (m_ui->rbManuallyProxy->isChecked()) {
         if (m_ui->edtAddress->text().isEmpty())
             return RefuseClose(m_ui->edtAddress);
         if (m_ui->edtPort->text().isEmpty())
             return RefuseClose(m_ui->edtPort);
+        if (SettingsFile::PortOutOfRange(m_ui->edtPort->text())) {
+            RefuseClose(m_ui->edtPort);
+            Application::ShowException(tr("The port must be a number from 1 to 65535"));
+            return false;
+        }
     }
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);

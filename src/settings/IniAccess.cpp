@@ -1,7 +1,11 @@
 #include "settings/IniAccess.h"
 
+#include "core/AppException.h"
+#include "core/FileWriting.h"
 #include "core/IntegerText.h"
 #include "core/ProfileFile.h"
+
+#include <QFileInfo>
 
 bool IniGetBool(const QString& fileName, const QString& section, const QString& key) {
     return IniGetInteger(fileName, section, key) != 0;
@@ -24,5 +28,18 @@ void IniPutInteger(const QString& fileName, const QString& section, const QStrin
 }
 
 void IniPutString(const QString& fileName, const QString& section, const QString& key, const QString& value) {
-    ProfileFile(fileName).WriteString(section, key, value);
+    IniPutStrings(fileName, {{section, key, value}});
+}
+
+// The folder is made only where its nearest existing folder may be written (see
+// ProfileFile::MayWrite); elsewhere the write says that the folder cannot be written.
+void IniPutStrings(const QString& fileName, const QList<ProfileFile::Entry>& entries) {
+    const QString folder = QFileInfo(fileName).absolutePath();
+    QFileInfo nearest(folder);
+    while (!nearest.exists() && !nearest.isRoot())
+        nearest = QFileInfo(nearest.absolutePath());
+    if (nearest.filePath() != folder && nearest.isDir() && ProfileFile::MayWrite(nearest.filePath()))
+        if (const QString reason = FileWriting::MakeFolder(folder); !reason.isEmpty())
+            throw AppException(QStringLiteral("Unable to write to %1").arg(fileName), reason);
+    ProfileFile(fileName).WriteStrings(entries);
 }

@@ -38,9 +38,9 @@ QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// A missing folder of the user's configuration is made; a failure shows in the write after it.
-void MakeFolderOf(const QString& fileName) {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+// A TCP port number: HttpClient keeps 16 bits of it, so 83616 would become port 18080.
+bool IsPort(qint32 number) {
+    return number >= 1 && number <= 65535;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ SettingsFile::SettingsFile(QString fileName) : m_fileName(std::move(fileName)) {
 QString SettingsFile::DefaultPath(const QString& programFolder) {
     const QString name = QString::fromLatin1(ProductProfile::SettingsFileName);
     const QString beside = QDir(programFolder).filePath(name);
-    if (QFileInfo::exists(beside) || ProfileFile::MayWrite(programFolder))
+    if (QFileInfo::exists(beside))
         return beside;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
            QString::fromLatin1(ProductProfile::ProductTitle) + QLatin1Char('/') + name;
@@ -79,31 +79,42 @@ SettingsFile::StoredPassword SettingsFile::LoadPassword() const {
 }
 
 void SettingsFile::SaveOptions(const Options& options) const {
-    QString password;
-    if (options.NewPassword) {
-        password = DataProtection::Protect(*options.NewPassword);
-    } else {
-        const StoredPassword kept = LoadPassword();
-        password =
-            DataProtection::IsProtected(kept.stored) ? kept.stored : DataProtection::Protect(kept.stored);
-    }
-    ProfileFile(m_fileName)
-        .WriteStrings({
-            {General, Translator, QStringLiteral("0")},
-            {General, AutoPaste, Flag(options.AutoPaste)},
-            {General, AutoCopy, Flag(options.AutoCopy)},
-            {General, DisplayLanguage, options.DisplayLanguage},
-            {Connection, NoProxy, Flag(options.NoProxy)},
-            {Connection, Address, options.Address},
-            {Connection, Port, options.Port},
-            {Connection, UserName, options.UserName},
-            {Connection, Password, password},
-        });
+    const QString password = StoredForm(options.NewPassword);
+    IniPutStrings(m_fileName, {
+                                  {General, Translator, QStringLiteral("0")},
+                                  {General, AutoPaste, Flag(options.AutoPaste)},
+                                  {General, AutoCopy, Flag(options.AutoCopy)},
+                                  {General, DisplayLanguage, options.DisplayLanguage},
+                                  {Connection, NoProxy, Flag(options.NoProxy)},
+                                  {Connection, Address, options.Address},
+                                  {Connection, Port, options.Port},
+                                  {Connection, UserName, options.UserName},
+                                  {Connection, Password, password},
+                              });
+}
+
+// A password whose protected form would be cut on reading is refused, a kept plain one too: the
+// file keeps it as it is until a shorter one is typed.
+QString SettingsFile::StoredForm(const std::optional<QString>& newPassword) const {
+    const StoredPassword kept = newPassword ? StoredPassword{} : LoadPassword();
+    if (!newPassword && DataProtection::IsProtected(kept.stored))
+        return kept.stored;
+    const QString plain = newPassword ? *newPassword : kept.stored;
+    if (!PasswordFits(plain))
+        throw AppException(QStringLiteral("Unable to write to %1").arg(m_fileName),
+                           newPassword ? QStringLiteral("the password is too long to be stored")
+                                       : QStringLiteral("the stored password is too long to be stored "
+                                                        "protected; please type a shorter one"));
+    return DataProtection::Protect(plain);
 }
 
 void SettingsFile::SaveDirection(TranslationDirection direction) const {
-    MakeFolderOf(m_fileName);
-    ProfileFile(m_fileName).WriteString(General, Direction, QString::number(StoredDirection(direction)));
+    IniPutInteger(m_fileName, General, Direction, StoredDirection(direction));
+}
+
+bool SettingsFile::PortOutOfRange(const QString& port) {
+    const std::optional<qint32> number = StrToInt(port);
+    return number && !IsPort(*number);
 }
 
 SettingsFile::WindowPlace SettingsFile::LoadWindowPlace() const {
@@ -117,17 +128,15 @@ SettingsFile::WindowPlace SettingsFile::LoadWindowPlace() const {
 }
 
 void SettingsFile::SaveWindowPlace(const WindowPlace& place) const {
-    MakeFolderOf(m_fileName);
     const QRect& geometry = place.Geometry;
-    ProfileFile(m_fileName)
-        .WriteStrings({
-            {Window, Left, QString::number(geometry.x())},
-            {Window, Top, QString::number(geometry.y())},
-            {Window, Width, QString::number(geometry.width())},
-            {Window, Height, QString::number(geometry.height())},
-            {Window, Maximized, Flag(place.Maximized)},
-            {Window, TextSize, QString::number(place.TextSize)},
-        });
+    IniPutStrings(m_fileName, {
+                                  {Window, Left, QString::number(geometry.x())},
+                                  {Window, Top, QString::number(geometry.y())},
+                                  {Window, Width, QString::number(geometry.width())},
+                                  {Window, Height, QString::number(geometry.height())},
+                                  {Window, Maximized, Flag(place.Maximized)},
+                                  {Window, TextSize, QString::number(place.TextSize)},
+                              });
 }
 
 bool SettingsFile::PasswordFits(const QString& plain) {
@@ -142,6 +151,8 @@ void SettingsFile::ApplyProxy(const TParams& params, HttpClient& http) {
     const std::optional<qint32> port = StrToInt(params.Port);
     if (!port)
         throw AppException(QStringLiteral("'%1' is not a valid integer value").arg(params.Port));
+    if (!IsPort(*port))
+        throw AppException(QStringLiteral("'%1' is not a port number from 1 to 65535").arg(params.Port));
     http.Proxy.Server = params.Address;
     http.Proxy.Port = *port;
     http.Proxy.Username = params.UserName;

@@ -12,7 +12,7 @@ class HttpClient;
 // The settings file: every section and key name, the fixed orders in which the values are read
 // and written, and the password rule (protected on save, opened on load). Reading never creates
 // the file; each save is one write that the file gets whole or not at all, and creates the
-// file's folder when it is missing.
+// file's folder when it is missing (see IniAccess).
 class SettingsFile {
 public:
     // The password as the file holds it.
@@ -36,8 +36,9 @@ public:
     explicit SettingsFile(QString fileName);
 
     // Where the settings live, decided once at start: "Zarnovel.ini" beside the program when it
-    // is there or the program's folder may be written (a portable copy), else in the user's
-    // configuration folder, $XDG_CONFIG_HOME/Zarnovel/ (by default ~/.config/Zarnovel/).
+    // is there (a portable copy), else in the user's configuration folder,
+    // $XDG_CONFIG_HOME/Zarnovel/ (by default ~/.config/Zarnovel/). Whether the program's folder may
+    // be written does not count: root may write /usr/bin, yet the settings are still root's own.
     static QString DefaultPath(const QString& programFolder);
     const QString& fileName() const { return m_fileName; }
 
@@ -48,8 +49,9 @@ public:
 
     // The nine values of the options dialog in their fixed order. A new password is protected;
     // one that is kept goes back as stored, unless it is a plain one of an earlier version, which
-    // is protected now. Throws AppException when the file or the password key cannot be written;
-    // the file then stays as it was.
+    // is protected now. Throws AppException when the file or the password key cannot be written,
+    // and when the password's protected form would not fit (PasswordFits); the file then stays
+    // as it was.
     void SaveOptions(const Options& options) const;
     void SaveDirection(TranslationDirection direction) const;
 
@@ -66,12 +68,17 @@ public:
 
     // False when the protected form of `plain` would not fit in one value of the file.
     static bool PasswordFits(const QString& plain);
+    // True for a whole number (as ApplyProxy reads it) outside 1 to 65535.
+    static bool PortOutOfRange(const QString& port);
 
     // Hands the proxy of `params` to the client, or clears the client's proxy when NoProxy is set.
     // A port text that is not an integer throws AppException("'<port>' is not a valid integer
-    // value") before the client is touched, so it keeps its previous proxy settings.
+    // value"), one outside 1 to 65535 AppException("'<port>' is not a port number from 1 to
+    // 65535"), before the client is touched, so it keeps its previous proxy settings.
     static void ApplyProxy(const TParams& params, HttpClient& http);
 
 private:
+    QString StoredForm(const std::optional<QString>& newPassword) const;
+
     QString m_fileName;
 };

@@ -33,13 +33,22 @@ private:
                 .toUtf8());
     }
 
-    // Runs the program; gives its exit status, or -1 when it did not end.
-    int Run(const QStringList& arguments, const QByteArray& input = QByteArray()) {
-        QProcess process;
+    // No display, as over ssh.
+    static QProcessEnvironment NoDisplay() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    // Runs the program; gives its exit status, or -1 when it did not end. With `output`, standard
+    // output goes to that file.
+    int Run(const QStringList& arguments, const QByteArray& input = QByteArray(),
+            const QString& output = QString()) {
+        QProcess process;
+        process.setProcessEnvironment(NoDisplay());
+        if (!output.isEmpty())
+            process.setStandardOutputFile(output);
         process.start(program(), arguments);
         if (!process.waitForStarted(10000))
             return -1;
@@ -180,36 +189,85 @@ private slots:
         QCOMPARE(m_service->requests().size(), answer.isEmpty() ? 0 : 1);
     }
 
+    // Runs a shell command line with the program as $0; gives its exit status, or -1.
+    int RunShell(const QString& command) {
+        QProcess shell;
+        shell.setProcessEnvironment(NoDisplay());
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, program()});
+        if (!shell.waitForFinished(60000)) {
+            shell.kill();
+            shell.waitForFinished();
+            return -1;
+        }
+        m_out = shell.readAllStandardOutput();
+        m_err = shell.readAllStandardError();
+        return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    }
+
     // An argument's bytes go through a shell, since QProcess would encode a text argument.
     void argumentNotUtf8() {
-        QProcess shell;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        shell.setProcessEnvironment(environment);
-        shell.start(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -t \"$(printf 'caf\\351')\""), program()});
-        QVERIFY(shell.waitForFinished(30000));
-        QCOMPARE(shell.exitCode(), 2);
-        QVERIFY(shell.readAllStandardError().contains("not valid UTF-8"));
+        QCOMPARE(RunShell(QStringLiteral("exec \"$0\" -t \"$(printf 'caf\\351')\"")), 2);
+        QVERIFY(m_err.contains("not valid UTF-8"));
         QVERIFY(!m_service->waitForRequests(1, 10));
     }
 
-    void unreadableSettings_data() {
-        QTest::addColumn<bool>("folder");
+    // Input up to 64 MiB is read whole (blanks only: nothing to send); beyond it reading stops at
+    // the limit, also for a pipe that never ends.
+    void inputOver64MiBIsRefused_data() {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("a folder in the file's place") << true << QByteArray("cannot read the settings file");
+        QTest::newRow("64 MiB of blanks") << "head -c 67108864 /dev/zero | tr '\\0' ' ' | \"$0\" -t"
+                                          << QByteArray("zarnovel: no text to translate.\n");
+        QTest::newRow("one byte more")
+            << "head -c 67108865 /dev/zero | tr '\\0' ' ' | \"$0\" -t"
+            << QByteArray("zarnovel: standard input holds more than 64 MiB; nothing "
+                          "was sent.\n");
+        QTest::newRow("an endless pipe") << "yes | \"$0\" -t"
+                                         << QByteArray("zarnovel: standard input holds more than 64 MiB; "
+                                                       "nothing was sent.\n");
+    }
+    void inputOver64MiBIsRefused() {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, message);
+        QCOMPARE(RunShell(command), 2);
+        QCOMPARE(m_err, message);
+        QVERIFY(!m_service->waitForRequests(1, 10));
+    }
+
+    // A translation that cannot be written (a full disk) is a failure, said on standard error.
+    void outputThatCannotBeWrittenFails_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("translation") << QStringList{"-t", "hello"} << 1;
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("version") << QStringList{"--version"} << 0;
+    }
+    void outputThatCannotBeWrittenFails() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, requests);
+        QCOMPARE(Run(arguments, QByteArray(), QStringLiteral("/dev/full")), 1);
+        QCOMPARE(m_err, QByteArray("zarnovel: cannot write to standard output: No space left on device.\n"));
+        QCOMPARE(m_service->requests().size(), requests);
+    }
+
+    void unreadableSettings_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a folder in the file's place") << "" << QByteArray("cannot read the settings file");
         QTest::newRow("a port that is no number")
-            << false << QByteArray("'eighty' is not a valid integer value");
+            << "eighty" << QByteArray("'eighty' is not a valid integer value");
+        QTest::newRow("a port beyond 65535, 18080 in 16 bits")
+            << "83616" << QByteArray("'83616' is not a port number from 1 to 65535");
+        QTest::newRow("port 0") << "0" << QByteArray("'0' is not a port number from 1 to 65535");
     }
     void unreadableSettings() {
-        QFETCH(bool, folder);
+        QFETCH(QString, port);
         QFETCH(QByteArray, message);
-        if (folder) {
+        if (port.isEmpty()) {
             QVERIFY(QFile::remove(iniPath()));
             QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Zarnovel.ini")));
         } else {
-            WriteSettings(0, QStringLiteral("eighty"));
+            WriteSettings(0, port);
         }
         QCOMPARE(Run({"-t", "hi"}), 3);
         QVERIFY2(m_err.contains(message), m_err.constData());
@@ -223,8 +281,52 @@ private slots:
         QCOMPARE(m_out, QByteArray("zarnovel 2.3.0\n"));
     }
 
-    // Without options the window program beside it starts, as before (on the offscreen platform);
-    // the command itself does not load the GUI libraries.
+    // Short options combine behind one dash, as for any program.
+    void combinedShortOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("-th") << QStringList{"-th"} << QByteArray("--from <language>");
+        QTest::newRow("-ht") << QStringList{"-ht"} << QByteArray("--from <language>");
+        QTest::newRow("-tv") << QStringList{"-tv"} << QByteArray("zarnovel 2.3.0\n");
+    }
+    void combinedShortOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, output);
+        QCOMPARE(Run(arguments), 0);
+        QVERIFY2(m_out.contains(output), m_out.constData());
+        QCOMPARE(m_err, QByteArray());
+    }
+
+    // The help names the settings file this copy uses: beside it for a portable copy, the user's
+    // own otherwise.
+    void helpNamesTheSettingsFile_data() {
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("portable copy") << true;
+        QTest::newRow("no settings file beside the program") << false;
+    }
+    void helpNamesTheSettingsFile() {
+        QFETCH(bool, portable);
+        if (!portable)
+            QVERIFY(QFile::remove(iniPath()));
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment environment = NoDisplay();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        process.setProcessEnvironment(environment);
+        process.start(program(), {QStringLiteral("--help")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString help = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        const QString file = portable ? iniPath() : home.path() + "/.config/Zarnovel/Zarnovel.ini";
+        QVERIFY2(help.contains("Settings file: " + file), qPrintable(help));
+        QVERIFY2(help.contains("A program folder that holds a Zarnovel.ini is a portable copy"),
+                 qPrintable(help));
+        QVERIFY(!QFileInfo::exists(home.path() + "/.config"));
+    }
+
+    // Without options the window program beside it replaces the command (on the offscreen
+    // platform here).
     void noOptionStartsTheWindow() {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -232,13 +334,47 @@ private slots:
         process.setProcessEnvironment(environment);
         process.start(program(), {QStringLiteral("hello")});
         QVERIFY(process.waitForStarted(10000));
-        QVERIFY(!process.waitForFinished(1500));
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(maps.readAll().contains("libQt6Widgets"));
+        const QString exe = QStringLiteral("/proc/%1/exe").arg(process.processId());
+        QTRY_COMPARE(QFileInfo(exe).symLinkTarget(), m_dir->filePath(QStringLiteral("zarnovel-window")));
+        QVERIFY(!process.waitForFinished(500));
         process.kill();
         process.waitForFinished();
         QVERIFY(!m_service->waitForRequests(1, 10));
+    }
+
+    // Without a display and without the command-line mode, the command says so in one line and
+    // how to translate instead, rather than the window program aborting.
+    void noDisplayIsTold_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no arguments") << QStringList{};
+        QTest::newRow("a file name") << QStringList{"notes.txt"};
+    }
+    void noDisplayIsTold() {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(Run(arguments), 1);
+        QVERIFY2(m_err.startsWith("zarnovel: there is no display") && m_err.count('\n') == 1,
+                 m_err.constData());
+        QVERIFY2(m_err.contains("zarnovel --translate TEXT"), m_err.constData());
+        QCOMPARE(m_out, QByteArray());
+    }
+
+    // While the command line translates (the service stalls here) it has loaded Qt Core and no
+    // library of the windows: no plugin brought one in at run time.
+    void translatingLoadsNoGuiLibrary() {
+        m_service->enqueueStall();
+        QProcess process;
+        process.setProcessEnvironment(NoDisplay());
+        process.start(program(), {QStringLiteral("-t"), QStringLiteral("hello")});
+        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(m_service->waitForRequests(1, 10000));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray libraries = maps.readAll();
+        process.kill();
+        process.waitForFinished();
+        QVERIFY(libraries.contains("libQt6Core"));
+        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libxcb", "libGL", "libwayland"})
+            QVERIFY2(!libraries.contains(library), library);
     }
 
     // Built from the Qt Core part alone: not even a library that the linker could drop.
@@ -254,7 +390,14 @@ private slots:
 
     void withoutTheWindowProgram() {
         QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("zarnovel-window"))));
-        QCOMPARE(Run({}), 127);
+        QProcess process;
+        QProcessEnvironment environment = NoDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(program(), {});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 127);
+        m_err = process.readAllStandardError();
         QVERIFY2(m_err.startsWith("zarnovel: cannot start "), m_err.constData());
         QCOMPARE(Run({"-t", "hi"}), 0);
     }

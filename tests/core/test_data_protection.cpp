@@ -51,6 +51,8 @@ void TestDataProtection::roundTrip_data() {
     QTest::newRow("blanks and quotes") << " a \"b\" ";
     QTest::newRow("arabic") << QString::fromUtf8("\xD9\x83\xD9\x84\xD9\x85\xD8\xA9");
     QTest::newRow("long") << QString(500, u'x');
+    QTest::newRow("begins with U+FEFF") << QStringLiteral("\uFEFFpw");
+    QTest::newRow("only U+FEFF") << QStringLiteral("\uFEFF");
 }
 
 void TestDataProtection::roundTrip() {

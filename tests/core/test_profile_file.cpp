@@ -1,5 +1,6 @@
 #include "core/AppException.h"
 #include "core/ProfileFile.h"
+#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -7,6 +8,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -44,7 +48,11 @@ private slots:
     void folderInPlaceOfFile();
     void writableFileInReadOnlyFolderIsWrittenInPlace();
     void writeReplacesFileInOneStep();
+    void writeStringsIsWholeOrNothing_data();
     void writeStringsIsWholeOrNothing();
+    void newFileStoppedPartWayIsNotLeft();
+    void symbolicLinkIsWrittenThrough_data();
+    void symbolicLinkIsWrittenThrough();
     void utf16FileStaysUtf16_data();
     void utf16FileStaysUtf16();
     void damagedUtf16FileIsRefused();
@@ -376,18 +384,87 @@ void TestProfileFile::writeReplacesFileInOneStep() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
+void TestProfileFile::writeStringsIsWholeOrNothing_data() {
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replacing write") << false;
+    QTest::newRow("in-place write, the folder read-only") << true;
+}
+
+// The second write stops part-way at a file size limit, as on a full disk: the file stays byte
+// for byte as it was, and the error says where and why.
 void TestProfileFile::writeStringsIsWholeOrNothing() {
-    put("[Connection]\nAddress=old.lan\nPort=3128\n");
+    QFETCH(bool, inPlace);
+    put("[Connection]\nAddress=old.lan\nPort=3128\n[Other]\nKept=1\n");
+    if (inPlace)
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
     const QList<ProfileFile::Entry> entries{{"Connection", "Address", "new.lan"},
                                             {"Connection", "Port", "8080"},
                                             {"Connection", "UserName", "u"}};
     ProfileFile(path()).WriteStrings(entries);
-    QCOMPARE(contents(), QByteArray("[Connection]\nAddress=new.lan\nPort=8080\nUserName=u\n"));
+    QCOMPARE(contents(),
+             QByteArray("[Connection]\nAddress=new.lan\nPort=8080\nUserName=u\n[Other]\nKept=1\n"));
     const QByteArray before = contents();
-    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
-    QVERIFY_THROWS_EXCEPTION(AppException,
-                             ProfileFile(path()).WriteStrings({{"Connection", "Address", "third.lan"}}));
+    const ino_t inode = Inode(path());
+    const QStringList outcome = RunUnderFileSizeLimit(before.size() + 40, [this] {
+        try {
+            ProfileFile(path()).WriteStrings(
+                {{"Connection", "Address", "third.lan"}, {"Connection", "Password", QString(4000, u'p')}});
+            return QStringList{"written"};
+        } catch (const AppException& error) {
+            return QStringList{error.message(), error.reason()};
+        }
+    });
+    QCOMPARE(outcome, QStringList({"Unable to write to " + path(), QString::fromLocal8Bit(strerror(EFBIG))}));
     QCOMPARE(contents(), before);
+    QCOMPARE(Inode(path()), inode);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+// A new file that cannot be written whole is not there afterwards.
+void TestProfileFile::newFileStoppedPartWayIsNotLeft() {
+    const QStringList outcome = RunUnderFileSizeLimit(10, [this] {
+        try {
+            ProfileFile(path()).WriteString("Connection", "Address", "new.lan");
+            return QStringList{"written"};
+        } catch (const AppException& error) {
+            return QStringList{error.message(), error.reason()};
+        }
+    });
+    QCOMPARE(outcome, QStringList({"Unable to write to " + path(), QString::fromLocal8Bit(strerror(EFBIG))}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestProfileFile::symbolicLinkIsWrittenThrough_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("targetFolderReadOnly");
+    QTest::newRow("a link") << "../real/test.ini" << false;
+    QTest::newRow("a link into a read-only folder") << "../real/test.ini" << true;
+    QTest::newRow("a link to a link") << "second.ini" << true;
+}
+
+// The link stays a link; the file it points to gets the value, in place when its folder may not
+// be written (the link's folder may).
+void TestProfileFile::symbolicLinkIsWrittenThrough() {
+    QFETCH(QString, link);
+    QFETCH(bool, targetFolderReadOnly);
+    const QString real = m_dir->filePath("real");
+    const QString links = m_dir->filePath("links");
+    QVERIFY(QDir().mkpath(real) && QDir().mkpath(links));
+    put("[S]\nK=old\n", "real/test.ini");
+    QVERIFY(QFile::link("../real/test.ini", links + "/second.ini"));
+    QVERIFY(QFile::link(link, links + "/test.ini"));
+    const ino_t inode = Inode(real + "/test.ini");
+    if (targetFolderReadOnly)
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::ExeOwner));
+    ProfileFile(links + "/test.ini").WriteString("S", "K", "new");
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(QFileInfo(links + "/test.ini").symLinkTarget(),
+             QFileInfo(links + "/" + link).absoluteFilePath());
+    QCOMPARE(contents("real/test.ini"), QByteArray("[S]\nK=new\n"));
+    if (targetFolderReadOnly)
+        QCOMPARE(Inode(real + "/test.ini"), inode);
+    QCOMPARE(QDir(real).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+    QCOMPARE(QDir(links).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 void TestProfileFile::utf16FileStaysUtf16_data() {

@@ -3,7 +3,8 @@
 # menu entry and the AppStream metadata with their validators, then starts the installed program
 # under Xvfb as `nobody` (who cannot write the install folder), with HOME in a temporary folder,
 # clicks the other translation direction and checks that the settings file lands in that user's
-# configuration folder and that no error box ("Unable to write to ...") came up.
+# configuration folder and that no error box ("Unable to write to ...") came up; the same as root,
+# who may write the install folder but must not get its settings there.
 # With a second argument, the program already installed under that root folder (/ for the
 # Debian package) is checked instead.
 set -euo pipefail
@@ -34,12 +35,14 @@ home="$work/home"
 mkdir -p "$home"
 chown nobody:nogroup "$home"
 
-# click_other_direction <program> <windows file>: starts the program as nobody under Xvfb, clicks
-# "Translate Arabic to English" and lists the program's windows shown afterwards (an error box
-# has the program's title too).
+# click_other_direction <program> <windows file> [root]: starts the program as nobody (or, with
+# "root", as root with the home folder $roothome) under Xvfb, clicks "Translate Arabic to English"
+# and lists the program's windows shown afterwards (an error box has the program's title too).
 click_other_direction() {
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR="$home" XDG_RUNTIME_DIR="$home" \
+    local as=(setpriv --reuid=nobody --regid=nogroup --clear-groups) user_home=$home
+    [ "${3:-}" != root ] || { as=(); user_home=$roothome; }
+    "${as[@]}" \
+        env -i HOME="$user_home" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR="$user_home" XDG_RUNTIME_DIR="$user_home" \
         xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
             set -euo pipefail
             "$0" & program=$!
@@ -62,6 +65,15 @@ settings="$home/.config/Zarnovel/Zarnovel.ini"
 grep -q '^Direction=1' "$settings" || fail "the click was not stored: $(cat "$settings")"
 [ ! -e "$root/usr/bin/Zarnovel.ini" ] || fail "a settings file beside the installed program"
 
+# Root may write the install folder, yet its settings are its own too: nothing lands beside the
+# program, where every user would read them.
+roothome="$work/roothome"
+mkdir -p "$roothome"
+chmod 700 "$roothome"
+click_other_direction "$root/usr/bin/zarnovel" "$roothome/windows" root
+grep -q '^Direction=1' "$roothome/.config/Zarnovel/Zarnovel.ini" || fail "root's click was not stored in its home"
+[ ! -e "$root/usr/bin/Zarnovel.ini" ] || fail "root's run put a settings file beside the installed program"
+
 # A portable copy in a folder that nobody may not write, with a settings file beside it that
 # nobody may write: the settings stay beside the program, written in place.
 portable="$work/portable"
@@ -75,4 +87,4 @@ click_other_direction "$portable/zarnovel" "$home/windows"
 [ "$(cat "$portable/Zarnovel.ini")" = "$(printf '[General]\r\nDirection=1\r\nAutoCopy=1\r')" ] ||
     fail "the portable settings file reads: $(cat -A "$portable/Zarnovel.ini")"
 [ ! -e "$settings" ] || fail "a portable copy wrote into the configuration folder"
-echo "installed program: settings in ~/.config/Zarnovel, portable copy keeps its own, no error box"
+echo "installed program: settings in ~/.config/Zarnovel (root's too), portable copy keeps its own, no error box"

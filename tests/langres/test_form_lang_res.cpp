@@ -7,6 +7,7 @@
 #include "platform/DataModule.h"
 #include "platform/Frame.h"
 #include "platform/ListView.h"
+#include "support/ChildProcess.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -641,6 +644,40 @@ private slots:
         QCOMPARE(form.PageControl1->tabText(0), QStringLiteral("Allgemein"));
         QCOMPARE(form.chkAutoPaste->text(), QStringLiteral("Auto paste from clipboard in source language."));
         QVERIFY(res->Active());
+    }
+
+    void writeStoppedPartWayLeavesTheFile_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("replacing write") << false;
+        QTest::newRow("in-place write, the folder read-only") << true;
+    }
+
+    // The pass's first write stops part-way at a file size limit, as on a full disk: the language
+    // file stays byte for byte as it was, and the error names it and the cause.
+    void writeStoppedPartWayLeavesTheFile() {
+        QFETCH(bool, inPlace);
+        LangFiles files;
+        const QByteArray before("[TfrmOptions]\ntsGeneral_Caption=Allgemein\n");
+        files.write(QString::fromUtf8(before));
+        const QString folder = QFileInfo(files.path()).path();
+        if (inPlace)
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        TfrmOptions form;
+        auto* res = AddOptionsComponent(&form, files.relativeName());
+        const QStringList outcome = RunUnderFileSizeLimit(before.size() + 8, [res] {
+            try {
+                res->setActive(true);
+                return QStringList{"written"};
+            } catch (const AppException& error) {
+                return QStringList{error.message(), error.reason()};
+            }
+        });
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(outcome,
+                 QStringList({"Unable to write to " + Application::ExeFolder() + files.relativeName(),
+                              QString::fromLocal8Bit(strerror(EFBIG))}));
+        QCOMPARE(files.read().toUtf8(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"English.ini"});
     }
 };
 

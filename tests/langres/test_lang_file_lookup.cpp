@@ -1,10 +1,16 @@
 #include "langres/LangFileLookup.h"
-#include "platform/Application.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+
+namespace {
+const char FindArgument[] = "--find-language-file";
+}
 
 // A bare language file name is found beside the program first, then in the installed data
 // folders; the folders are temporary ones here.
@@ -15,8 +21,8 @@ private slots:
     void init();
     void findIn_data();
     void findIn();
-    void dataFoldersFollowInstallPrefixAndXdg();
-    void findUsesXdgDataFolders();
+    void installedCopyFindsItsFile_data();
+    void installedCopyFindsItsFile();
 
 private:
     QString folder(const QString& name) const { return m_dir->filePath(name) + QLatin1Char('/'); }
@@ -66,21 +72,51 @@ void TestLangFileLookup::findIn() {
              folder(found) + name);
 }
 
-void TestLangFileLookup::dataFoldersFollowInstallPrefixAndXdg() {
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir->filePath("share2")));
-    const QStringList folders = LangFileLookup::DataFolders();
-    const QString prefixData = QDir::cleanPath(Application::ExeFolder() + "../share/zarnovel") + "/";
-    QCOMPARE(folders.first(), prefixData);
-    QVERIFY(folders.contains(folder("share2") + "zarnovel/"));
+void TestLangFileLookup::installedCopyFindsItsFile_data() {
+    QTest::addColumn<QStringList>("present"); // folders below the temporary one that hold the file
+    QTest::addColumn<QString>("found");
+    QTest::newRow("the install prefix's data folder")
+        << QStringList{"usr/share/zarnovel"} << "usr/share/zarnovel";
+    QTest::newRow("beside the program before the data folder")
+        << QStringList{"usr/bin", "usr/share/zarnovel"} << "usr/bin";
+    QTest::newRow("the prefix before the XDG data folders")
+        << QStringList{"share2/zarnovel", "usr/share/zarnovel"} << "usr/share/zarnovel";
+    QTest::newRow("an XDG data folder") << QStringList{"share2/zarnovel"} << "share2/zarnovel";
+    QTest::newRow("found nowhere: beside the program") << QStringList{} << "usr/bin";
 }
 
-void TestLangFileLookup::findUsesXdgDataFolders() {
-    QVERIFY(QDir(m_dir->path()).mkpath("share2/zarnovel"));
-    put(folder("share2") + "zarnovel/Lookup-test.ini");
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir->filePath("share2")));
-    QCOMPARE(LangFileLookup::Find("Lookup-test.ini"), folder("share2") + "zarnovel/Lookup-test.ini");
-    QCOMPARE(LangFileLookup::Find("Missing-test.ini"), Application::ExeFolder() + "Missing-test.ini");
+// A copy of this program installed as <prefix>/bin/lookup looks the file up: where it is found
+// is spelled out from the install layout, not computed as the lookup computes it.
+void TestLangFileLookup::installedCopyFindsItsFile() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, found);
+    const QString root = QFileInfo(m_dir->path()).canonicalFilePath();
+    QVERIFY(QDir(root).mkpath("usr/bin"));
+    for (const QString& where : present) {
+        QVERIFY(QDir(root).mkpath(where));
+        put(root + "/" + where + "/Lookup-test.ini");
+    }
+    const QString copy = root + "/usr/bin/lookup";
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_DIRS", root + "/share2");
+    process.setProcessEnvironment(environment);
+    process.start(copy, {QString::fromLatin1(FindArgument), "Lookup-test.ini"});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), root + "/" + found + "/Lookup-test.ini\n");
 }
 
-QTEST_GUILESS_MAIN(TestLangFileLookup)
+// With FindArgument and a name, the program prints where the lookup finds that name, as the
+// installed copies of installedCopyFindsItsFile do.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], FindArgument) == 0) {
+        std::printf("%s\n", qPrintable(LangFileLookup::Find(QString::fromLocal8Bit(argv[2]))));
+        return 0;
+    }
+    TestLangFileLookup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_lang_file_lookup.moc"

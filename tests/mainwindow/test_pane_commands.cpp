@@ -485,7 +485,7 @@ private slots:
         QVERIFY(pages >= 1);
     }
 
-    // While the source pane loads it answers "BUSY", and the commands pass that on as its text.
+    // While the source pane loads it answers "BUSY", and copy passes that on as its text.
     void busySourcePane() {
         Start();
         const QString fifo = Path(QStringLiteral("fifo"));
@@ -495,8 +495,6 @@ private slots:
         QVERIFY(m_source->LoadFromFile(fifo));
         Click(QStringLiteral("btnCopy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), "BUSY");
-        Click(QStringLiteral("btnSwap"));
-        QCOMPARE(m_result->GetBodyText(), "BUSY");
         Click(QStringLiteral("btnPaste"));
         QVERIFY(m_source->IsBusy());
         // A writer that opens and closes ends the load with an empty file.
@@ -505,6 +503,34 @@ private slots:
         ::close(writer);
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_source->GetBodyText(), QString());
+    }
+
+    // A swap while a pane still loads a file does nothing: the other pane's text (a translation)
+    // is not replaced by the busy text, and the file's text arrives where it was loaded.
+    void swapWhileAPaneLoadsDoesNothing_data() {
+        QTest::addColumn<QString>("loading");
+        QTest::newRow("the source pane loads") << "E1";
+        QTest::newRow("the result pane loads") << "e2";
+    }
+    void swapWhileAPaneLoadsDoesNothing() {
+        QFETCH(QString, loading);
+        Start();
+        const QString fifo = Path(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        RichTextPane* busy = Pane(loading);
+        RichTextPane* other = busy == m_source ? m_result : m_source;
+        other->SetBodyText(QStringLiteral("the translation"));
+        QSignalSpy finished(busy, &RichTextPane::loadFinished);
+        QVERIFY(busy->LoadFromFile(fifo));
+        Click(QStringLiteral("btnSwap"));
+        QCOMPARE(other->GetBodyText(), "the translation");
+        const int writer = OpenFifoWriter(fifo);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, "loaded text", 11), 11);
+        ::close(writer);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(busy->GetBodyText(), "loaded text");
+        QCOMPARE(other->GetBodyText(), "the translation");
     }
 
     void timeOutShowsMessage_data() {

@@ -6,13 +6,21 @@
 
 #include <QClipboard>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+const char ThreadLimitArgument[] = "--as-nobody-without-new-threads";
+constexpr uid_t NobodyId = 65534;
+} // namespace
 
 // The translate command end to end: the real window reaches the stand-in service through the
 // proxy of its settings file, as a user behind a proxy would.
@@ -273,6 +281,23 @@ private slots:
         QVERIFY(!m_result->FindNextText());
     }
 
+    // The system refuses the worker thread for real: a copy of this program runs as nobody with
+    // a process limit that allows no new thread (see ThreadLimitChild).
+    void threadThatCannotStartGivesTheWindowBack() {
+        QTemporaryDir home;
+        QVERIFY(::chown(QFile::encodeName(home.path()).constData(), NobodyId, NobodyId) == 0);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ThreadLimitArgument)});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : ThreadLimitChild::windowIsGivenBack()"), output.constData());
+    }
+
     void resultIsDrawnOnce() {
         Start(0, false);
         m_service->enqueueTranslation(QStringLiteral("x\\u003d1"));
@@ -288,5 +313,65 @@ private slots:
     }
 };
 
-ZN_APPLICATION_TEST_MAIN(TestTranslate)
+// Run by threadThatCannotStartGivesTheWindowBack in a process of its own, as nobody: a limit of one
+// process for that user, set while the window waits for the click, makes the system refuse every
+// new thread.
+class ThreadLimitChild : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowIsGivenBack() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ini = dir.filePath(QStringLiteral("Zarnovel.ini"));
+        // Nothing listens on port 1: a translation that does start ends at once.
+        QVERIFY(WriteFile(ini, "[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=1\n"));
+        const auto form = ShowMainWindow(ini);
+        QApplication::setActiveWindow(form.get());
+        auto* source = Find<RichTextPane>(form.get(), "E1");
+        auto* result = Find<RichTextPane>(form.get(), "e2");
+        auto* button = Find<QPushButton>(form.get(), "btnTranslate");
+        source->SetBodyText(QStringLiteral("hello"));
+
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NPROC, &saved), 0);
+        rlimit none = saved;
+        none.rlim_cur = 1;
+        QCOMPARE(::setrlimit(RLIMIT_NPROC, &none), 0);
+        QStringList box;
+        AnswerNextBox(&box);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(::setrlimit(RLIMIT_NPROC, &saved), 0);
+
+        QCOMPARE(button->text(), QStringLiteral("&Translate"));
+        QVERIFY(!form->IsTranslating());
+        QVERIFY2(result->GetBodyText().startsWith("Translation could not start.\r\n"),
+                 qPrintable(result->GetBodyText()));
+        QCOMPARE(box, QStringList());
+        source->setFocus();
+        QTest::keyClick(source, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(source, QStringLiteral(" again"));
+        QCOMPARE(source->GetBodyText(), QStringLiteral("hello again"));
+        // Threads can start again: so can a translation.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(form->IsTranslating());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsTranslating(), 30000);
+        QVERIFY(!result->GetBodyText().startsWith("Translation could not start."));
+    }
+};
+
+int main(int argc, char** argv) {
+    const bool child = argc > 1 && qstrcmp(argv[1], ThreadLimitArgument) == 0;
+    if (child && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+        return 3;
+    Application app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    if (child) {
+        ThreadLimitChild test;
+        return QTest::qExec(&test, 1, argv);
+    }
+    TestTranslate test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_translate.moc"

@@ -63,6 +63,9 @@ private slots:
     void closeSavesInOrder();
     void manualProxyNeedsAddressAndPort_data();
     void manualProxyNeedsAddressAndPort();
+    void portOutsideOneTo65535IsRefused_data();
+    void portOutsideOneTo65535IsRefused();
+    void firstSaveMakesTheSettingsFolder();
     void defaultThenClose();
     void typedAddressKeptBesideNoProxy();
     void translatorAndLanguageOnEverySave();
@@ -79,6 +82,7 @@ private slots:
     void languageFileGivesCaptions();
     void shippedLanguageFileHoldsTheDialogsKeys();
     void languageChangeSavesAndRepointsComponents();
+    void languageChangeKeepsTooLongPlainPassword();
     void executeRunsModallyOverMainForm();
     void executeShowsAfterCloseError();
 
@@ -294,6 +298,52 @@ void TestOptionsDialog::manualProxyNeedsAddressAndPort() {
     QCOMPARE(contents(), before);
 }
 
+void TestOptionsDialog::portOutsideOneTo65535IsRefused_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("83616") << "83616" << false;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("65536 in hexadecimal") << "$10000" << false;
+    QTest::newRow("-8080") << "-8080" << false;
+    QTest::newRow("65535") << "65535" << true;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("no number is saved as before") << "80a" << true;
+}
+
+// A number that no port can have is refused with a word; 83616 would otherwise reach port 18080.
+void TestOptionsDialog::portOutsideOneTo65535IsRefused() {
+    QFETCH(QString, port);
+    QFETCH(bool, accepted);
+    const auto dialog = showDialog();
+    fillProxy(*dialog, QStringLiteral("host"), port);
+    child<QTabWidget>(*dialog, "PageControl1")->setCurrentIndex(0);
+    QStringList box;
+    if (!accepted)
+        AnswerNextBox(&box);
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(dialog->isVisible(), !accepted);
+    if (accepted) {
+        QCOMPARE(IniGetString(m_ini, "Connection", "Port"), port);
+        return;
+    }
+    QCOMPARE(box, QStringList({"Zarnovel", "The port must be a number from 1 to 65535."}));
+    QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("edtPort"));
+    QVERIFY(!QFile::exists(m_ini));
+}
+
+// A new user of the installed program has no configuration folder yet: OK makes it.
+void TestOptionsDialog::firstSaveMakesTheSettingsFolder() {
+    m_ini = m_dir->filePath(QStringLiteral("config/Zarnovel/Zarnovel.ini"));
+    const auto dialog = showDialog();
+    child<QCheckBox>(*dialog, "chkAutoCopy")->click();
+    QStringList box;
+    AnswerNextBox(&box);
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(box, QStringList());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(IniGetString(m_ini, "General", "AutoCopy"), QStringLiteral("1"));
+}
+
 void TestOptionsDialog::defaultThenClose() {
     put("[General]\nAutoPaste=1\nAutoCopy=1\n[Connection]\nNoProxy=0\nAddress=host\nPort=81\nUserName=u\n"
         "Password=pw\n");
@@ -342,6 +392,7 @@ void TestOptionsDialog::passwordRoundTrip_data() {
     QTest::newRow("blanks at both ends") << "  pass word ";
     QTest::newRow("quotes and equals") << "\"a=b\"";
     QTest::newRow("Arabic") << QStringLiteral("\u0643\u0644\u0645\u0629");
+    QTest::newRow("begins with U+FEFF") << QStringLiteral("\uFEFFsecret");
 }
 
 void TestOptionsDialog::passwordRoundTrip() {
@@ -577,6 +628,23 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
     QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);
     QVERIFY(dialog->isVisible());
+}
+
+// A plain password of an earlier version that is too long to be stored protected is not cut by
+// the save of a language change: that save is refused and says why.
+void TestOptionsDialog::languageChangeKeepsTooLongPlainPassword() {
+    const QByteArray before =
+        "[Connection]\nNoProxy=0\nAddress=host\nPort=81\nPassword=" + QByteArray(1500, 'k') + "\n";
+    put(before);
+    const auto dialog = showDialog();
+    QStringList box;
+    AnswerNextBox(&box);
+    emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
+    QCOMPARE(box.size(), 2);
+    QVERIFY2(box.last().contains("too long"), qPrintable(box.last()));
+    QVERIFY(!box.last().contains("kkkk"));
+    QCOMPARE(contents(), before);
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QString(1500, u'k'));
 }
 
 void TestOptionsDialog::executeRunsModallyOverMainForm() {

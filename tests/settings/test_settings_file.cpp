@@ -2,6 +2,7 @@
 #include "core/DataProtection.h"
 #include "settings/IniAccess.h"
 #include "settings/SettingsFile.h"
+#include "support/ChildProcess.h"
 #include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 
@@ -9,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -38,8 +42,10 @@ private slots:
     void directionWriteChangesOnlyDirection();
     void passwordFitsUpToTheValueLimit_data();
     void passwordFitsUpToTheValueLimit();
+    void keptPlainPasswordTooLongIsNotLost();
     void defaultPath_data();
     void defaultPath();
+    void firstWriteMakesTheFolder_data();
     void firstWriteMakesTheFolder();
 
 private:
@@ -202,6 +208,8 @@ void TestSettingsFile::appliesPort_data() {
     QTest::newRow("X1F90") << "X1F90" << 8080;
     QTest::newRow("0x1F90") << "0x1F90" << 8080;
     QTest::newRow("0X1F90") << "0X1F90" << 8080;
+    QTest::newRow("lowest port") << "1" << 1;
+    QTest::newRow("highest port") << "65535" << 65535;
 }
 
 void TestSettingsFile::appliesPort() {
@@ -222,16 +230,24 @@ void TestSettingsFile::appliesPort() {
 
 void TestSettingsFile::badPortLeavesClient_data() {
     QTest::addColumn<QString>("port");
-    QTest::newRow("80a") << "80a";
-    QTest::newRow("empty") << "";
-    QTest::newRow("trailing blank") << "8080 ";
-    QTest::newRow("beyond 32 bits") << "4294967296";
-    QTest::newRow("prefix without digits") << "0x";
-    QTest::newRow("prefix before sign") << "$-1";
+    QTest::addColumn<QString>("message");
+    const QString noInteger = QStringLiteral("is not a valid integer value");
+    const QString noPort = QStringLiteral("is not a port number from 1 to 65535");
+    QTest::newRow("80a") << "80a" << noInteger;
+    QTest::newRow("empty") << "" << noInteger;
+    QTest::newRow("trailing blank") << "8080 " << noInteger;
+    QTest::newRow("beyond 32 bits") << "4294967296" << noInteger;
+    QTest::newRow("prefix without digits") << "0x" << noInteger;
+    QTest::newRow("prefix before sign") << "$-1" << noInteger;
+    QTest::newRow("0") << "0" << noPort;
+    QTest::newRow("65536") << "65536" << noPort;
+    QTest::newRow("83616, which is 18080 in 16 bits") << "83616" << noPort;
+    QTest::newRow("-1") << "-1" << noPort;
 }
 
 void TestSettingsFile::badPortLeavesClient() {
     QFETCH(QString, port);
+    QFETCH(QString, message);
     HttpClient http;
     http.Proxy = {"old.lan", 3128, "old", "oldpw"};
     TParams params;
@@ -242,7 +258,7 @@ void TestSettingsFile::badPortLeavesClient() {
         SettingsFile::ApplyProxy(params, http);
         QFAIL("the port was accepted");
     } catch (const AppException& error) {
-        QCOMPARE(error.message(), "'" + port + "' is not a valid integer value");
+        QCOMPARE(error.message(), "'" + port + "' " + message);
     }
     QCOMPARE(http.Proxy.Server, QStringLiteral("old.lan"));
     QCOMPARE(http.Proxy.Port, 3128);
@@ -267,6 +283,7 @@ void TestSettingsFile::saveIsWholeOrNothing_data() {
     QTest::newRow("read-only file") << "read-only";
     QTest::newRow("folder where the file should be") << "folder";
     QTest::newRow("password key cannot be read") << "key";
+    QTest::newRow("the disk fills part-way") << "limit";
 }
 
 // The earlier save's proxy stays whole: no address of this save beside the last one's port.
@@ -281,7 +298,7 @@ void TestSettingsFile::saveIsWholeOrNothing() {
     SettingsFile(m_ini).SaveOptions(earlier);
     const QByteArray before = contents();
     SettingsFile::Options next = earlier;
-    next.Address = "new.lan";
+    next.Address = "a-longer-name-for-the-new-proxy.lan";
     next.Port = "8080";
     next.NewPassword = "new pw";
     const QString file = failure == "folder" ? m_dir->filePath("Folder.ini") : m_ini;
@@ -294,7 +311,20 @@ void TestSettingsFile::saveIsWholeOrNothing() {
         QVERIFY(key.open(QIODevice::WriteOnly));
         key.write("damaged");
     }
-    QVERIFY_THROWS_EXCEPTION(AppException, SettingsFile(file).SaveOptions(next));
+    if (failure == "limit") {
+        const QStringList outcome = RunUnderFileSizeLimit(before.size() + 10, [&] {
+            try {
+                SettingsFile(file).SaveOptions(next);
+                return QStringList{"saved"};
+            } catch (const AppException& error) {
+                return QStringList{error.message(), error.reason()};
+            }
+        });
+        QCOMPARE(outcome,
+                 QStringList({"Unable to write to " + m_ini, QString::fromLocal8Bit(strerror(EFBIG))}));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(AppException, SettingsFile(file).SaveOptions(next));
+    }
     QCOMPARE(contents(), before);
     QVERIFY(QFileInfo(m_ini).isFile());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
@@ -350,33 +380,59 @@ void TestSettingsFile::passwordFitsUpToTheValueLimit_data() {
     QTest::newRow("1491 letters") << QString(1491, u'a') << false;
     QTest::newRow("745 Arabic letters") << QString(745, QChar(0x0643)) << true;
     QTest::newRow("746 Arabic letters") << QString(746, QChar(0x0643)) << false;
-    QTest::newRow("1500 letters, which would read back empty") << QString(1500, u'a') << false;
+    QTest::newRow("1500 letters, refused rather than cut") << QString(1500, u'a') << false;
 }
 
-// What fits is stored and reads back whole; what does not is refused by the options dialog.
+// What fits is stored and reads back whole; what does not is refused, and the file keeps what it
+// held.
 void TestSettingsFile::passwordFitsUpToTheValueLimit() {
     QFETCH(QString, password);
     QFETCH(bool, fits);
     QCOMPARE(SettingsFile::PasswordFits(password), fits);
+    put("[Connection]\nPassword=earlier\n");
     SettingsFile::Options options;
     options.NewPassword = password;
-    SettingsFile(m_ini).SaveOptions(options);
-    if (fits)
+    if (fits) {
+        SettingsFile(m_ini).SaveOptions(options);
         QCOMPARE(SettingsFile(m_ini).Load().Password, password);
-    if (password.size() == 1500)
-        QCOMPARE(SettingsFile(m_ini).Load().Password, QString());
+        return;
+    }
+    try {
+        SettingsFile(m_ini).SaveOptions(options);
+        QFAIL("the password was saved");
+    } catch (const AppException& error) {
+        QCOMPARE(error.message(), "Unable to write to " + m_ini);
+        QVERIFY2(error.reason().contains("too long"), qPrintable(error.reason()));
+    }
+    QCOMPARE(contents(), QByteArray("[Connection]\nPassword=earlier\n"));
+}
+
+// A plain password of an earlier version whose protected form would not fit is never cut: a save
+// that keeps it is refused, and it reads back whole.
+void TestSettingsFile::keptPlainPasswordTooLongIsNotLost() {
+    const QByteArray before = "[Connection]\nNoProxy=0\nPassword=" + QByteArray(1500, 'k') + "\n";
+    put(before);
+    try {
+        SettingsFile(m_ini).SaveOptions({});
+        QFAIL("the password was saved");
+    } catch (const AppException& error) {
+        QVERIFY2(error.reason().contains("too long"), qPrintable(error.reason()));
+    }
+    QCOMPARE(contents(), before);
+    QCOMPARE(SettingsFile(m_ini).Load().Password, QString(1500, u'k'));
 }
 
 void TestSettingsFile::defaultPath_data() {
     QTest::addColumn<bool>("fileBeside");
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<bool>("beside");
-    QTest::newRow("portable copy in a writable folder") << false << true << true;
-    QTest::newRow("settings file beside a read-only program") << true << false << true;
+    QTest::newRow("portable copy: a settings file beside the program") << true << true << true;
+    QTest::newRow("portable copy in a folder that may not be written") << true << false << true;
     QTest::newRow("installed program, no settings file beside it") << false << false << false;
+    QTest::newRow("a program folder that may be written, as /usr/bin by root") << false << true << false;
 }
 
-// A folder without write bits counts as read-only also for root (see ProfileFile::MayWrite).
+// Only a settings file beside the program makes a portable copy.
 void TestSettingsFile::defaultPath() {
     QFETCH(bool, fileBeside);
     QFETCH(bool, folderWritable);
@@ -395,10 +451,40 @@ void TestSettingsFile::defaultPath() {
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
+void TestSettingsFile::firstWriteMakesTheFolder_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("SaveOptions") << "SaveOptions"
+                                 << "NoProxy";
+    QTest::newRow("SaveDirection") << "SaveDirection"
+                                   << "Direction";
+    QTest::newRow("IniPutString") << "IniPutString"
+                                  << "Address";
+    QTest::newRow("IniPutBool") << "IniPutBool"
+                                << "AutoCopy";
+    QTest::newRow("IniPutInteger") << "IniPutInteger"
+                                   << "Direction";
+}
+
+// A new user has no configuration folder yet: whichever write comes first makes it.
 void TestSettingsFile::firstWriteMakesTheFolder() {
+    QFETCH(QString, writer);
+    QFETCH(QString, key);
     const QString file = m_dir->filePath("config/Zarnovel/Zarnovel.ini");
-    SettingsFile(file).SaveDirection(TranslationDirection::ArabicToEnglish);
-    QCOMPARE(SettingsFile(file).Load().Direction, TranslationDirection::ArabicToEnglish);
+    const SettingsFile settings(file);
+    if (writer == "SaveOptions")
+        settings.SaveOptions({});
+    else if (writer == "SaveDirection")
+        settings.SaveDirection(TranslationDirection::ArabicToEnglish);
+    else if (writer == "IniPutString")
+        IniPutString(file, "Connection", key, "proxy.lan");
+    else if (writer == "IniPutBool")
+        IniPutBool(file, "General", key, true);
+    else
+        IniPutInteger(file, "General", key, 1);
+    const QString section = writer == "IniPutString" || key == "NoProxy" ? "Connection" : "General";
+    QCOMPARE(IniGetString(file, section, key),
+             writer == "IniPutString" ? QStringLiteral("proxy.lan") : QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -168,5 +169,10 @@ int CommandLine::Run(int argc, char** argv) {
         parser.showVersion();
     if (!parser.isSet(QStringLiteral("translate")))
         return fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
-    return translate(parser, argc, argv);
+    // The translation fails on its own when memory runs out; writing a large one out may too.
+    try {
+        return translate(parser, argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(Failed, QStringLiteral("not enough memory for the translation."));
+    }
 }

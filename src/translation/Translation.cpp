@@ -33,21 +33,12 @@ QString TranslationOutcome::ShownText() const {
     }
 }
 
-TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+namespace {
+
+TranslationOutcome translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     PrepareRequest(http);
-    QByteArray body;
-    try {
-        body = SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, cancel);
-    } catch (const HttpError& error) {
-        return failed(error);
-    } catch (const std::bad_alloc&) {
-        return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
-    } catch (const std::exception& error) {
-        return failed(ResultParser::ParseError,
-                      QStringLiteral("The exchange failed: %1 (%2)")
-                          .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
-    }
+    QByteArray body = SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, cancel);
     const QString where = http.Destination(service);
     if (body == ResultParser::ConnectionClosedAnswer)
         return failed(ResultParser::ConnectionClosedError,
@@ -56,6 +47,27 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
     if (!ParseAnswerBody(std::move(body), text))
         return failed(ResultParser::ParseError, NoTranslationCause(where));
     return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString()};
+}
+
+} // namespace
+
+TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                             const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
+    try {
+        return translate(http, sourceText, sourceCode, targetCode, cancel, service);
+    } catch (const HttpError& error) {
+        return failed(error);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    } catch (const std::exception& error) {
+        return failed(ResultParser::ParseError,
+                      QStringLiteral("The translation failed: %1 (%2)")
+                          .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
+    }
+}
+
+TranslationOutcome OutOfMemory() {
+    return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
 }
 
 QString UnescapeSequences(QString text) {

@@ -67,6 +67,13 @@ QByteArray firstLine(const beast::flat_buffer& buffer) {
     return line;
 }
 
+// The body held whole, reserved up front when its length is announced.
+struct CollectedBody : AnswerSink {
+    QByteArray bytes;
+    void Expect(qint64 length) override { bytes.reserve(length); }
+    void Add(const char* data, qsizetype size) override { bytes.append(data, size); }
+};
+
 } // namespace
 
 // The exchange runs the socket's asynchronous operations one at a time on its own io_context,
@@ -82,13 +89,13 @@ struct HttpClient::Private {
     Clock::time_point exchangeDeadline;
     milliseconds exchangeLimit{};
 
-    QByteArray exchange(const HttpClient& client, const QUrl& server,
-                        const http::request<http::string_body>& req, CancelFlag* cancel);
+    void exchange(const HttpClient& client, const QUrl& server, const http::request<http::string_body>& req,
+                  AnswerSink& sink, CancelFlag* cancel);
     http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
                                            const QByteArray& target, const QByteArray& body) const;
     void connect(const QString& host, int port, milliseconds limit);
     void write(const http::request<http::string_body>& req, milliseconds limit);
-    QByteArray readAnswer(const HttpClient& client, const QUrl& server);
+    void readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink);
     void readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit);
     void readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer, std::size_t& budget,
                   const HttpClient& client);
@@ -307,8 +314,9 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
     return req;
 }
 
-QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
-                                         const http::request<http::string_body>& req, CancelFlag* cancel) {
+void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
+                                   const http::request<http::string_body>& req, AnswerSink& sink,
+                                   CancelFlag* cancel) {
     // A cancel posted at the very end of the last exchange must not stop this one.
     io.restart();
     io.poll();
@@ -331,11 +339,10 @@ QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& s
         else
             connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
         write(req, client.ReadTimeout);
-        QByteArray body = readAnswer(client, server);
+        readAnswer(client, server, sink);
         error_code ignored;
         socket.shutdown(tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
-        return body;
     } catch (...) {
         error_code ignored;
         socket.close(ignored);
@@ -343,7 +350,7 @@ QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& s
     }
 }
 
-QByteArray HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server) {
+void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink) {
     const milliseconds limit = client.ReadTimeout;
     beast::flat_buffer buffer;
     std::size_t budget = HttpClient::MaxHeaderBytes;
@@ -373,8 +380,8 @@ QByteArray HttpClient::Private::readAnswer(const HttpClient& client, const QUrl&
     const auto length = parser->content_length();
     if (length && *length > std::uint64_t(client.MaxAnswerBytes))
         throw bodyTooLarge(client.MaxAnswerBytes);
+    parser->get().body() = &sink;
     readBody(*parser, buffer, budget, client);
-    return std::move(parser->get().body());
 }
 
 // Feeds the parser what arrives until the answer is complete. Chunk extensions are taken from the
@@ -445,18 +452,31 @@ QByteArray HttpClient::Get(const QUrl& url, CancelFlag* cancel) {
 }
 
 QByteArray HttpClient::Get(const QUrl& server, const QByteArray& target, CancelFlag* cancel) {
+    CollectedBody body;
+    Get(server, target, body, cancel);
+    return std::move(body.bytes);
+}
+
+QByteArray HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel) {
+    CollectedBody body;
+    Post(url, formLines, body, cancel);
+    return std::move(body.bytes);
+}
+
+void HttpClient::Get(const QUrl& server, const QByteArray& target, AnswerSink& sink, CancelFlag* cancel) {
     // Cookies apply by path, so they are matched against the address with the target's path.
     QUrl url = server;
     const qsizetype query = target.indexOf('?');
     url.setPath(QString::fromLatin1(query < 0 ? target : target.left(query)), QUrl::TolerantMode);
-    return d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}), cancel);
+    d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}), sink, cancel);
 }
 
-QByteArray HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel) {
+void HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, AnswerSink& sink,
+                      CancelFlag* cancel) {
     QByteArray body;
     for (const QByteArray& line : formLines)
         body += line + '&';
-    return d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), cancel);
+    d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), sink, cancel);
 }
 
 QNetworkCookieJar& HttpClient::Cookies() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+class AnswerSink;
 class CancelFlag;
 class QNetworkCookieJar;
 
@@ -110,6 +111,10 @@ public:
     QByteArray Get(const QUrl& server, const QByteArray& target, CancelFlag* cancel = nullptr);
     // The body is the lines joined in order, each followed by "&".
     QByteArray Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel = nullptr);
+    // The same, handing the body to the sink piece by piece as it arrives instead of keeping it.
+    void Get(const QUrl& server, const QByteArray& target, AnswerSink& sink, CancelFlag* cancel = nullptr);
+    void Post(const QUrl& url, const QList<QByteArray>& formLines, AnswerSink& sink,
+              CancelFlag* cancel = nullptr);
 
     // Where an exchange with this server goes, for messages: "host:port" or "the proxy
     // host:port"; never a user name or password.

@@ -1,5 +1,6 @@
 #include "translation/Translation.h"
 
+#include "translation/AnswerReader.h"
 #include "translation/FailureCause.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
@@ -38,13 +39,16 @@ namespace {
 TranslationOutcome translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     PrepareRequest(http);
-    QByteArray body = SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, cancel);
+    // The answer is read as it arrives, so that its body and its text are never held together.
+    AnswerReader answer;
+    SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, answer, cancel);
     const QString where = http.Destination(service);
-    if (body == ResultParser::ConnectionClosedAnswer)
+    if (answer.IsConnectionClosedAnswer())
         return failed(ResultParser::ConnectionClosedError,
-                      QStringLiteral("The answer from %1 says: %2").arg(where, QLatin1String(body)));
+                      QStringLiteral("The answer from %1 says: %2")
+                          .arg(where, QLatin1String(ResultParser::ConnectionClosedAnswer)));
     QString text;
-    if (!ParseAnswerBody(std::move(body), text))
+    if (!answer.Finish(text))
         return failed(ResultParser::ParseError, NoTranslationCause(where));
     return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString()};
 }

@@ -14,11 +14,16 @@ namespace {
 
 constexpr char ChildOption[] = "--translate-under-memory-limit";
 
+constexpr char AnswerHead[] = R"({"sentences":[{"trans":")";
+constexpr char AnswerTail[] = R"("}]})";
+
+qsizetype wordsIn(const QByteArray& word, qsizetype size) {
+    return (size - qsizetype(sizeof AnswerHead + sizeof AnswerTail - 2)) / word.size();
+}
+
 // An answer of the service's shape whose text is `word` again and again, `size` bytes in all.
 QByteArray largeAnswer(const QByteArray& word, qsizetype size) {
-    const QByteArray head = R"({"sentences":[{"trans":")";
-    const QByteArray tail = R"("}]})";
-    const QByteArray body = head + word.repeated((size - head.size() - tail.size()) / word.size()) + tail;
+    const QByteArray body = AnswerHead + word.repeated(wordsIn(word, size)) + AnswerTail;
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
@@ -61,16 +66,25 @@ private slots:
 
 void TestMemoryLimit::largeAnswerUnderALimit_data() {
     QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<int>("headroomMiB");
     QTest::addColumn<QString>("printed");
     const QString failed = QString::number(int(TranslationOutcome::Result::Failed));
-    QTest::newRow("English text of 60 MiB")
-        << QByteArray("hello ") << failed + "\nNot enough memory for the answer.\n";
+    QTest::newRow("English text of 60 MiB, 100 MiB to spare")
+        << QByteArray("hello ") << 100 << failed + "\nNot enough memory for the answer.\n";
+    // Read as it arrives, the answer costs about its text alone.
+    const QByteArray arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 ";
+    const qsizetype letters = wordsIn(arabic, qsizetype(60) << 20) * 6;
+    QTest::newRow("Arabic text of 60 MiB, 150 MiB to spare")
+        << arabic << 150
+        << QString::number(int(TranslationOutcome::Result::Translated)) + "\n" + QString::number(letters) +
+               "\n";
 }
 
 // A child process under RLIMIT_AS receives a 60 MiB answer: running out of memory ends the
 // translation with its cause, not the process.
 void TestMemoryLimit::largeAnswerUnderALimit() {
     QFETCH(QByteArray, word);
+    QFETCH(int, headroomMiB);
     QFETCH(QString, printed);
     StandInService service;
     service.enqueueRaw(largeAnswer(word, qsizetype(60) << 20));
@@ -85,7 +99,7 @@ void TestMemoryLimit::largeAnswerUnderALimit() {
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(ChildOption), service.url().toString(), QStringLiteral("100")});
+                {QLatin1String(ChildOption), service.url().toString(), QString::number(headroomMiB)});
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);

@@ -81,23 +81,37 @@ long statusKb(const char* field) {
     return -1;
 }
 
-// A 50 MiB answer of the described shape: Arabic text (two bytes a letter) or English.
-QByteArray LargeAnswer(bool arabic) {
+enum class Shape { ArabicText, EnglishText, EnglishSentences };
+
+// A 50 MiB answer: one sentence of Arabic text (two bytes a letter) or of English, or English
+// in sentences of about 150 bytes as the service sends them, each with its original.
+QByteArray LargeAnswer(Shape shape) {
     const qsizetype size = qsizetype(50) << 20;
-    const QByteArray word =
-        arabic ? QByteArray("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 ") : QByteArray("hello ");
-    const QByteArray head = R"({"sentences":[{"trans":")";
-    const QByteArray tail = R"("}]})";
-    const QByteArray body = head + word.repeated((size - head.size() - tail.size()) / word.size()) + tail;
+    QByteArray body;
+    if (shape == Shape::EnglishSentences) {
+        body = R"({"sentences":[)";
+        for (int i = 0; body.size() < size - 200; ++i)
+            body += R"({"trans":"Sentence )" + QByteArray::number(i) +
+                    R"( of the translated text, quoted and so on. ","orig":"Original sentence )" +
+                    QByteArray::number(i) + R"(.","backend":3},)";
+        body += R"({"trans":"."}]})";
+    } else {
+        const QByteArray word = shape == Shape::ArabicText
+                                    ? QByteArray("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 ")
+                                    : QByteArray("hello ");
+        const QByteArray head = R"({"sentences":[{"trans":")";
+        const QByteArray tail = R"("}]})";
+        body = head + word.repeated((size - head.size() - tail.size()) / word.size()) + tail;
+    }
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 // Peak resident memory above the idle process while one 50 MiB answer is translated: the
 // high-water mark is reset (clear_refs 5) once the answer waits in the stand-in.
-void PeakMemory(benchmark::State& state, bool arabic, bool described) {
+void PeakMemory(benchmark::State& state, Shape shape, bool described) {
     StandInService service;
-    const QByteArray answer = LargeAnswer(arabic);
+    const QByteArray answer = LargeAnswer(shape);
     HttpClient http;
     long aboveIdleKb = 0;
     for (auto _ : state) {
@@ -127,16 +141,20 @@ void PeakMemory(benchmark::State& state, bool arabic, bool described) {
     state.counters["times_answer"] = double(aboveIdleKb) * 1024 / double(answer.size());
 }
 void BM_PeakMemory50MiBArabic(benchmark::State& state) {
-    PeakMemory(state, true, false);
+    PeakMemory(state, Shape::ArabicText, false);
 }
 void BM_PeakMemory50MiBEnglish(benchmark::State& state) {
-    PeakMemory(state, false, false);
+    PeakMemory(state, Shape::EnglishText, false);
+}
+void BM_PeakMemory50MiBEnglishSentences(benchmark::State& state) {
+    PeakMemory(state, Shape::EnglishSentences, false);
 }
 void BM_PeakMemory50MiBArabicDescribedPath(benchmark::State& state) {
-    PeakMemory(state, true, true);
+    PeakMemory(state, Shape::ArabicText, true);
 }
 BENCHMARK(BM_PeakMemory50MiBArabic)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemory50MiBEnglish)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory50MiBEnglishSentences)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemory50MiBArabicDescribedPath)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

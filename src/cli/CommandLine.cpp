@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -243,5 +244,10 @@ int CommandLine::Run(int argc, char** argv) {
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     if (!parser.isSet(QStringLiteral("translate")))
         return fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
-    return translate(parser, argc, argv);
+    // The translation fails on its own when memory runs out; writing a large one out may too.
+    try {
+        return translate(parser, argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(Failed, QStringLiteral("not enough memory for the translation."));
+    }
 }

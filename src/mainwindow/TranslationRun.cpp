@@ -6,10 +6,22 @@ TranslationRun::TranslationRun(HttpClient& http, const QString& sourceText, cons
                                const QString& targetCode, QObject* receiver, Finished finished) {
     m_thread = std::thread([this, &http, sourceText, sourceCode, targetCode,
                             target = QPointer<QObject>(receiver), finished = std::move(finished)] {
-        const TranslationOutcome outcome = Translate(http, sourceText, sourceCode, targetCode, &m_cancel);
-        if (target)
-            QMetaObject::invokeMethod(
-                target, [finished, outcome] { finished(outcome); }, Qt::QueuedConnection);
+        const auto handOver = [&](const TranslationOutcome& outcome) {
+            if (target)
+                QMetaObject::invokeMethod(
+                    target, [finished, outcome] { finished(outcome); }, Qt::QueuedConnection);
+        };
+        // Nothing may leave the thread. Translate fails on its own when memory runs out; when
+        // even its outcome cannot be handed over, the large text is gone by the time the short
+        // failure is tried.
+        try {
+            handOver(Translate(http, sourceText, sourceCode, targetCode, &m_cancel));
+        } catch (...) {
+            try {
+                handOver(OutOfMemory());
+            } catch (...) {
+            }
+        }
     });
 }
 

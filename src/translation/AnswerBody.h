@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include "translation/AnswerSink.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/message.hpp>
@@ -8,22 +8,19 @@
 
 #include <cstdint>
 
-// An answer body read straight into a QByteArray, so that a large answer is held once. A
-// length that the answer announces is reserved up front; the client refuses a length over its
-// limit before the body starts.
+// An answer body handed to an AnswerSink as it arrives, so that nothing but the sink holds it.
+// The client refuses a length over its limit before the body starts.
 struct AnswerBody {
-    using value_type = QByteArray;
-
-    static std::uint64_t size(const value_type& body) { return std::uint64_t(body.size()); }
+    using value_type = AnswerSink*;
 
     class reader {
     public:
         template <bool isRequest, class Fields>
-        reader(boost::beast::http::header<isRequest, Fields>&, value_type& body) : m_body(body) {}
+        reader(boost::beast::http::header<isRequest, Fields>&, value_type& body) : m_sink(body) {}
 
         void init(const boost::optional<std::uint64_t>& length, boost::system::error_code& ec) {
             if (length)
-                m_body.reserve(qsizetype(*length));
+                m_sink->Expect(qint64(*length));
             ec = {};
         }
 
@@ -33,7 +30,7 @@ struct AnswerBody {
             for (auto it = boost::asio::buffer_sequence_begin(buffers);
                  it != boost::asio::buffer_sequence_end(buffers); ++it) {
                 const boost::asio::const_buffer buffer = *it;
-                m_body.append(static_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+                m_sink->Add(static_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
                 total += buffer.size();
             }
             ec = {};
@@ -43,6 +40,7 @@ struct AnswerBody {
         void finish(boost::system::error_code& ec) { ec = {}; }
 
     private:
-        value_type& m_body;
+        // Set into the message after the parser is made, before the body starts.
+        value_type& m_sink;
     };
 };

@@ -63,6 +63,7 @@ QString FailureCause(const HttpError& error) {
         return QStringLiteral("Connection reset by %1.").arg(named(where));
     case HttpError::Kind::ConnectTimedOut:
     case HttpError::Kind::ReadTimedOut:
+    case HttpError::Kind::ExchangeTimedOut:
         return QStringLiteral("Timed out: %1%2")
             .arg(error.message().left(1).toLower(), error.message().mid(1));
     case HttpError::Kind::TooLarge:

@@ -2,9 +2,9 @@
 
 #include "translation/AnswerBody.h"
 #include "translation/CancelFlag.h"
+#include "translation/CookieJar.h"
 
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -23,6 +23,7 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Kind = HttpError::Kind;
 using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -66,6 +67,13 @@ QByteArray firstLine(const beast::flat_buffer& buffer) {
     return line;
 }
 
+// The body held whole, reserved up front when its length is announced.
+struct CollectedBody : AnswerSink {
+    QByteArray bytes;
+    void Expect(qint64 length) override { bytes.reserve(length); }
+    void Add(const char* data, qsizetype size) override { bytes.append(data, size); }
+};
+
 } // namespace
 
 // The exchange runs the socket's asynchronous operations one at a time on its own io_context,
@@ -75,19 +83,24 @@ struct HttpClient::Private {
     asio::io_context io;
     tcp::resolver resolver{io};
     tcp::socket socket{io};
-    QNetworkCookieJar cookies;
+    CookieJar cookies;
     QString where;
     bool stopRequested = false;
+    Clock::time_point exchangeDeadline;
+    milliseconds exchangeLimit{};
 
-    QByteArray exchange(const HttpClient& client, const QUrl& server,
-                        const http::request<http::string_body>& req, CancelFlag* cancel);
+    void exchange(const HttpClient& client, const QUrl& server, const http::request<http::string_body>& req,
+                  AnswerSink& sink, CancelFlag* cancel);
     http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
                                            const QByteArray& target, const QByteArray& body) const;
     void connect(const QString& host, int port, milliseconds limit);
     void write(const http::request<http::string_body>& req, milliseconds limit);
-    QByteArray readAnswer(const HttpClient& client, const QUrl& server);
-    void readHeaderBytes(beast::flat_buffer& buffer, milliseconds limit);
-    template <class Start> error_code await(Start start, milliseconds limit, bool onSocket = true);
+    void readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink);
+    void readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit);
+    void readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer, std::size_t& budget,
+                  const HttpClient& client);
+    std::size_t readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec);
+    template <class Start> error_code await(Start start, Clock::time_point deadline, bool onSocket = true);
     void stop();
 
     HttpError error(const QString& message, Kind kind, int status = 0) const {
@@ -100,6 +113,18 @@ struct HttpClient::Private {
                          .arg(HttpClient::MaxLineLength),
                      Kind::Other);
     }
+    HttpError headerTooLarge() const {
+        return error(QStringLiteral("The header lines of the answer from %1 are larger than %2 KiB.")
+                         .arg(where)
+                         .arg(HttpClient::MaxHeaderBytes / 1024),
+                     Kind::TooLarge);
+    }
+    HttpError bodyTooLarge(qint64 max) const {
+        const QString size =
+            max >= (1 << 20) ? QStringLiteral("%1 MiB").arg(max >> 20) : QStringLiteral("%1 bytes").arg(max);
+        return error(QStringLiteral("The answer from %1 is larger than %2.").arg(where, size),
+                     Kind::TooLarge);
+    }
 };
 
 void HttpClient::Private::stop() {
@@ -109,17 +134,19 @@ void HttpClient::Private::stop() {
     resolver.cancel();
 }
 
-// Runs one asynchronous operation to its end, its deadline, or a cancel. After a deadline or a
-// cancel the socket is closed and its aborted operation run out, since it refers to buffers of
-// the caller; a resolution cannot be aborted, and its late end touches nothing but its own state.
-template <class Start> error_code HttpClient::Private::await(Start start, milliseconds limit, bool onSocket) {
+// Runs one asynchronous operation to its end, its deadline (or the exchange's, when that comes
+// first), or a cancel. After a deadline or a cancel the socket is closed and its aborted operation
+// run out, since it refers to buffers of the caller; a resolution cannot be aborted, and its late
+// end touches nothing but its own state. The exchange's deadline ends the exchange here.
+template <class Start>
+error_code HttpClient::Private::await(Start start, Clock::time_point deadline, bool onSocket) {
     auto done = std::make_shared<std::optional<error_code>>();
     start([done](const error_code& ec, auto&&...) { *done = ec; });
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const Clock::time_point until = std::min(deadline, exchangeDeadline);
     while (!*done && !stopRequested) {
         if (io.stopped())
             io.restart();
-        if (io.run_one_until(deadline) == 0 && std::chrono::steady_clock::now() >= deadline)
+        if (io.run_one_until(until) == 0 && Clock::now() >= until)
             break;
     }
     if (*done && !stopRequested)
@@ -131,7 +158,14 @@ template <class Start> error_code HttpClient::Private::await(Start start, millis
             io.restart();
         io.run_one();
     }
-    return cancelled ? asio::error::operation_aborted : asio::error::timed_out;
+    if (cancelled)
+        return asio::error::operation_aborted;
+    if (until == exchangeDeadline)
+        throw error(QStringLiteral("The exchange with %1 did not end within %2 seconds.")
+                        .arg(where)
+                        .arg(seconds(exchangeLimit)),
+                    Kind::ExchangeTimedOut);
+    return asio::error::timed_out;
 }
 
 HttpError HttpClient::Private::connectError(const error_code& ec, milliseconds limit) const {
@@ -162,7 +196,9 @@ HttpError HttpClient::Private::transferError(const error_code& ec, milliseconds 
     return error(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)), Kind::Other);
 }
 
+// Finding the host and connecting share one deadline.
 void HttpClient::Private::connect(const QString& host, int port, milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
     auto endpoints = std::make_shared<tcp::resolver::results_type>();
     error_code ec = await(
         [&](auto handler) {
@@ -172,9 +208,9 @@ void HttpClient::Private::connect(const QString& host, int port, milliseconds li
                                        handler(e);
                                    });
         },
-        limit, false);
+        deadline, false);
     if (!ec)
-        ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, limit);
+        ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, deadline);
     if (ec)
         throw connectError(ec, limit);
 }
@@ -182,16 +218,32 @@ void HttpClient::Private::connect(const QString& host, int port, milliseconds li
 void HttpClient::Private::write(const http::request<http::string_body>& req, milliseconds limit) {
     http::request_serializer<http::string_body> serializer(req);
     while (!serializer.is_done()) {
-        const error_code ec =
-            await([&](auto handler) { http::async_write_some(socket, serializer, handler); }, limit);
+        const error_code ec = await(
+            [&](auto handler) { http::async_write_some(socket, serializer, handler); }, Clock::now() + limit);
         if (ec)
             throw transferError(ec, limit);
     }
 }
 
-// Reads until the blank line that ends an answer's header, checking each line's length as it
-// arrives, so that an endless line fails instead of filling memory.
-void HttpClient::Private::readHeaderBytes(beast::flat_buffer& buffer, milliseconds limit) {
+std::size_t HttpClient::Private::readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec) {
+    std::size_t received = 0;
+    ec = await(
+        [&](auto handler) {
+            socket.async_read_some(buffer.prepare(1 << 16),
+                                   [&received, handler](const error_code& e, std::size_t n) {
+                                       received = n;
+                                       handler(e);
+                                   });
+        },
+        Clock::now() + limit);
+    buffer.commit(received);
+    return received;
+}
+
+// Reads until the blank line that ends an answer's head, checking each line's length and the
+// head's size as they arrive, so that an endless line or an endless head fails instead of
+// filling memory. The head's bytes are taken from the budget.
+void HttpClient::Private::readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit) {
     std::size_t lineStart = 0;
     std::size_t scanned = 0;
     for (;;) {
@@ -200,28 +252,25 @@ void HttpClient::Private::readHeaderBytes(beast::flat_buffer& buffer, millisecon
         for (; scanned < size; ++scanned) {
             if (data[scanned] != '\n')
                 continue;
+            if (scanned >= budget)
+                throw headerTooLarge();
             std::size_t length = scanned - lineStart;
             if (length > 0 && data[scanned - 1] == '\r')
                 --length;
             if (length > HttpClient::MaxLineLength)
                 throw lineTooLong();
-            if (length == 0)
+            if (length == 0) {
+                budget -= scanned + 1;
                 return;
+            }
             lineStart = scanned + 1;
         }
         if (size - lineStart > HttpClient::MaxLineLength + 1)
             throw lineTooLong();
-        std::size_t received = 0;
-        const error_code ec = await(
-            [&](auto handler) {
-                socket.async_read_some(buffer.prepare(8192),
-                                       [&received, handler](const error_code& e, std::size_t n) {
-                                           received = n;
-                                           handler(e);
-                                       });
-            },
-            limit);
-        buffer.commit(received);
+        if (size > budget)
+            throw headerTooLarge();
+        error_code ec;
+        readSome(buffer, limit, ec);
         if (ec == asio::error::eof && lineStart == 0)
             throw error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
         if (ec == asio::error::eof)
@@ -265,13 +314,16 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
     return req;
 }
 
-QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
-                                         const http::request<http::string_body>& req, CancelFlag* cancel) {
+void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
+                                   const http::request<http::string_body>& req, AnswerSink& sink,
+                                   CancelFlag* cancel) {
     // A cancel posted at the very end of the last exchange must not stop this one.
     io.restart();
     io.poll();
     stopRequested = false;
     where = client.Destination(server);
+    exchangeLimit = client.ExchangeTimeout;
+    exchangeDeadline = Clock::now() + exchangeLimit;
     if (cancel)
         cancel->SetAction([this] { asio::post(io, [this] { stop(); }); });
     struct ClearAction {
@@ -287,11 +339,10 @@ QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& s
         else
             connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
         write(req, client.ReadTimeout);
-        QByteArray body = readAnswer(client, server);
+        readAnswer(client, server, sink);
         error_code ignored;
         socket.shutdown(tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
-        return body;
     } catch (...) {
         error_code ignored;
         socket.close(ignored);
@@ -299,14 +350,15 @@ QByteArray HttpClient::Private::exchange(const HttpClient& client, const QUrl& s
     }
 }
 
-QByteArray HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server) {
+void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink) {
     const milliseconds limit = client.ReadTimeout;
     beast::flat_buffer buffer;
+    std::size_t budget = HttpClient::MaxHeaderBytes;
     std::optional<http::response_parser<AnswerBody>> parser;
     QByteArray statusLine;
     // Interim 1xx answers carry no body; the final answer follows them.
     do {
-        readHeaderBytes(buffer, limit);
+        readHead(buffer, budget, limit);
         statusLine = firstLine(buffer);
         parser.emplace();
         parser->header_limit(std::numeric_limits<std::uint32_t>::max());
@@ -319,33 +371,66 @@ QByteArray HttpClient::Private::readAnswer(const HttpClient& client, const QUrl&
     } while (parser->get().result_int() / 100 == 1);
 
     const auto& header = parser->get();
-    for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie))) {
-        const QByteArray value(field.value().data(), qsizetype(field.value().size()));
-        cookies.setCookiesFromUrl(QNetworkCookie::parseCookies(value), server);
-    }
+    QList<QByteArray> setCookies;
+    for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie)))
+        setCookies.append(QByteArray(field.value().data(), qsizetype(field.value().size())));
+    cookies.TakeFromAnswer(setCookies, server);
     if (header.result_int() / 100 != 2)
         throw error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
-    const auto tooLarge = [&] {
-        const qint64 max = client.MaxAnswerBytes;
-        const QString size =
-            max >= (1 << 20) ? QStringLiteral("%1 MiB").arg(max >> 20) : QStringLiteral("%1 bytes").arg(max);
-        return error(QStringLiteral("The answer from %1 is larger than %2.").arg(where, size),
-                     Kind::TooLarge);
-    };
     const auto length = parser->content_length();
     if (length && *length > std::uint64_t(client.MaxAnswerBytes))
-        throw tooLarge();
-    parser->body_limit(std::uint64_t(client.MaxAnswerBytes));
+        throw bodyTooLarge(client.MaxAnswerBytes);
+    parser->get().body() = &sink;
+    readBody(*parser, buffer, budget, client);
+}
 
-    while (!parser->is_done()) {
-        const error_code ec =
-            await([&](auto handler) { http::async_read_some(socket, buffer, *parser, handler); }, limit);
+// Feeds the parser what arrives until the answer is complete. Chunk extensions are taken from the
+// header budget; a chunk line or a trailer section still incomplete may not hold more than what
+// is left of it.
+void HttpClient::Private::readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer,
+                                   std::size_t& budget, const HttpClient& client) {
+    parser.body_limit(std::uint64_t(client.MaxAnswerBytes));
+    parser.eager(true);
+    auto takeExtensions = [&budget](std::uint64_t, beast::string_view extensions, error_code& ec) {
+        if (extensions.size() > budget)
+            ec = http::error::header_limit;
+        else
+            budget -= extensions.size();
+    };
+    parser.on_chunk_header(takeExtensions);
+    const auto failed = [&](const error_code& ec) {
         if (ec == http::error::body_limit)
-            throw tooLarge();
+            return bodyTooLarge(client.MaxAnswerBytes);
+        if (ec == http::error::header_limit)
+            return headerTooLarge();
+        if (ec == http::error::partial_message)
+            return transferError(ec, client.ReadTimeout);
+        return error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
+    };
+    for (;;) {
+        error_code ec;
+        while (buffer.size() > 0 && !parser.is_done()) {
+            const std::size_t used = parser.put(buffer.data(), ec);
+            buffer.consume(used);
+            if (ec == http::error::need_more)
+                break;
+            if (ec)
+                throw failed(ec);
+        }
+        if (parser.is_done())
+            return;
+        if (buffer.size() > budget)
+            throw headerTooLarge();
+        readSome(buffer, client.ReadTimeout, ec);
+        if (ec == asio::error::eof) {
+            parser.put_eof(ec);
+            if (ec)
+                throw failed(ec);
+            return;
+        }
         if (ec)
-            throw transferError(ec, limit);
+            throw transferError(ec, client.ReadTimeout);
     }
-    return std::move(parser->get().body());
 }
 
 HttpClient::HttpClient() : d(std::make_unique<Private>()) {}
@@ -367,18 +452,31 @@ QByteArray HttpClient::Get(const QUrl& url, CancelFlag* cancel) {
 }
 
 QByteArray HttpClient::Get(const QUrl& server, const QByteArray& target, CancelFlag* cancel) {
+    CollectedBody body;
+    Get(server, target, body, cancel);
+    return std::move(body.bytes);
+}
+
+QByteArray HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel) {
+    CollectedBody body;
+    Post(url, formLines, body, cancel);
+    return std::move(body.bytes);
+}
+
+void HttpClient::Get(const QUrl& server, const QByteArray& target, AnswerSink& sink, CancelFlag* cancel) {
     // Cookies apply by path, so they are matched against the address with the target's path.
     QUrl url = server;
     const qsizetype query = target.indexOf('?');
     url.setPath(QString::fromLatin1(query < 0 ? target : target.left(query)), QUrl::TolerantMode);
-    return d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}), cancel);
+    d->exchange(*this, url, d->build(*this, http::verb::get, url, target, {}), sink, cancel);
 }
 
-QByteArray HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel) {
+void HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, AnswerSink& sink,
+                      CancelFlag* cancel) {
     QByteArray body;
     for (const QByteArray& line : formLines)
         body += line + '&';
-    return d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), cancel);
+    d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), sink, cancel);
 }
 
 QNetworkCookieJar& HttpClient::Cookies() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+class AnswerSink;
 class CancelFlag;
 class QNetworkCookieJar;
 
@@ -24,6 +25,7 @@ public:
         Reset,
         ConnectTimedOut,
         ReadTimedOut,
+        ExchangeTimedOut, // the whole exchange took longer than ExchangeTimeout
         TooLarge,
         Status, // a complete answer whose status is not a success; the message is its status line
         Cancelled,
@@ -46,10 +48,12 @@ private:
 
 // The HTTP/1.1 client of the service exchange. It writes exactly the header lines it holds,
 // in a fixed order, and nothing else; follows no redirect; skips interim 1xx answers; keeps the
-// cookies that answers set for the life of the object. Connecting gives up after ConnectTimeout,
-// reading or writing after ReadTimeout without a byte moving; an answer body over
-// MaxAnswerBytes is refused. An exchange runs on the calling thread; a CancelFlag stops it
-// from another one.
+// cookies that answers set for the life of the object. Finding the host and connecting give up
+// together after ConnectTimeout, reading or writing after ReadTimeout without a byte moving, and
+// the whole exchange after ExchangeTimeout. An answer body over MaxAnswerBytes is refused, and so
+// are header bytes over MaxHeaderBytes: every head (interim 1xx answers included), chunk
+// extension and trailer of an answer together. An exchange runs on the calling thread; a
+// CancelFlag stops it from another one.
 //
 // Header order: Connection, Content-Type, Content-Length (POST only), Cache-control, Pragma,
 // Host, Accept, Accept-Language, Referer, User-Agent, then Proxy-Authorization (through a proxy
@@ -83,6 +87,7 @@ public:
     };
 
     static constexpr int MaxLineLength = 16384;
+    static constexpr int MaxHeaderBytes = 64 * 1024;
     static constexpr qint64 DefaultMaxAnswerBytes = qint64(64) << 20;
 
     HttpClient();
@@ -94,6 +99,7 @@ public:
     ProxyParams Proxy;
     std::chrono::milliseconds ConnectTimeout{30000};
     std::chrono::milliseconds ReadTimeout{60000};
+    std::chrono::milliseconds ExchangeTimeout{300000};
     qint64 MaxAnswerBytes = DefaultMaxAnswerBytes;
 
     void ClearProxy();
@@ -105,6 +111,10 @@ public:
     QByteArray Get(const QUrl& server, const QByteArray& target, CancelFlag* cancel = nullptr);
     // The body is the lines joined in order, each followed by "&".
     QByteArray Post(const QUrl& url, const QList<QByteArray>& formLines, CancelFlag* cancel = nullptr);
+    // The same, handing the body to the sink piece by piece as it arrives instead of keeping it.
+    void Get(const QUrl& server, const QByteArray& target, AnswerSink& sink, CancelFlag* cancel = nullptr);
+    void Post(const QUrl& url, const QList<QByteArray>& formLines, AnswerSink& sink,
+              CancelFlag* cancel = nullptr);
 
     // Where an exchange with this server goes, for messages: "host:port" or "the proxy
     // host:port"; never a user name or password.

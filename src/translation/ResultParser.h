@@ -16,5 +16,8 @@ void ParseTranslation(const QString& answer, QString& resultText, QString& error
 // two shapes the service also sends (entries [translation, original, ...] as the first element,
 // or the nested shape [[[[["translation"]], ...]]]). The body is UTF-8; bytes that only the
 // answer decoder accepts are read through it. False when the body holds no translation. The body
-// is let go once parsed, so pass it in by move.
+// is let go once read, so pass it in by move; AnswerReader reads one as it arrives.
 bool ParseAnswerBody(QByteArray body, QString& resultText);
+
+// Each surrogate half without its partner becomes U+FFFD.
+void MendLoneSurrogates(QString& text);

@@ -2,6 +2,7 @@
 
 #include "core/ProductProfile.h"
 #include "translation/HttpClient.h"
+#include "translation/LenientUtf8.h"
 
 #include <array>
 #include <cstdint>
@@ -48,55 +49,6 @@ inline char* put(char* out, unsigned byte) {
 // gives four bytes for two units, less per unit).
 constexpr qsizetype MaxEncodedPerUnit = 9;
 
-inline bool continuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// Copies a run of ASCII bytes eight at a time; returns where the run ends.
-inline const unsigned char* copyAscii(const unsigned char* p, const unsigned char* end, char16_t*& out) {
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-        for (int i = 0; i < 8; ++i)
-            out[i] = p[i];
-        p += 8;
-        out += 8;
-    }
-    while (p < end && *p < 0x80)
-        *out++ = *p++;
-    return p;
-}
-
-// Decodes one sequence at p, whose first byte is 0x80 or more; returns nullptr for an invalid
-// one. A valid four-byte sequence gives its character (a surrogate pair). Any other first byte
-// starts three bytes when its bit 0x20 is set and two otherwise, whatever it is, and each further
-// byte must be a continuation byte.
-inline const unsigned char* decodeSequence(const unsigned char* p, const unsigned char* end, char16_t*& out) {
-    const unsigned lead = *p;
-    if (lead >= 0xF0 && lead <= 0xF4 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
-        continuation(p[3])) {
-        const char32_t c =
-            ((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            *out++ = QChar::highSurrogate(c);
-            *out++ = QChar::lowSurrogate(c);
-            return p + 4;
-        }
-    }
-    if (lead & 0x20) {
-        if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
-            return nullptr;
-        *out++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        return p + 3;
-    }
-    if (end - p < 2 || !continuation(p[1]))
-        return nullptr;
-    *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-    return p + 2;
-}
-
 } // namespace
 
 QUrl ServiceRequest::ServiceUrl() {
@@ -136,14 +88,8 @@ QString DecodeAnswer(const QByteArray& body) {
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = begin;
     const auto* p = reinterpret_cast<const unsigned char*>(body.constData());
-    const auto* const end = p + body.size();
-    while (p < end) {
-        p = copyAscii(p, end, out);
-        if (p == end)
-            break;
-        if (!(p = decodeSequence(p, end, out)))
-            return QString();
-    }
+    if (!LenientUtf8::Decode(p, p + body.size(), out))
+        return QString();
     text.truncate(out - begin);
     return text;
 }
@@ -161,8 +107,13 @@ void PrepareRequest(HttpClient& http) {
                                              .UserAgent = UserAgent};
 }
 
-QByteArray SendTranslationRequest(HttpClient& http, const QString& sourceText, const QString& sourceCode,
-                                  const QString& targetCode, const QUrl& service, CancelFlag* cancel) {
+namespace {
+
+// GET below the threshold, POST from it on; with a sink, the answer goes there, else it is
+// returned.
+template <class... Sink>
+auto send(HttpClient& http, const QString& sourceText, const QString& sourceCode, const QString& targetCode,
+          const QUrl& service, CancelFlag* cancel, Sink&... sink) {
     const QByteArray text = FormEncode(sourceText);
     // The codes are encoded as well, so that no caller can add parameters through them.
     const QByteArray sl = FormEncode(sourceCode);
@@ -173,9 +124,23 @@ QByteArray SendTranslationRequest(HttpClient& http, const QString& sourceText, c
     if (text.size() >= ServiceRequest::PostThreshold) {
         QUrl url = service;
         url.setPath(QLatin1String(ServiceRequest::ServicePath));
-        return http.Post(url, parameters, cancel);
+        return http.Post(url, parameters, sink..., cancel);
     }
-    return http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + parameters.join('&'), cancel);
+    return http.Get(service, QByteArray(ServiceRequest::ServicePath) + '?' + parameters.join('&'), sink...,
+                    cancel);
+}
+
+} // namespace
+
+QByteArray SendTranslationRequest(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                                  const QString& targetCode, const QUrl& service, CancelFlag* cancel) {
+    return send(http, sourceText, sourceCode, targetCode, service, cancel);
+}
+
+void SendTranslationRequest(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                            const QString& targetCode, const QUrl& service, AnswerSink& answer,
+                            CancelFlag* cancel) {
+    send(http, sourceText, sourceCode, targetCode, service, cancel, answer);
 }
 
 QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+class AnswerSink;
 class CancelFlag;
 class HttpClient;
 
@@ -28,6 +29,10 @@ QByteArray SendTranslationRequest(HttpClient& http, const QString& sourceText, c
                                   const QString& targetCode,
                                   const QUrl& service = ServiceRequest::ServiceUrl(),
                                   CancelFlag* cancel = nullptr);
+// The same, handing the answer body to `answer` as it arrives.
+void SendTranslationRequest(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                            const QString& targetCode, const QUrl& service, AnswerSink& answer,
+                            CancelFlag* cancel = nullptr);
 // Never throws for a failed exchange: the answer text is then the failure's message.
 QString RequestTranslation(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                            const QString& targetCode, const QUrl& service = ServiceRequest::ServiceUrl());

@@ -1,5 +1,6 @@
 #include "translation/Translation.h"
 
+#include "translation/AnswerReader.h"
 #include "translation/FailureCause.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
@@ -33,29 +34,44 @@ QString TranslationOutcome::ShownText() const {
     }
 }
 
-TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+namespace {
+
+TranslationOutcome translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     PrepareRequest(http);
-    QByteArray body;
+    // The answer is read as it arrives, so that its body and its text are never held together.
+    AnswerReader answer;
+    SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, answer, cancel);
+    const QString where = http.Destination(service);
+    if (answer.IsConnectionClosedAnswer())
+        return failed(ResultParser::ConnectionClosedError,
+                      QStringLiteral("The answer from %1 says: %2")
+                          .arg(where, QLatin1String(ResultParser::ConnectionClosedAnswer)));
+    QString text;
+    if (!answer.Finish(text))
+        return failed(ResultParser::ParseError, NoTranslationCause(where));
+    return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString()};
+}
+
+} // namespace
+
+TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
+                             const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     try {
-        body = SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, cancel);
+        return translate(http, sourceText, sourceCode, targetCode, cancel, service);
     } catch (const HttpError& error) {
         return failed(error);
     } catch (const std::bad_alloc&) {
-        return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
+        return OutOfMemory();
     } catch (const std::exception& error) {
         return failed(ResultParser::ParseError,
-                      QStringLiteral("The exchange failed: %1 (%2)")
+                      QStringLiteral("The translation failed: %1 (%2)")
                           .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
     }
-    const QString where = http.Destination(service);
-    if (body == ResultParser::ConnectionClosedAnswer)
-        return failed(ResultParser::ConnectionClosedError,
-                      QStringLiteral("The answer from %1 says: %2").arg(where, QLatin1String(body)));
-    QString text;
-    if (!ParseAnswerBody(std::move(body), text))
-        return failed(ResultParser::ParseError, NoTranslationCause(where));
-    return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString()};
+}
+
+TranslationOutcome OutOfMemory() {
+    return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
 }
 
 QString UnescapeSequences(QString text) {

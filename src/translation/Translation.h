@@ -25,9 +25,13 @@ struct TranslationOutcome {
 
 // One translation: prepares the request, exchanges it with the service, parses the answer and
 // replaces the escaped sequences. Runs on any thread; the cancel flag stops it from another.
+// Whatever fails on the way, memory running out included, ends as a failure with its cause.
 TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                              const QString& targetCode, CancelFlag* cancel = nullptr,
                              const QUrl& service = ServiceRequest::ServiceUrl());
+
+// The failure of a translation that ran out of memory.
+TranslationOutcome OutOfMemory();
 
 // Every occurrence of the six escaped sequences ("\u0026lt;" and its kin, letter case ignored),
 // one sequence after the other in their fixed order, by its character.

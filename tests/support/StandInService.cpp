@@ -91,6 +91,10 @@ void StandInService::enqueueLargeBody(qint64 bodySize, bool announceLength) {
     enqueue({Kind::Large, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n", bodySize});
 }
 
+void StandInService::enqueueEndless(const QByteArray& start, const QByteArray& repeated, int intervalMs) {
+    enqueue({Kind::Endless, start, intervalMs, repeated});
+}
+
 void StandInService::enqueueTranslation(const QString& transText) {
     enqueueRaw(translationAnswer(transText));
 }
@@ -222,6 +226,9 @@ void StandInService::answer(int connection, const Answer& answer) const {
     case Kind::Large:
         sendLarge(connection, answer.bytes, answer.number);
         break;
+    case Kind::Endless:
+        sendEndless(connection, answer);
+        break;
     case Kind::CloseAtOnce:
         break;
     }
@@ -245,6 +252,22 @@ void StandInService::sendLarge(int connection, const QByteArray& header, qint64 
     for (qint64 left = bodySize; left > 0; left -= chunk.size()) {
         const QByteArray part = left < chunk.size() ? chunk.left(left) : chunk;
         if (!sendAll(connection, part))
+            return;
+    }
+}
+
+void StandInService::sendEndless(int connection, const Answer& answer) const {
+    if (!sendAll(connection, answer.bytes))
+        return;
+    // Without an interval the piece is sent many at a time, so that the client is kept busy.
+    const QByteArray piece = answer.number > 0
+                                 ? answer.repeated
+                                 : answer.repeated.repeated(qMax(1, 65536 / int(answer.repeated.size())));
+    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pollfd wake{m_wake[0], POLLIN, 0};
+    for (qint64 sent = 0; sent < (qint64(128) << 20) && std::chrono::steady_clock::now() < stopAt;
+         sent += piece.size()) {
+        if (::poll(&wake, 1, int(answer.number)) != 0 || !sendAll(connection, piece))
             return;
     }
 }

@@ -39,6 +39,10 @@ public:
     void enqueueReset();
     // 200 OK with a body of bodySize bytes "x", streamed; with or without Content-Length.
     void enqueueLargeBody(qint64 bodySize, bool announceLength);
+    // Sends `start`, then `repeated` again and again, one every intervalMs (0: as fast as the
+    // client reads), until the client closes. It stops after 20 s or 128 MiB all the same, so
+    // that a client that never gives up fails its test instead of hanging it.
+    void enqueueEndless(const QByteArray& start, const QByteArray& repeated, int intervalMs = 0);
 
     QList<QByteArray> requests() const;
     bool waitForRequests(int count, int timeoutMs) const;
@@ -49,11 +53,12 @@ public:
     static QByteArray translationAnswer(const QString& transText);
 
 private:
-    enum class Kind { Raw, CloseAtOnce, Stall, Drip, Reset, Large };
+    enum class Kind { Raw, CloseAtOnce, Stall, Drip, Reset, Large, Endless };
     struct Answer {
         Kind kind;
         QByteArray bytes;
-        qint64 number = 0; // Drip: the interval in ms; Large: the body size
+        qint64 number = 0;        // Drip, Endless: the interval in ms; Large: the body size
+        QByteArray repeated = {}; // Endless
     };
 
     void run();
@@ -61,6 +66,7 @@ private:
     void answer(int connection, const Answer& answer) const;
     void drip(int connection, const QByteArray& bytes, qint64 intervalMs) const;
     void sendLarge(int connection, const QByteArray& header, qint64 bodySize) const;
+    void sendEndless(int connection, const Answer& answer) const;
     void enqueue(Answer answer);
     bool readRequest(int connection, QByteArray& request) const;
     bool waitReadable(int fd) const;

@@ -22,6 +22,34 @@ QString translate(HttpClient& http, const QUrl& service, const QString& text = Q
     return RequestTranslation(http, text, "en", "ar", service);
 }
 
+// A head of exactly `size` bytes: the status line, filler lines and `last`, then the blank line.
+QByteArray headOfSize(const QByteArray& statusLine, const QByteArray& last, qsizetype size) {
+    QByteArray head = statusLine + "\r\n";
+    const qsizetype fixed = last.size() + 4;
+    while (head.size() + fixed < size) {
+        const qsizetype room = size - head.size() - fixed - int(sizeof("X-Fill: \r\n")) + 1;
+        head += "X-Fill: " + QByteArray(qBound(qsizetype(1), room, qsizetype(16000)), 'v') + "\r\n";
+    }
+    return head + last + "\r\n\r\n";
+}
+
+// The resident memory of the process in KiB: "VmRSS:", or "VmHWM:" for its peak since
+// resetPeak().
+long memoryKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+bool resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 QByteArray headerValue(const QByteArray& request, const QByteArray& name) {
     for (const QByteArray& line : request.left(request.indexOf("\r\n\r\n")).split('\n'))
         if (line.startsWith(name + ": "))
@@ -37,6 +65,11 @@ class TestHttpClient : public QObject {
 private slots:
     void answers_data();
     void answers();
+    void headerBytesInAll_data();
+    void headerBytesInAll();
+    void endlessHeaderBytes_data();
+    void endlessHeaderBytes();
+    void manyDistinctCookies();
     void refusedConnection();
     void stallEndsWithTheService();
     void cookiesGoBack();
@@ -109,6 +142,104 @@ void TestHttpClient::answers() {
     QCOMPARE(translate(http, service.url()), answerText);
     // The client stays usable after a failure.
     QCOMPARE(translate(http, service.url()), Translated);
+}
+
+void TestHttpClient::headerBytesInAll_data() {
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("accepted");
+    const int max = HttpClient::MaxHeaderBytes;
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const QByteArray chunked = headOfSize("HTTP/1.1 200 OK", "Transfer-Encoding: chunked", 100);
+    const auto extended = [&](qsizetype extensionBytes) {
+        QByteArray chunks;
+        for (; extensionBytes > 0; extensionBytes -= 1000) {
+            const QByteArray value(qMin(extensionBytes, qsizetype(1000)) - 3, 'e');
+            chunks += "1;e=" + value + "\r\nk\r\n";
+        }
+        return chunked + chunks + "0\r\n\r\n";
+    };
+    for (const int extra : {0, 1}) {
+        const bool accepted = extra == 0;
+        const char* const verdict = accepted ? "64 KiB" : "64 KiB and one byte";
+        QTest::addRow("head of %s", verdict)
+            << headOfSize("HTTP/1.1 200 OK", "Content-Length: 2", max + extra) + "ok" << accepted;
+        QTest::addRow("interim answers and head of %s", verdict)
+            << interim + interim +
+                   headOfSize("HTTP/1.1 200 OK", "Content-Length: 2", max + extra - 2 * interim.size()) + "ok"
+            << accepted;
+        QTest::addRow("head and chunk extensions of %s", verdict)
+            << extended(max + extra - chunked.size()) << accepted;
+    }
+}
+
+// Every head, interim answers included, and every chunk extension count against one limit.
+void TestHttpClient::headerBytesInAll() {
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, accepted);
+    StandInService service;
+    service.enqueueRaw(raw);
+    HttpClient http;
+    const QString answer = translate(http, service.url());
+    if (accepted)
+        QVERIFY2(answer == "ok" || answer == QString(raw.count("\r\nk\r\n"), 'k'), qPrintable(answer));
+    else
+        QCOMPARE(answer,
+                 QStringLiteral("The header lines of the answer from 127.0.0.1:%1 are larger than 64 KiB.")
+                     .arg(service.port()));
+}
+
+void TestHttpClient::endlessHeaderBytes_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("repeated");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("header lines") << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray("X-A: 1\r\n");
+    QTest::newRow("interim answers") << QByteArray() << QByteArray("HTTP/1.1 100 Continue\r\n\r\n");
+    QTest::newRow("chunk extension") << chunked + "1;e=" << QByteArray("v");
+    QTest::newRow("chunk extensions") << chunked << QByteArray("1;e=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\r\nk\r\n");
+    QTest::newRow("chunk size") << chunked << QByteArray("0");
+    QTest::newRow("trailer") << chunked + "2\r\nok\r\n0\r\n" << QByteArray("X-T: 1\r\n");
+}
+
+// An answer whose header bytes never end fails with its cause, and memory stays near idle.
+void TestHttpClient::endlessHeaderBytes() {
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, repeated);
+    StandInService service;
+    service.enqueueEndless(start, repeated);
+    HttpClient http;
+    PrepareRequest(http);
+    const long idleKb = memoryKb("VmRSS:");
+    QVERIFY(resetPeak());
+    const QString answer = RequestTranslation(http, QStringLiteral("Hello"), "en", "ar", service.url());
+    const long aboveIdleKb = memoryKb("VmHWM:") - idleKb;
+    QCOMPARE(answer,
+             QStringLiteral("The header lines of the answer from 127.0.0.1:%1 are larger than 64 KiB.")
+                 .arg(service.port()));
+    QVERIFY2(aboveIdleKb < 8 * 1024, qPrintable(QString::number(aboveIdleKb)));
+}
+
+// More cookies than the header limit allows are refused as a whole; as many as it allows all
+// come back.
+void TestHttpClient::manyDistinctCookies() {
+    const auto cookies = [](qsizetype bytes) {
+        QByteArray lines;
+        for (int i = 0; lines.size() < bytes; ++i)
+            lines += "Set-Cookie: c" + QByteArray::number(i) + "=v; Path=/\r\n";
+        return lines;
+    };
+    StandInService service;
+    service.enqueueRaw("HTTP/1.1 200 OK\r\n" + cookies(1 << 20) + "Content-Length: 2\r\n\r\nok");
+    service.enqueueRaw("HTTP/1.1 200 OK\r\n" + cookies(60000) + "Content-Length: 2\r\n\r\nok");
+    HttpClient http;
+    QCOMPARE(translate(http, service.url()),
+             QStringLiteral("The header lines of the answer from 127.0.0.1:%1 are larger than 64 KiB.")
+                 .arg(service.port()));
+    QVERIFY(http.Cookies().cookiesForUrl(service.url()).isEmpty());
+    QCOMPARE(translate(http, service.url()), QStringLiteral("ok"));
+    const int taken = int(http.Cookies().cookiesForUrl(service.url()).size());
+    QVERIFY2(taken > 2000, qPrintable(QString::number(taken)));
+    translate(http, service.url());
+    QCOMPARE(headerValue(service.requests().last(), "Cookie").count(';'), taken - 1);
 }
 
 void TestHttpClient::refusedConnection() {

@@ -42,7 +42,7 @@ QByteArray sample08Answer(const QByteArray& body) {
            QByteArray::number(body.size() - half, 16) + "\r\n" + body.mid(half) + "\r\n0\r\n\r\n";
 }
 
-enum Fault { Raw, CloseAtOnce, Reset, Stall, Drip, LargeAnnounced, LargeStreamed };
+enum Fault { Raw, CloseAtOnce, Reset, Stall, Drip, SlowDrip, EndlessInterim, LargeAnnounced, LargeStreamed };
 
 } // namespace
 
@@ -129,6 +129,13 @@ void TestTranslation::outcomes_data() {
                                             ")";
     QTest::newRow("stall") << int(Stall) << QByteArray() << failed << ParseError
                            << "Timed out: no answer from 127.0.0.1:%1 for 1 seconds.";
+    const QString exchangeTimedOut =
+        QStringLiteral("Timed out: the exchange with 127.0.0.1:%1 did not end within 3 seconds.");
+    QTest::newRow("endless interim answers end with the exchange")
+        << int(EndlessInterim) << QByteArray() << failed << ParseError << exchangeTimedOut;
+    QTest::newRow("a byte just within each read time-out ends with the exchange")
+        << int(SlowDrip) << StandInService::translationAnswer(QStringLiteral("slowly")) << failed
+        << ParseError << exchangeTimedOut;
     QTest::newRow("too large, announced")
         << int(LargeAnnounced) << QByteArray() << failed << ParseError
         << "Answer too large: The answer from 127.0.0.1:%1 is larger than 1000 bytes.";
@@ -161,6 +168,12 @@ void TestTranslation::outcomes() {
         // Longer in all than the read time-out, but never a gap as long.
         service.enqueueDrip(raw, 20);
         break;
+    case SlowDrip:
+        service.enqueueDrip(raw, 250);
+        break;
+    case EndlessInterim:
+        service.enqueueEndless(QByteArray(), "HTTP/1.1 100 Continue\r\n\r\n", 50);
+        break;
     case LargeAnnounced:
     case LargeStreamed:
         service.enqueueLargeBody(1001, fault == LargeAnnounced);
@@ -168,6 +181,7 @@ void TestTranslation::outcomes() {
     }
     HttpClient http;
     http.ReadTimeout = std::chrono::milliseconds(300);
+    http.ExchangeTimeout = std::chrono::seconds(3);
     http.MaxAnswerBytes = 1000;
     const TranslationOutcome outcome =
         Translate(http, QStringLiteral("Hello"), "en", "ar", nullptr, service.url());

@@ -105,6 +105,7 @@ private:
     void CreateShortcuts();
     void ApplyColours();
     void RestoreWindowPlace();
+    void RestoreNormalPlace(const QRect& stored);
     void SaveWindowPlace();
     QFileDialog& OpenDialog();
     RichTextPane* PaneOf(const QObject* control) const;

@@ -83,9 +83,14 @@ void TfrmMain::RestoreWindowPlace() {
     const SettingsFile::WindowPlace place = SettingsFile(IniFileName).LoadWindowPlace();
     if (place.TextSize > 0)
         FTextSize = std::clamp(place.TextSize, MinTextSize, MaxTextSize);
-    if (place.Geometry.width() <= 0 || place.Geometry.height() <= 0)
-        return;
-    QRect geometry(place.Geometry.topLeft(), place.Geometry.size().expandedTo(minimumSize()));
+    if (place.Geometry.width() > 0 && place.Geometry.height() > 0)
+        RestoreNormalPlace(place.Geometry);
+    if (place.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::RestoreNormalPlace(const QRect& stored) {
+    QRect geometry(stored.topLeft(), stored.size().expandedTo(minimumSize()));
     const QScreen* screen = QGuiApplication::screenAt(QPoint(geometry.center().x(), geometry.top()));
     if (screen) {
         geometry.setSize(geometry.size().boundedTo(screen->availableGeometry().size()));
@@ -94,8 +99,6 @@ void TfrmMain::RestoreWindowPlace() {
     } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
         resize(geometry.size().boundedTo(primary->availableGeometry().size()));
     }
-    if (place.Maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TfrmMain::done(int result) {

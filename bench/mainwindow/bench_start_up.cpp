@@ -59,8 +59,8 @@ public:
         if (pipe(ready) != 0)
             return;
         const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                              nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
         if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             m_pid = 0;
         close(ready[1]);
@@ -88,8 +88,8 @@ public:
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
         if (atom) {
             m_pidAtom = atom->atom;
             free(atom);
@@ -112,7 +112,8 @@ public:
 
 private:
     xcb_window_t WindowOf(pid_t pid) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
         if (!tree)
             return XCB_NONE;
         xcb_window_t found = XCB_NONE;
@@ -126,7 +127,8 @@ private:
 
     std::optional<uint32_t> PidOf(xcb_window_t window) {
         xcb_get_property_reply_t* property = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
         std::optional<uint32_t> pid;
         if (property && xcb_get_property_value_length(property) == 4)
             pid = *static_cast<uint32_t*>(xcb_get_property_value(property));
@@ -188,11 +190,14 @@ void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> command,
     if (!watch.IsValid())
         return state.SkipWithError("cannot watch the X server");
     QTemporaryDir home;
-    const std::vector<std::string> environment = {
-        "DISPLAY=" + g_display, "QT_QPA_PLATFORM=xcb", "HOME=" + home.path().toStdString(),
-        "XDG_CONFIG_HOME=" + home.path().toStdString() + "/config",
-        "XDG_DATA_HOME=" + home.path().toStdString() + "/data", "XDG_RUNTIME_DIR=" + home.path().toStdString(),
-        "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+    const std::vector<std::string> environment = {"DISPLAY=" + g_display,
+                                                  "QT_QPA_PLATFORM=xcb",
+                                                  "HOME=" + home.path().toStdString(),
+                                                  "XDG_CONFIG_HOME=" + home.path().toStdString() + "/config",
+                                                  "XDG_DATA_HOME=" + home.path().toStdString() + "/data",
+                                                  "XDG_RUNTIME_DIR=" + home.path().toStdString(),
+                                                  "LANG=C.UTF-8",
+                                                  "PATH=/usr/bin:/bin"};
     std::vector<char*> env;
     for (const std::string& variable : environment)
         env.push_back(const_cast<char*>(variable.c_str()));
@@ -277,9 +282,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [name, bare] : {std::pair{"empty Qt window", &g_empty}, {"Qt window with one label", &g_label}})
+    for (const auto& [name, bare] :
+         {std::pair{"empty Qt window", &g_empty}, {"Qt window with one label", &g_label}})
         if (!g_program.seconds.empty() && !bare->seconds.empty())
             std::printf("zarnovel / %s: start %.2fx, resident memory %.2fx (goal <= 1.3x each)\n", name,
-                        g_program.Median() / bare->Median(), double(g_program.residentKb) / double(bare->residentKb));
+                        g_program.Median() / bare->Median(),
+                        double(g_program.residentKb) / double(bare->residentKb));
     return 0;
 }

@@ -104,6 +104,6 @@ private:
     bool m_findRemembered = false;
     SaveDialogFunction m_saveDialog = &RichTextPane::RunSaveDialog;
     QTextCharFormat m_sheetFormat; // what the style sheet gives the body: the pane's own font
-    int m_textSize = 0; // 0: the style sheet's size
+    int m_textSize = 0;            // 0: the style sheet's size
     int m_wheelTurn = 0;
 };

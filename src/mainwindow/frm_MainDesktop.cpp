@@ -29,8 +29,8 @@ void TfrmMain::LayOutControls() {
     FLayout.Add(FUi->e2, Across::Stretch, Down::LowerPane);
     for (QWidget* button : {FUi->btnOpen, FUi->btnClear, FUi->btnSave, FUi->btnCopy, FUi->btnPaste})
         FLayout.Add(button, Across::Right, Down::Top);
-    for (QWidget* button : {FUi->btnSwap, FUi->btnClear2, FUi->btnSave2, FUi->btnCopy2, FUi->btnPaste2,
-                            FUi->btnPrint})
+    for (QWidget* button :
+         {FUi->btnSwap, FUi->btnClear2, FUi->btnSave2, FUi->btnCopy2, FUi->btnPaste2, FUi->btnPrint})
         FLayout.Add(button, Across::Right, Down::BelowUpperPane);
     FLayout.Add(FUi->rgDirection, Across::Stretch, Down::Bottom);
     FLayout.Add(FUi->btnHelp, Across::Left, Down::Bottom);
@@ -48,10 +48,10 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 // controls, held back with them while a translation runs.
 void TfrmMain::CreateShortcuts() {
     FKeys = new KeyboardCommands(this);
-    FKeys->AddClick(FUi->btnTranslate, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    FKeys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] {
-        (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click();
-    });
+    FKeys->AddClick(FUi->btnTranslate,
+                    {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    FKeys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
+               [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
     FKeys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     FKeys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
     FKeys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
@@ -110,7 +110,8 @@ void TfrmMain::done(int result) {
 void TfrmMain::SaveWindowPlace() {
     const bool maximized = isMaximized();
     try {
-        SettingsFile(IniFileName).SaveWindowPlace({maximized ? normalGeometry() : geometry(), maximized, FTextSize});
+        SettingsFile(IniFileName)
+            .SaveWindowPlace({maximized ? normalGeometry() : geometry(), maximized, FTextSize});
     } catch (const AppException&) {
         // The next start opens at the described size, centred.
     }

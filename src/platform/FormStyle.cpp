@@ -1,8 +1,8 @@
 #include "platform/FormStyle.h"
 
 #include <QFontDatabase>
-#include <QPalette>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
@@ -69,7 +69,8 @@ void SetTextColour(QWidget* widget, const QColor& described) {
     const QPalette& window = widget->window()->palette();
     QPalette own;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        own.setColor(group, QPalette::WindowText, ReadableOn(described, window.color(group, QPalette::Window)));
+        own.setColor(group, QPalette::WindowText,
+                     ReadableOn(described, window.color(group, QPalette::Window)));
     widget->setPalette(own);
 }
 

@@ -108,8 +108,9 @@ void SettingsFile::SaveDirection(TranslationDirection direction) const {
 
 SettingsFile::WindowPlace SettingsFile::LoadWindowPlace() const {
     WindowPlace place;
-    place.Geometry = QRect(IniGetInteger(m_fileName, Window, Left), IniGetInteger(m_fileName, Window, Top),
-                           IniGetInteger(m_fileName, Window, Width), IniGetInteger(m_fileName, Window, Height));
+    place.Geometry =
+        QRect(IniGetInteger(m_fileName, Window, Left), IniGetInteger(m_fileName, Window, Top),
+              IniGetInteger(m_fileName, Window, Width), IniGetInteger(m_fileName, Window, Height));
     place.Maximized = IniGetBool(m_fileName, Window, Maximized);
     place.TextSize = IniGetInteger(m_fileName, Window, TextSize);
     return place;

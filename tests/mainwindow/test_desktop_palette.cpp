@@ -29,7 +29,8 @@ private:
     static QPalette DarkPalette() {
         QPalette dark(QColor(0x32, 0x32, 0x32));
         const QColor light(0xf0, 0xf0, 0xf0);
-        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        for (const auto role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
             dark.setColor(role, light);
         dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
         dark.setColor(QPalette::ToolTipBase, QColor(0x24, 0x24, 0x24));
@@ -141,7 +142,8 @@ private slots:
         QFETCH(QColor, described);
         QApplication::setPalette(Desktop(desktop));
         auto form = ShowMainWindow(IniPath());
-        const QColor shown = Find<QLabel>(form.get(), label.toLatin1().constData())->palette().color(QPalette::WindowText);
+        const QColor shown =
+            Find<QLabel>(form.get(), label.toLatin1().constData())->palette().color(QPalette::WindowText);
         if (desktop == QLatin1String("light")) {
             QCOMPARE(shown, described);
         } else {
@@ -158,7 +160,8 @@ private slots:
         VerifyReadable(form.get());
         QApplication::setPalette(Desktop(QStringLiteral("light")));
         QCoreApplication::processEvents();
-        QCOMPARE(Find<QLabel>(form.get(), "labFrom")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QCOMPARE(Find<QLabel>(form.get(), "labFrom")->palette().color(QPalette::WindowText),
+                 QColor(128, 0, 0));
     }
 
     // What the window draws: the caption's letters stand out from the dark window.
@@ -170,7 +173,8 @@ private slots:
         double best = 1;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                best = std::max(best, ContrastRatio(shot.pixelColor(x, y), DarkPalette().color(QPalette::Window)));
+                best = std::max(best,
+                                ContrastRatio(shot.pixelColor(x, y), DarkPalette().color(QPalette::Window)));
         QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 

@@ -123,7 +123,8 @@ private slots:
         // The typical letter and the whole line of Arabic stand at least as tall as the Latin.
         QVERIFY2(arabic.Median() >= latin.Median(),
                  qPrintable(QStringLiteral("%1 < %2").arg(arabic.Median()).arg(latin.Median())));
-        QVERIFY2(arabic.span >= latin.span, qPrintable(QStringLiteral("%1 < %2").arg(arabic.span).arg(latin.span)));
+        QVERIFY2(arabic.span >= latin.span,
+                 qPrintable(QStringLiteral("%1 < %2").arg(arabic.span).arg(latin.span)));
     }
 
     // HTML takes the pane's text size and Arabic face for the text that the style sheet sized;

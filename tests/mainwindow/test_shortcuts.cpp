@@ -96,26 +96,35 @@ private slots:
         QTest::addColumn<QString>("command");
         const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
         const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-        QTest::newRow("Ctrl+Return in the source pane")
-            << QKeyCombination(ctrl, Qt::Key_Return) << "E1" << "translate";
+        QTest::newRow("Ctrl+Return in the source pane") << QKeyCombination(ctrl, Qt::Key_Return) << "E1"
+                                                        << "translate";
         QTest::newRow("Ctrl+Enter of the keypad in the result pane")
-            << QKeyCombination(ctrl | Qt::KeypadModifier, Qt::Key_Enter) << "e2" << "translate";
-        QTest::newRow("Ctrl+D in the source pane") << QKeyCombination(ctrl, Qt::Key_D) << "E1" << "direction";
-        QTest::newRow("Ctrl+D on a direction button")
-            << QKeyCombination(ctrl, Qt::Key_D) << "rbEngToChn" << "direction";
-        QTest::newRow("Ctrl+Shift+S in the result pane")
-            << QKeyCombination(ctrlShift, Qt::Key_S) << "e2" << "swap";
-        QTest::newRow("Ctrl+O on the translate button")
-            << QKeyCombination(ctrl, Qt::Key_O) << "btnTranslate" << "open";
-        QTest::newRow("Ctrl+O in the source pane") << QKeyCombination(ctrl, Qt::Key_O) << "E1" << "open";
-        QTest::newRow("Ctrl+Shift+C in the source pane")
-            << QKeyCombination(ctrlShift, Qt::Key_C) << "E1" << "copy result";
-        QTest::newRow("Ctrl+P in the result pane") << QKeyCombination(ctrl, Qt::Key_P) << "e2" << "print";
-        QTest::newRow("Ctrl+Q in the source pane") << QKeyCombination(ctrl, Qt::Key_Q) << "E1" << "quit";
-        QTest::newRow("Ctrl+Plus") << QKeyCombination(ctrl, Qt::Key_Plus) << "E1" << "larger";
-        QTest::newRow("Ctrl+= (plus without Shift)") << QKeyCombination(ctrl, Qt::Key_Equal) << "e2" << "larger";
-        QTest::newRow("Ctrl+Minus") << QKeyCombination(ctrl, Qt::Key_Minus) << "btnHelp" << "smaller";
-        QTest::newRow("Ctrl+0") << QKeyCombination(ctrl, Qt::Key_0) << "E1" << "described size";
+            << QKeyCombination(ctrl | Qt::KeypadModifier, Qt::Key_Enter) << "e2"
+            << "translate";
+        QTest::newRow("Ctrl+D in the source pane") << QKeyCombination(ctrl, Qt::Key_D) << "E1"
+                                                   << "direction";
+        QTest::newRow("Ctrl+D on a direction button") << QKeyCombination(ctrl, Qt::Key_D) << "rbEngToChn"
+                                                      << "direction";
+        QTest::newRow("Ctrl+Shift+S in the result pane") << QKeyCombination(ctrlShift, Qt::Key_S) << "e2"
+                                                         << "swap";
+        QTest::newRow("Ctrl+O on the translate button") << QKeyCombination(ctrl, Qt::Key_O) << "btnTranslate"
+                                                        << "open";
+        QTest::newRow("Ctrl+O in the source pane") << QKeyCombination(ctrl, Qt::Key_O) << "E1"
+                                                   << "open";
+        QTest::newRow("Ctrl+Shift+C in the source pane") << QKeyCombination(ctrlShift, Qt::Key_C) << "E1"
+                                                         << "copy result";
+        QTest::newRow("Ctrl+P in the result pane") << QKeyCombination(ctrl, Qt::Key_P) << "e2"
+                                                   << "print";
+        QTest::newRow("Ctrl+Q in the source pane") << QKeyCombination(ctrl, Qt::Key_Q) << "E1"
+                                                   << "quit";
+        QTest::newRow("Ctrl+Plus") << QKeyCombination(ctrl, Qt::Key_Plus) << "E1"
+                                   << "larger";
+        QTest::newRow("Ctrl+= (plus without Shift)") << QKeyCombination(ctrl, Qt::Key_Equal) << "e2"
+                                                     << "larger";
+        QTest::newRow("Ctrl+Minus") << QKeyCombination(ctrl, Qt::Key_Minus) << "btnHelp"
+                                    << "smaller";
+        QTest::newRow("Ctrl+0") << QKeyCombination(ctrl, Qt::Key_0) << "E1"
+                                << "described size";
     }
     void command() {
         QFETCH(QKeyCombination, keys);
@@ -202,7 +211,8 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(Find<QRadioButton>(m_form.get(), "rbEngToChn")->isChecked());
         QCOMPARE(m_source->GetBodyText(), QStringLiteral("hello"));
-        QCOMPARE(m_form->IsTranslating(), outcome == QLatin1String("held back") || outcome == QLatin1String("larger"));
+        QCOMPARE(m_form->IsTranslating(),
+                 outcome == QLatin1String("held back") || outcome == QLatin1String("larger"));
         QCOMPARE(m_form->isVisible(), outcome != QLatin1String("closed"));
         QCOMPARE(m_form->TextSize(), outcome == QLatin1String("larger") ? 15 : 14);
         if (outcome == QLatin1String("cancelled"))
@@ -217,14 +227,27 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("btnOpen") << "btnOpen" << "Open" << "Open (Ctrl+O)";
-        QTest::newRow("btnSwap") << "btnSwap" << "Swap" << "Swap (Ctrl+Shift+S)";
-        QTest::newRow("btnCopy2") << "btnCopy2" << "Copy To Clipboard" << "Copy To Clipboard (Ctrl+Shift+C)";
-        QTest::newRow("btnPrint") << "btnPrint" << "Print" << "Print (Ctrl+P)";
-        QTest::newRow("btnTranslate, named by its caption") << "btnTranslate" << "" << "Translate (Ctrl+Return)";
-        QTest::newRow("rgDirection, named by its title")
-            << "rgDirection" << "" << "Translation Direction (Ctrl+D)";
-        QTest::newRow("btnCopy has no shortcut") << "btnCopy" << "Copy To Clipboard" << "Copy To Clipboard";
+        QTest::newRow("btnOpen") << "btnOpen"
+                                 << "Open"
+                                 << "Open (Ctrl+O)";
+        QTest::newRow("btnSwap") << "btnSwap"
+                                 << "Swap"
+                                 << "Swap (Ctrl+Shift+S)";
+        QTest::newRow("btnCopy2") << "btnCopy2"
+                                  << "Copy To Clipboard"
+                                  << "Copy To Clipboard (Ctrl+Shift+C)";
+        QTest::newRow("btnPrint") << "btnPrint"
+                                  << "Print"
+                                  << "Print (Ctrl+P)";
+        QTest::newRow("btnTranslate, named by its caption") << "btnTranslate"
+                                                            << ""
+                                                            << "Translate (Ctrl+Return)";
+        QTest::newRow("rgDirection, named by its title") << "rgDirection"
+                                                         << ""
+                                                         << "Translation Direction (Ctrl+D)";
+        QTest::newRow("btnCopy has no shortcut") << "btnCopy"
+                                                 << "Copy To Clipboard"
+                                                 << "Copy To Clipboard";
     }
     void hintsNameTheirShortcuts() {
         QFETCH(QString, control);

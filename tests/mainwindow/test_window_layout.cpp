@@ -47,9 +47,8 @@ private:
         QCOMPARE(source.width(), 478 + wider);
         QCOMPARE(result.width(), 478 + wider);
         QCOMPARE(source.height() + result.height(), 356 + taller);
-        QVERIFY2(qAbs(source.height() - result.height()) <= 1, qPrintable(QStringLiteral("%1 and %2")
-                                                                               .arg(source.height())
-                                                                               .arg(result.height())));
+        QVERIFY2(qAbs(source.height() - result.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 and %2").arg(source.height()).arg(result.height())));
         QCOMPARE(source.topLeft(), QPoint(8, 45));
         // Each column of small buttons stands 5 pixels right of its pane, within the pane's height.
         const auto beside = [](const QRect& button, const QRect& pane) {

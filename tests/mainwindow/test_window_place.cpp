@@ -22,11 +22,11 @@ private:
     }
     static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-
     // Centred as the frame allows: the window is placed by its client size.
     static void VerifyCentred(const TfrmMain& form) {
         const QPoint off = form.frameGeometry().center() - Available().center();
-        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("at %1, %2").arg(form.x()).arg(form.y())));
+        QVERIFY2(off.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("at %1, %2").arg(form.x()).arg(form.y())));
     }
 
     // A close that cannot store the place: no box, the window closes, the file stays as it was

@@ -10,7 +10,6 @@
 #include <memory>
 
 class InputGuard;
-class KeyboardCommands;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -124,7 +123,6 @@ private:
     quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
-    KeyboardCommands* FKeys = nullptr;
     int FTextSize = DefaultTextSize;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;

@@ -47,20 +47,20 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 // Text size and quitting belong to the whole window; the others are the commands of their
 // controls, held back with them while a translation runs.
 void TfrmMain::CreateShortcuts() {
-    FKeys = new KeyboardCommands(this);
-    FKeys->AddClick(FUi->btnTranslate,
-                    {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    FKeys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
-               [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
-    FKeys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
-    FKeys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
-    FKeys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
-    FKeys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-               [this] { SetTextSize(FTextSize + 1); });
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { SetTextSize(FTextSize - 1); });
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetTextSize(DefaultTextSize); });
+    auto* keys = new KeyboardCommands(this);
+    keys->AddClick(FUi->btnTranslate,
+                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    keys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
+              [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
+    keys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    keys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    keys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    keys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+              [this] { SetTextSize(FTextSize + 1); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { SetTextSize(FTextSize - 1); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetTextSize(DefaultTextSize); });
 }
 
 void TfrmMain::SetTextSize(int pixels) {

@@ -2,7 +2,8 @@
 // the first frame of the main window on an X server, beside a bare Qt window of the same size
 // started the same way; and the resident memory of each once that frame is there. The benchmark
 // starts its own Xvfb and watches the screen from outside the program: a window counts as shown
-// when the pixel at its centre is no longer the screen's background.
+// when the pixel at its centre is no longer the screen's background. `--program-folder DIR`
+// (first) times the programs of another build instead, for a comparison.
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -34,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 char* g_self = nullptr;
 std::string g_display;
+// The built program's folder, or another build's given with --program-folder to compare.
+QString g_programFolder = QFileInfo(QStringLiteral(ZN_PROGRAM)).absolutePath();
 
 // Each start's time; the comparison takes the medians, which a busy machine disturbs least.
 struct StartFigures {
@@ -234,7 +237,7 @@ void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> command,
 void StartCopy(benchmark::State& state, const char* program, StartFigures& figures) {
     QTemporaryDir folder;
     for (const char* file : {"zarnovel", "zarnovel-window", "English.ini"}) {
-        const QString built = QFileInfo(QStringLiteral(ZN_PROGRAM)).dir().filePath(QString::fromLatin1(file));
+        const QString built = QDir(g_programFolder).filePath(QString::fromLatin1(file));
         if (!QFile::copy(built, folder.filePath(QString::fromLatin1(file))))
             return state.SkipWithError("the built program is missing");
     }
@@ -278,6 +281,12 @@ int main(int argc, char** argv) {
     g_self = argv[0];
     if (argc == 2 && QByteArray(argv[1]).endsWith("-window"))
         return BareWindow(argc, argv, QByteArray(argv[1]) == "--label-window");
+    if (argc >= 3 && QByteArray(argv[1]) == "--program-folder") {
+        g_programFolder = QString::fromLocal8Bit(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     XServer server;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

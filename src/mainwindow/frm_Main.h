@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainWindowLayout.h"
 #include "platform/frm_Root.h"
+#include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
 
 #include <QString>
@@ -123,6 +124,7 @@ private:
     quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
+    SettingsFile::WindowPlace FStoredPlace;
     int FTextSize = DefaultTextSize;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;

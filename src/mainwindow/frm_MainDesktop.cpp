@@ -81,6 +81,7 @@ void TfrmMain::ApplyColours() {
 // edge; otherwise the window opens centred, at the remembered size where it fits.
 void TfrmMain::RestoreWindowPlace() {
     const SettingsFile::WindowPlace place = SettingsFile(IniFileName).LoadWindowPlace();
+    FStoredPlace = place;
     if (place.TextSize > 0)
         FTextSize = std::clamp(place.TextSize, MinTextSize, MaxTextSize);
     if (place.Geometry.width() > 0 && place.Geometry.height() > 0)
@@ -106,12 +107,16 @@ void TfrmMain::done(int result) {
     TfrmRoot::done(result);
 }
 
-// A settings file that cannot be written costs the remembered place, nothing else.
+// A place that has not changed is not written again. A settings file that cannot be written
+// costs the remembered place, nothing else.
 void TfrmMain::SaveWindowPlace() {
     const bool maximized = isMaximized();
+    const SettingsFile::WindowPlace place{maximized ? normalGeometry() : geometry(), maximized, FTextSize};
+    if (place == FStoredPlace)
+        return;
     try {
-        SettingsFile(IniFileName)
-            .SaveWindowPlace({maximized ? normalGeometry() : geometry(), maximized, FTextSize});
+        SettingsFile(IniFileName).SaveWindowPlace(place);
+        FStoredPlace = place;
     } catch (const AppException&) {
         // The next start opens at the described size, centred.
     }

@@ -158,6 +158,17 @@ private slots:
                                                "Maximized=0\r\nTextSize=14\r\n");
     }
 
+    // A close that changes nothing writes nothing: the file keeps even the blanks of its values.
+    void unchangedPlaceIsNotWrittenAgain() {
+        const QByteArray stored(
+            "[Window]\nLeft=40\nTop=30\nWidth= 600\nHeight=550\nMaximized=0\nTextSize=14\n");
+        QVERIFY(WriteFile(IniPath(), stored));
+        auto form = ShowMainWindow(IniPath());
+        QCOMPARE(form->geometry(), QRect(40, 30, 600, 550));
+        QVERIFY(form->close());
+        QCOMPARE(ReadFile(IniPath()), stored);
+    }
+
     void unwritableFileCostsOnlyThePlace() {
         const QByteArray before("[General]\nDirection=1\n");
         QVERIFY(WriteFile(IniPath(), before));

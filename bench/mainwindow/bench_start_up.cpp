@@ -86,7 +86,15 @@ private:
 // Watches the X server for the first painted frame of the window of one process.
 class FrameWatch {
 public:
-    FrameWatch() : m_connection(xcb_connect(g_display.c_str(), nullptr)) {
+    // A busy server may turn a connection away for a moment.
+    FrameWatch() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_connection = xcb_connect(g_display.c_str(), nullptr);
+            if (!xcb_connection_has_error(m_connection))
+                break;
+            xcb_disconnect(m_connection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         if (xcb_connection_has_error(m_connection))
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -97,10 +105,20 @@ public:
             m_pidAtom = atom->atom;
             free(atom);
         }
-        m_background = Pixel(m_root, 640, 512);
+        if (const std::optional<uint32_t> pixel = Pixel(m_root, 640, 512)) {
+            m_background = *pixel;
+            m_screenRead = true;
+        }
     }
     ~FrameWatch() { xcb_disconnect(m_connection); }
-    bool IsValid() const { return m_pidAtom != XCB_NONE && m_background; }
+    bool IsValid() const { return !Failure(); }
+    const char* Failure() const {
+        if (xcb_connection_has_error(m_connection))
+            return "cannot connect to the X server";
+        if (m_pidAtom == XCB_NONE)
+            return "the X server has no _NET_WM_PID";
+        return m_screenRead ? nullptr : "cannot read the screen";
+    }
 
     // True once the process `pid` shows a window whose centre is painted.
     bool Painted(pid_t pid) {
@@ -109,7 +127,7 @@ public:
         if (m_window == XCB_NONE)
             return false;
         const std::optional<uint32_t> centre = Pixel(m_window, m_width / 2, m_height / 2);
-        return centre && centre != m_background;
+        return centre && *centre != m_background;
     }
     void Forget() { m_window = XCB_NONE; }
 
@@ -166,10 +184,11 @@ private:
         return pixel;
     }
 
-    xcb_connection_t* m_connection;
+    xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_NONE;
     xcb_atom_t m_pidAtom = XCB_NONE;
-    std::optional<uint32_t> m_background;
+    uint32_t m_background = 0;
+    bool m_screenRead = false;
     xcb_window_t m_window = XCB_NONE;
     int m_width = 0;
     int m_height = 0;
@@ -191,7 +210,7 @@ void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> command,
         return state.SkipWithError("no Xvfb: run scripts/deps.sh");
     FrameWatch watch;
     if (!watch.IsValid())
-        return state.SkipWithError("cannot watch the X server");
+        return state.SkipWithError(watch.Failure());
     QTemporaryDir home;
     const std::vector<std::string> environment = {"DISPLAY=" + g_display,
                                                   "QT_QPA_PLATFORM=xcb",

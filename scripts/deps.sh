@@ -6,12 +6,9 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           libsodium-dev libbenchmark-dev tinyproxy xvfb xauth x11-apps imagemagick
           fonts-dejavu-core fonts-noto-core fonts-wine curl libcurl4-openssl-dev xdotool clang-format
           desktop-file-utils appstream dpkg-dev util-linux
-<<<<<<< HEAD
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
-          dbus libglib2.0-bin xclip)
-=======
+          dbus libglib2.0-bin xclip
           libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox)
->>>>>>> window
 
 missing=()
 for p in "${packages[@]}"; do

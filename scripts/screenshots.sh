@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Pictures of the real program, saved into docs/screenshots/: the main window with a translation
 # shown, once per direction, a translation that the service leaves unanswered (the button then
-# cancels), the print preview of the result, both pages of the options dialog and the About box. Each picture starts a copy of the built program under Xvfb with a settings
-# file beside it that points its proxy at a loopback stand-in service, and drives it with xdotool.
-# Names given as arguments (e.g. translating-cancel.png) take only those pictures.
+# cancels), the print preview of the result, both pages of the options dialog and the About box;
+# then the window resized, maximised by a window manager, at a scale of 200 % and on a dark
+# desktop (GTK's Adwaita dark through Qt's GTK platform theme), with its dialogs. Each picture
+# starts a copy of the built program under Xvfb (without backing store, so that what shows after
+# a resize was painted again) with a settings file beside it that points its proxy at a loopback
+# stand-in service, and drives it with xdotool. Names given as arguments (e.g.
+# translating-cancel.png) take only those pictures.
 set -euo pipefail
 wanted=" $* "
 cd "$(dirname "$0")/.."
@@ -12,7 +16,7 @@ if [ ! -x "$build/zarnovel" ]; then
     [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j2 --target zarnovel
 fi
-for tool in xvfb-run xdotool import python3; do
+for tool in xvfb-run xdotool import python3 openbox; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
 done
 
@@ -29,14 +33,20 @@ mkdir -p docs/screenshots
 
 # shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that
 # sees $window, the main window, and must set $shot, the window to take), saves the picture.
+# These variables change the desktop: screen (Xvfb's screen), scale (Qt's scale factor), theme
+# (a GTK theme), wm (set: openbox manages the windows) and place (lines of the [Window] section).
 shoot() {
     [ "$wanted" = "  " ] || [[ "$wanted" == *" $2 "* ]] || return 0
     printf '[General]\nDirection=%s\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
         "$1" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
     # A plain stored password is read as it stands; the picture of the dialog shows it masked.
     echo 'Password=secret' >> "$work/Zarnovel.ini"
-    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+    [ -z "${place:-}" ] || printf '[Window]\n%s\n' "$place" >> "$work/Zarnovel.ini"
+    local desktop=(QT_SCALE_FACTOR="${scale:-1}")
+    [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
+    xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
         set -euo pipefail
+        [ -z "$3" ] || { openbox & sleep 1; }
         "$0/zarnovel" & program=$!
         window=$(xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
         sleep 1
@@ -44,12 +54,14 @@ shoot() {
         eval "$2"
         sleep 1.5
         import -window "$shot" "$1"
-        kill $program' "$work" "$PWD/docs/screenshots/$2" "$3"
+        kill $program' "$work" "$PWD/docs/screenshots/$2" "$3" "${wm:-}"
     echo "saved docs/screenshots/$2"
 }
 
 # translate <text>: types the source text and presses "Translate".
 translate='xdotool type --delay 60 "$text"; xdotool mousemove --window "$window" 430 501 click 1; sleep 1.5'
+# keyed <text>: types the source text and translates with Ctrl+Return, wherever the button is.
+keyed='xdotool type --delay 60 "$text"; xdotool key ctrl+Return; sleep 1.5'
 # help_item <key>: opens the help menu below "Help" and picks an item with the keyboard.
 help_item='xdotool mousemove --window "$window" 57 501 click 1; sleep 0.5; xdotool key "$key" Return'
 
@@ -70,3 +82,20 @@ key=Down shoot 0 options-connection.png "$help_item
         xdotool mousemove --window \$shot 115 26 click 1"
 key=Up shoot 0 about.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
+
+# The window made larger by the user, at 100 %; maximised by the window manager; at 200 %.
+text="Hello, world. The Arabic word مرحبا means hello." \
+    shoot 0 main-resized.png "xdotool windowsize --sync \$window 760 640; sleep 1; $keyed; shot=\$window"
+text="Hello, world. The Arabic word مرحبا means hello." screen=1280x800x24 wm=1 place=Maximized=1 \
+    shoot 0 main-maximised.png "$keyed; shot=\$window"
+text="مرحبا بالعالم. هذا مترجم صغير (Zarnovel) بين الإنجليزية والعربية." screen=1280x1200x24 scale=2 \
+    shoot 1 main-200.png "$keyed; shot=\$window"
+# A dark desktop: the window, its dialogs and the error box.
+text="Hello, world. The Arabic word مرحبا means hello." theme=Adwaita:dark \
+    shoot 0 main-dark.png "$keyed; shot=\$window"
+key=Down theme=Adwaita:dark shoot 0 options-dark.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
+        xdotool mousemove --window \$shot 115 26 click 1"
+key=Up theme=Adwaita:dark shoot 0 about-dark.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
+port=80a theme=Adwaita:dark wm=1 shoot 0 error-dark.png "sleep 1; shot=\$(xdotool getactivewindow)"

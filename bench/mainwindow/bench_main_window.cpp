@@ -12,19 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-
-#include <cstdio>
-#include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
-char* g_self = nullptr;
-
 // `megabytes` MB of result text, in lines of about 100 characters or as one paragraph, with
 // `sequences` escaped sequences spread evenly over it, all six kinds in turn.
 QString ResultText(int megabytes, int sequences, bool lines) {
@@ -160,69 +148,10 @@ void BM_BareRequestTranslation(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRequestTranslation)->Unit(benchmark::kMicrosecond);
 
-// Start-up to a shown window, each in a process of its own. The child reports its own peak RSS
-// (VmHWM): the spawner's figure would include the parent's memory that it shared until exec.
-void RunChild(benchmark::State& state, const char* mode) {
-    long peakKb = 0;
-    for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0)
-            return state.SkipWithError("no pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        char* argv[] = {g_self, const_cast<char*>(mode), nullptr};
-        pid_t pid = 0;
-        const int started = posix_spawn(&pid, g_self, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char report[64] = {};
-        const ssize_t got = started == 0 ? read(out[0], report, sizeof report - 1) : -1;
-        close(out[0]);
-        int status = 0;
-        if (started != 0 || waitpid(pid, &status, 0) < 0 || got <= 0)
-            return state.SkipWithError("the child did not report");
-        peakKb = std::max(peakKb, atol(report));
-    }
-    state.counters["peak_RSS_kB"] = double(peakKb);
-    state.SetItemsProcessed(state.iterations());
-}
-void BM_StartMainWindow(benchmark::State& state) {
-    RunChild(state, "--child-main-window");
-}
-void BM_StartEmptyWindow(benchmark::State& state) {
-    RunChild(state, "--child-empty-window");
-}
-BENCHMARK(BM_StartMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-int ChildMain(int argc, char** argv, const QString& mode) {
-    Application app(argc, argv);
-    std::unique_ptr<QWidget> window;
-    if (mode == QLatin1String("--child-main-window")) {
-        window = std::make_unique<TfrmMain>();
-    } else {
-        window = std::make_unique<QWidget>();
-        window->resize(528, 545);
-    }
-    // Shown means drawn once: both windows paint before the process ends.
-    window->show();
-    QCoreApplication::processEvents();
-    window->grab();
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            printf("%ld\n", atol(line.mid(6).trimmed().constData()));
-    return 0;
-}
 } // namespace
 
 int main(int argc, char** argv) {
-    g_self = argv[0];
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 2 && QByteArray(argv[1]).startsWith("--child-"))
-        return ChildMain(argc, argv, QString::fromLatin1(argv[1]));
     Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "mainwindow/PaneFont.h"
 
 #include <QFontInfo>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,11 +16,15 @@ struct FormatRun {
 
 // The named family is asked for first, then the face that fontconfig gives for it: Qt does not
 // resolve a name such as Arial to its stand-in when other families follow it.
+// Resolving a family asks fontconfig for a sorted list of faces: both panes share one answer.
 QFont WithArabicFaces(QFont font) {
     QStringList families = font.families();
-    const QString resolved = QFontInfo(font).family();
-    if (!families.contains(resolved, Qt::CaseInsensitive))
-        families.append(resolved);
+    static QHash<QStringList, QString> resolvedFamilies;
+    auto resolved = resolvedFamilies.constFind(families);
+    if (resolved == resolvedFamilies.constEnd())
+        resolved = resolvedFamilies.insert(families, QFontInfo(font).family());
+    if (!families.contains(*resolved, Qt::CaseInsensitive))
+        families.append(*resolved);
     families << QStringLiteral("Noto Naskh Arabic") << QStringLiteral("DejaVu Sans");
     font.setFamilies(families);
     return font;

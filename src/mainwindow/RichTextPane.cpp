@@ -225,25 +225,22 @@ bool RichTextPane::AddStyleSheet(const QString& css) {
         return false;
     const QString sheet = document()->defaultStyleSheet() + QLatin1Char('\n') + css;
     document()->setDefaultStyleSheet(sheet);
+    // The format is read from the probe's text, not through a cursor, which would lay it out.
     QTextDocument probe;
     probe.setDefaultStyleSheet(sheet);
     probe.setHtml(QStringLiteral("<body><p>x</p></body>"));
-    QTextCursor cursor(&probe);
-    cursor.setPosition(1);
-    m_sheetFormat = cursor.charFormat();
-    ApplyFont(m_sheetFormat.font().resolve(font()));
+    m_sheetFormat = probe.firstBlock().begin().fragment().charFormat();
+    QFont shown = WithArabicFaces(m_sheetFormat.font().resolve(font()));
+    if (m_textSize > 0)
+        shown.setPixelSize(m_textSize);
+    setFont(shown);
     return true;
 }
 
 void RichTextPane::SetTextSize(int pixels) {
     m_textSize = pixels;
-    ApplyFont(font());
-}
-
-void RichTextPane::ApplyFont(const QFont& font) {
-    QFont shown = WithArabicFaces(font);
-    if (m_textSize > 0)
-        shown.setPixelSize(m_textSize);
+    QFont shown = font();
+    shown.setPixelSize(pixels);
     setFont(shown);
 }
 

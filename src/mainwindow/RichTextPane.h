@@ -81,7 +81,6 @@ protected:
 
 private:
     void ShowHtml(const QString& html);
-    void ApplyFont(const QFont& font);
     void ApplyDirection();
     void ApplyTextDirection();
     bool SetDirection(Qt::LayoutDirection direction);

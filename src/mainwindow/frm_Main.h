@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainWindowLayout.h"
 #include "platform/frm_Root.h"
+#include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class InputGuard;
-class KeyboardCommands;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -111,6 +111,7 @@ private:
     void CreateShortcuts();
     void ApplyColours();
     void RestoreWindowPlace();
+    void RestoreNormalPlace(const QRect& stored);
     void SaveWindowPlace();
     QFileDialog& OpenDialog();
     RichTextPane* PaneOf(const QObject* control) const;
@@ -130,7 +131,7 @@ private:
     quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
-    KeyboardCommands* FKeys = nullptr;
+    SettingsFile::WindowPlace FStoredPlace;
     int FTextSize = DefaultTextSize;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;

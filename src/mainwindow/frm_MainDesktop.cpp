@@ -47,20 +47,20 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 // Text size and quitting belong to the whole window; the others are the commands of their
 // controls, held back with them while a translation runs.
 void TfrmMain::CreateShortcuts() {
-    FKeys = new KeyboardCommands(this);
-    FKeys->AddClick(FUi->btnTranslate,
-                    {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    FKeys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
-               [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
-    FKeys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
-    FKeys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
-    FKeys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
-    FKeys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-               [this] { SetTextSize(FTextSize + 1); });
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { SetTextSize(FTextSize - 1); });
-    FKeys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetTextSize(DefaultTextSize); });
+    auto* keys = new KeyboardCommands(this);
+    keys->AddClick(FUi->btnTranslate,
+                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    keys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
+              [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
+    keys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    keys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    keys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    keys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+              [this] { SetTextSize(FTextSize + 1); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { SetTextSize(FTextSize - 1); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetTextSize(DefaultTextSize); });
 }
 
 void TfrmMain::SetTextSize(int pixels) {
@@ -81,11 +81,17 @@ void TfrmMain::ApplyColours() {
 // edge; otherwise the window opens centred, at the remembered size where it fits.
 void TfrmMain::RestoreWindowPlace() {
     const SettingsFile::WindowPlace place = SettingsFile(IniFileName).LoadWindowPlace();
+    FStoredPlace = place;
     if (place.TextSize > 0)
         FTextSize = std::clamp(place.TextSize, MinTextSize, MaxTextSize);
-    if (place.Geometry.width() <= 0 || place.Geometry.height() <= 0)
-        return;
-    QRect geometry(place.Geometry.topLeft(), place.Geometry.size().expandedTo(minimumSize()));
+    if (place.Geometry.width() > 0 && place.Geometry.height() > 0)
+        RestoreNormalPlace(place.Geometry);
+    if (place.Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::RestoreNormalPlace(const QRect& stored) {
+    QRect geometry(stored.topLeft(), stored.size().expandedTo(minimumSize()));
     const QScreen* screen = QGuiApplication::screenAt(QPoint(geometry.center().x(), geometry.top()));
     if (screen) {
         geometry.setSize(geometry.size().boundedTo(screen->availableGeometry().size()));
@@ -94,8 +100,6 @@ void TfrmMain::RestoreWindowPlace() {
     } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
         resize(geometry.size().boundedTo(primary->availableGeometry().size()));
     }
-    if (place.Maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TfrmMain::done(int result) {
@@ -103,12 +107,16 @@ void TfrmMain::done(int result) {
     TfrmRoot::done(result);
 }
 
-// A settings file that cannot be written costs the remembered place, nothing else.
+// A place that has not changed is not written again. A settings file that cannot be written
+// costs the remembered place, nothing else.
 void TfrmMain::SaveWindowPlace() {
     const bool maximized = isMaximized();
+    const SettingsFile::WindowPlace place{maximized ? normalGeometry() : geometry(), maximized, FTextSize};
+    if (place == FStoredPlace)
+        return;
     try {
-        SettingsFile(IniFileName)
-            .SaveWindowPlace({maximized ? normalGeometry() : geometry(), maximized, FTextSize});
+        SettingsFile(IniFileName).SaveWindowPlace(place);
+        FStoredPlace = place;
     } catch (const AppException&) {
         // The next start opens at the described size, centred.
     }

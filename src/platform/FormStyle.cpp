@@ -19,6 +19,15 @@ bool EnsureTahoma() {
         return true;
     return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
 }
+
+// The relative luminance of the WCAG contrast formula.
+double Luminance(const QColor& colour) {
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
 } // namespace
 
 QFont TahomaFont(int pixelHeight, bool bold) {
@@ -33,16 +42,6 @@ QFont TahomaFont(int pixelHeight, bool bold) {
 void ApplyRootFormStyle(QWidget* form) {
     form->setFont(TahomaFont(12));
 }
-
-namespace {
-double Luminance(const QColor& colour) {
-    const auto linear = [](float channel) {
-        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-}
-} // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
     const double first = Luminance(a);

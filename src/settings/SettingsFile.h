@@ -61,6 +61,8 @@ public:
         QRect Geometry; // the client area in the normal (not maximised) state
         bool Maximized = false;
         int TextSize = 0; // pixels
+
+        bool operator==(const WindowPlace&) const = default;
     };
     WindowPlace LoadWindowPlace() const;
     // One write of all values; throws AppException like the other saves.

@@ -131,6 +131,7 @@ private slots:
         QTest::newRow("huge text") << QByteArray("TextSize=500\n") << QSize(528, 545) << 72;
         QTest::newRow("tiny text") << QByteArray("TextSize=2\n") << QSize(528, 545) << 8;
         QTest::newRow("negative text") << QByteArray("TextSize=-20\n") << QSize(528, 545) << 14;
+        QTest::newRow("maximised, no size") << QByteArray("Maximized=1\n") << QSize() << 14;
     }
     void storedValuesOutOfRange() {
         QFETCH(QByteArray, stored);
@@ -138,7 +139,10 @@ private slots:
         QFETCH(int, textSize);
         QVERIFY(WriteFile(IniPath(), "[Window]\n" + stored));
         auto form = ShowMainWindow(IniPath());
-        QCOMPARE(form->size(), size);
+        if (size.isValid())
+            QCOMPARE(form->size(), size);
+        else
+            QCOMPARE(form->frameGeometry(), Available());
         QCOMPARE(form->TextSize(), textSize);
         QCOMPARE(Find<RichTextPane>(form.get(), "e2")->font().pixelSize(), textSize);
     }
@@ -152,6 +156,17 @@ private slots:
         QVERIFY(form->close());
         QCOMPARE(ReadFile(IniPath()), before + "[Window]\r\nLeft=20\r\nTop=30\r\nWidth=600\r\nHeight=550\r\n"
                                                "Maximized=0\r\nTextSize=14\r\n");
+    }
+
+    // A close that changes nothing writes nothing: the file keeps even the blanks of its values.
+    void unchangedPlaceIsNotWrittenAgain() {
+        const QByteArray stored(
+            "[Window]\nLeft=40\nTop=30\nWidth= 600\nHeight=550\nMaximized=0\nTextSize=14\n");
+        QVERIFY(WriteFile(IniPath(), stored));
+        auto form = ShowMainWindow(IniPath());
+        QCOMPARE(form->geometry(), QRect(40, 30, 600, 550));
+        QVERIFY(form->close());
+        QCOMPARE(ReadFile(IniPath()), stored);
     }
 
     void unwritableFileCostsOnlyThePlace() {

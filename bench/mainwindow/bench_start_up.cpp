@@ -1,0 +1,320 @@
+// Start-up as a user sees it: from starting `zarnovel` (which hands over to zarnovel-window) to
+// the first frame of the main window on an X server, beside a bare Qt window of the same size
+// started the same way; and the resident memory of each once that frame is there. The benchmark
+// starts its own Xvfb and watches the screen from outside the program: a window counts as shown
+// when the pixel at its centre is no longer the screen's background. `--program-folder DIR`
+// (first) times the programs of another build instead, for a comparison.
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+char* g_self = nullptr;
+std::string g_display;
+// The built program's folder, or another build's given with --program-folder to compare.
+QString g_programFolder = QFileInfo(QStringLiteral(ZN_PROGRAM)).absolutePath();
+
+// Each start's time; the comparison takes the medians, which a busy machine disturbs least.
+struct StartFigures {
+    std::vector<double> seconds;
+    long residentKb = 0;
+
+    double Median() const {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+StartFigures g_program;
+StartFigures g_window;
+StartFigures g_empty;
+StartFigures g_label;
+
+// An Xvfb of our own; -displayfd names a free display.
+class XServer {
+public:
+    XServer() {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            m_pid = 0;
+        close(ready[1]);
+        char number[16] = {};
+        if (m_pid > 0 && read(ready[0], number, sizeof number - 1) > 0)
+            g_display = ":" + std::to_string(atoi(number));
+        close(ready[0]);
+    }
+    ~XServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// Watches the X server for the first painted frame of the window of one process.
+class FrameWatch {
+public:
+    // A busy server may turn a connection away for a moment.
+    FrameWatch() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_connection = xcb_connect(g_display.c_str(), nullptr);
+            if (!xcb_connection_has_error(m_connection))
+                break;
+            xcb_disconnect(m_connection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            m_pidAtom = atom->atom;
+            free(atom);
+        }
+        if (const std::optional<uint32_t> pixel = Pixel(m_root, 640, 512)) {
+            m_background = *pixel;
+            m_screenRead = true;
+        }
+    }
+    ~FrameWatch() { xcb_disconnect(m_connection); }
+    bool IsValid() const { return !Failure(); }
+    const char* Failure() const {
+        if (xcb_connection_has_error(m_connection))
+            return "cannot connect to the X server";
+        if (m_pidAtom == XCB_NONE)
+            return "the X server has no _NET_WM_PID";
+        return m_screenRead ? nullptr : "cannot read the screen";
+    }
+
+    // True once the process `pid` shows a window whose centre is painted.
+    bool Painted(pid_t pid) {
+        if (m_window == XCB_NONE)
+            m_window = WindowOf(pid);
+        if (m_window == XCB_NONE)
+            return false;
+        const std::optional<uint32_t> centre = Pixel(m_window, m_width / 2, m_height / 2);
+        return centre && *centre != m_background;
+    }
+    void Forget() { m_window = XCB_NONE; }
+
+private:
+    xcb_window_t WindowOf(pid_t pid) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree)
+            return XCB_NONE;
+        xcb_window_t found = XCB_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_NONE; ++i)
+            if (PidOf(children[i]) == pid && Viewable(children[i]))
+                found = children[i];
+        free(tree);
+        return found;
+    }
+
+    std::optional<uint32_t> PidOf(xcb_window_t window) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        std::optional<uint32_t> pid;
+        if (property && xcb_get_property_value_length(property) == 4)
+            pid = *static_cast<uint32_t*>(xcb_get_property_value(property));
+        free(property);
+        return pid;
+    }
+
+    bool Viewable(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (geometry) {
+            m_width = geometry->width;
+            m_height = geometry->height;
+        }
+        free(geometry);
+        return viewable && m_width > 100 && m_height > 100;
+    }
+
+    std::optional<uint32_t> Pixel(xcb_window_t window, int x, int y) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1, 1, ~0u),
+            nullptr);
+        std::optional<uint32_t> pixel;
+        if (image && xcb_get_image_data_length(image) >= 4)
+            pixel = *reinterpret_cast<const uint32_t*>(xcb_get_image_data(image)) & 0xffffff;
+        free(image);
+        return pixel;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_atom_t m_pidAtom = XCB_NONE;
+    uint32_t m_background = 0;
+    bool m_screenRead = false;
+    xcb_window_t m_window = XCB_NONE;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+long ResidentKb(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return atol(line.mid(6).trimmed().constData());
+    return 0;
+}
+
+// Starts `argv` with the X server as its display and times it to its first painted frame.
+void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> command, StartFigures& figures) {
+    if (g_display.empty())
+        return state.SkipWithError("no Xvfb: run scripts/deps.sh");
+    FrameWatch watch;
+    if (!watch.IsValid())
+        return state.SkipWithError(watch.Failure());
+    QTemporaryDir home;
+    const std::vector<std::string> environment = {"DISPLAY=" + g_display,
+                                                  "QT_QPA_PLATFORM=xcb",
+                                                  "HOME=" + home.path().toStdString(),
+                                                  "XDG_CONFIG_HOME=" + home.path().toStdString() + "/config",
+                                                  "XDG_DATA_HOME=" + home.path().toStdString() + "/data",
+                                                  "XDG_RUNTIME_DIR=" + home.path().toStdString(),
+                                                  "LANG=C.UTF-8",
+                                                  "PATH=/usr/bin:/bin"};
+    std::vector<char*> env;
+    for (const std::string& variable : environment)
+        env.push_back(const_cast<char*>(variable.c_str()));
+    env.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& part : command)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        watch.Forget();
+        const Clock::time_point start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0)
+            return state.SkipWithError("cannot start the program");
+        while (!watch.Painted(pid) && Clock::now() - start < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const long resident = ResidentKb(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (seconds >= 20)
+            return state.SkipWithError("no frame within 20 s");
+        state.SetIterationTime(seconds);
+        figures.seconds.push_back(seconds);
+        figures.residentKb = std::max(figures.residentKb, resident);
+    }
+    state.counters["median_ms"] = figures.seconds.empty() ? 0 : figures.Median() * 1000;
+    state.counters["resident_kB"] = double(figures.residentKb);
+}
+
+// The program as a portable copy in a folder of its own, so that no settings file of the build
+// folder is read; started as `zarnovel`, as a user starts it, or as the window program itself,
+// which shows what the hand-over costs.
+void StartCopy(benchmark::State& state, const char* program, StartFigures& figures) {
+    QTemporaryDir folder;
+    for (const char* file : {"zarnovel", "zarnovel-window", "English.ini"}) {
+        const QString built = QDir(g_programFolder).filePath(QString::fromLatin1(file));
+        if (!QFile::copy(built, folder.filePath(QString::fromLatin1(file))))
+            return state.SkipWithError("the built program is missing");
+    }
+    TimeToFirstFrame(state, {folder.filePath(QString::fromLatin1(program)).toStdString()}, figures);
+}
+
+void BM_StartZarnovel(benchmark::State& state) {
+    StartCopy(state, "zarnovel", g_program);
+}
+
+void BM_StartWindowProgram(benchmark::State& state) {
+    StartCopy(state, "zarnovel-window", g_window);
+}
+
+void BM_StartEmptyQtWindow(benchmark::State& state) {
+    TimeToFirstFrame(state, {g_self, "--empty-window"}, g_empty);
+}
+
+// The least a window with any text costs: fontconfig's start and Qt's font list.
+void BM_StartQtWindowWithOneLabel(benchmark::State& state) {
+    TimeToFirstFrame(state, {g_self, "--label-window"}, g_label);
+}
+
+BENCHMARK(BM_StartZarnovel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartWindowProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartEmptyQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartQtWindowWithOneLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+int BareWindow(int argc, char** argv, bool label) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(528, 545);
+    if (label)
+        (new QLabel(QStringLiteral("Translate from :"), &window))->move(9, 27);
+    window.show();
+    return app.exec();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    g_self = argv[0];
+    if (argc == 2 && QByteArray(argv[1]).endsWith("-window"))
+        return BareWindow(argc, argv, QByteArray(argv[1]) == "--label-window");
+    if (argc >= 3 && QByteArray(argv[1]) == "--program-folder") {
+        g_programFolder = QString::fromLocal8Bit(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
+    XServer server;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, bare] :
+         {std::pair{"empty Qt window", &g_empty}, {"Qt window with one label", &g_label}})
+        if (!g_program.seconds.empty() && !bare->seconds.empty())
+            std::printf("zarnovel / %s: start %.2fx, resident memory %.2fx (goal <= 1.3x each)\n", name,
+                        g_program.Median() / bare->Median(),
+                        double(g_program.residentKb) / double(bare->residentKb));
+    return 0;
+}

@@ -71,6 +71,24 @@ void BM_CurlLoopback(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlLoopback)->Unit(benchmark::kMicrosecond);
 
+// An answer that sets as many distinct cookies as 60 000 bytes of header lines hold (about
+// 2 300), taken by a new client each time.
+void BM_CookiesOfOneAnswer(benchmark::State& state) {
+    QByteArray lines;
+    int cookies = 0;
+    for (; lines.size() < 60000; ++cookies)
+        lines += "Set-Cookie: c" + QByteArray::number(cookies) + "=v; Path=/\r\n";
+    StandInService service;
+    for (auto _ : state) {
+        service.enqueueRaw("HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 2\r\n\r\nok");
+        HttpClient http;
+        if (http.Get(service.url()) != "ok")
+            return state.SkipWithError("no answer");
+    }
+    state.SetItemsProcessed(state.iterations() * cookies);
+}
+BENCHMARK(BM_CookiesOfOneAnswer)->Unit(benchmark::kMillisecond);
+
 long statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))

@@ -3,12 +3,14 @@
 #include "translation/AnswerBody.h"
 #include "translation/CancelFlag.h"
 #include "translation/CookieJar.h"
+#include "translation/TlsPolicy.h"
 
 #include <QNetworkCookie>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/range/iterator_range.hpp>
@@ -19,6 +21,7 @@
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Kind = HttpError::Kind;
@@ -37,13 +40,26 @@ QString text(const error_code& ec) {
     return QString::fromStdString(ec.message());
 }
 
-// The part of the address that names the server: host, and the port unless it is 80.
-QByteArray authority(const QUrl& url) {
+bool secure(const QUrl& url) {
+    return url.scheme() == QLatin1String("https");
+}
+
+int port(const QUrl& url) {
+    return url.port(secure(url) ? 443 : 80);
+}
+
+// The part of the address that names the server: host, and the port unless it is the scheme's
+// own; a tunnel names the port always.
+QByteArray authority(const QUrl& url, bool withPort = false) {
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    const int port = url.port(80);
-    return port == 80 ? host : host + ':' + QByteArray::number(port);
+    const bool ownPort = port(url) == (secure(url) ? 443 : 80);
+    return ownPort && !withPort ? host : host + ':' + QByteArray::number(port(url));
+}
+
+QByteArray basicCredentials(const HttpClient::ProxyParams& proxy) {
+    return "Basic " + (proxy.Username + ':' + proxy.Password).toUtf8().toBase64();
 }
 
 QByteArray originTarget(const QUrl& url) {
@@ -83,6 +99,9 @@ struct HttpClient::Private {
     asio::io_context io;
     tcp::resolver resolver{io};
     tcp::socket socket{io};
+    // Over HTTPS the socket moves into the TLS stream for the rest of the exchange.
+    std::optional<ssl::context> tlsContext;
+    std::optional<ssl::stream<tcp::socket>> tls;
     CookieJar cookies;
     QString where;
     bool stopRequested = false;
@@ -94,14 +113,23 @@ struct HttpClient::Private {
     http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
                                            const QByteArray& target, const QByteArray& body) const;
     void connect(const QString& host, int port, milliseconds limit);
-    void write(const http::request<http::string_body>& req, milliseconds limit);
+    void tunnel(const HttpClient& client, const QUrl& server);
+    void handshake(const QUrl& server, milliseconds limit);
+    template <class Body> void write(const http::request<Body>& req, milliseconds limit);
+    template <class Body>
+    QByteArray readFinalHead(std::optional<http::response_parser<Body>>& parser, beast::flat_buffer& buffer,
+                             std::size_t& budget, milliseconds limit);
     void readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink);
     void readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit);
     void readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer, std::size_t& budget,
                   const HttpClient& client);
     std::size_t readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec);
     template <class Start> error_code await(Start start, Clock::time_point deadline, bool onSocket = true);
+    template <class Operation> auto onStream(Operation operation) {
+        return tls ? operation(*tls) : operation(socket);
+    }
     void stop();
+    void close();
 
     HttpError error(const QString& message, Kind kind, int status = 0) const {
         return HttpError(message, kind, where, status);
@@ -131,7 +159,16 @@ void HttpClient::Private::stop() {
     stopRequested = true;
     error_code ignored;
     socket.close(ignored);
+    if (tls)
+        tls->lowest_layer().close(ignored);
     resolver.cancel();
+}
+
+// The answer is read whole (or given up) when the connection closes, so no TLS close is sent.
+void HttpClient::Private::close() {
+    error_code ignored;
+    socket.close(ignored);
+    tls.reset();
 }
 
 // Runs one asynchronous operation to its end, its deadline (or the exchange's, when that comes
@@ -215,25 +252,69 @@ void HttpClient::Private::connect(const QString& host, int port, milliseconds li
         throw connectError(ec, limit);
 }
 
-void HttpClient::Private::write(const http::request<http::string_body>& req, milliseconds limit) {
-    http::request_serializer<http::string_body> serializer(req);
+template <class Body> void HttpClient::Private::write(const http::request<Body>& req, milliseconds limit) {
+    http::request_serializer<Body> serializer(req);
     while (!serializer.is_done()) {
         const error_code ec = await(
-            [&](auto handler) { http::async_write_some(socket, serializer, handler); }, Clock::now() + limit);
+            [&](auto handler) {
+                onStream([&](auto& stream) { http::async_write_some(stream, serializer, handler); });
+            },
+            Clock::now() + limit);
         if (ec)
             throw transferError(ec, limit);
     }
+}
+
+// Asks the proxy for a tunnel to the server; its credentials go with this request only.
+void HttpClient::Private::tunnel(const HttpClient& client, const QUrl& server) {
+    const QByteArray target = authority(server, true);
+    http::request<http::empty_body> req{http::verb::connect, view(target), 11};
+    req.insert("Host", view(target));
+    if (!client.Proxy.Username.isEmpty())
+        req.insert("Proxy-Authorization", view(basicCredentials(client.Proxy)));
+    write(req, client.ReadTimeout);
+    beast::flat_buffer buffer;
+    std::size_t budget = HttpClient::MaxHeaderBytes;
+    std::optional<http::response_parser<http::empty_body>> parser;
+    const QByteArray statusLine = readFinalHead(parser, buffer, budget, client.ReadTimeout);
+    const int status = parser->get().result_int();
+    if (status / 100 != 2)
+        throw error(QString::fromLatin1(statusLine), Kind::TunnelRefused, status);
+}
+
+void HttpClient::Private::handshake(const QUrl& server, milliseconds limit) {
+    if (!tlsContext) {
+        tlsContext.emplace(ssl::context::tls_client);
+        TlsPolicy::Configure(*tlsContext);
+    }
+    tls.emplace(std::move(socket), *tlsContext);
+    const QString host = server.host(QUrl::FullyEncoded);
+    TlsPolicy::ForHost(tls->native_handle(), host);
+    const error_code ec = await(
+        [&](auto handler) { tls->async_handshake(ssl::stream_base::client, handler); }, Clock::now() + limit);
+    if (!ec)
+        return;
+    if (const QString problem = TlsPolicy::CertificateProblem(tls->native_handle(), host); !problem.isEmpty())
+        throw error(problem, Kind::Certificate);
+    if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
+        throw error(QStringLiteral("The connection closed during the secure handshake with %1.").arg(host),
+                    Kind::Other);
+    if (ec.category() == asio::error::get_ssl_category())
+        throw error(QStringLiteral("No secure connection with %1: %2.").arg(host, text(ec)), Kind::Other);
+    throw transferError(ec, limit);
 }
 
 std::size_t HttpClient::Private::readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec) {
     std::size_t received = 0;
     ec = await(
         [&](auto handler) {
-            socket.async_read_some(buffer.prepare(1 << 16),
-                                   [&received, handler](const error_code& e, std::size_t n) {
-                                       received = n;
-                                       handler(e);
-                                   });
+            onStream([&](auto& stream) {
+                stream.async_read_some(buffer.prepare(1 << 16),
+                                       [&received, handler](const error_code& e, std::size_t n) {
+                                           received = n;
+                                           handler(e);
+                                       });
+            });
         },
         Clock::now() + limit);
     buffer.commit(received);
@@ -271,6 +352,9 @@ void HttpClient::Private::readHead(beast::flat_buffer& buffer, std::size_t& budg
             throw headerTooLarge();
         error_code ec;
         readSome(buffer, limit, ec);
+        // Before the answer, a close without TLS's own close is a close all the same.
+        if (ec == ssl::error::stream_truncated)
+            ec = asio::error::eof;
         if (ec == asio::error::eof && lineStart == 0)
             throw error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
         if (ec == asio::error::eof)
@@ -284,8 +368,10 @@ void HttpClient::Private::readHead(beast::flat_buffer& buffer, std::size_t& budg
 http::request<http::string_body> HttpClient::Private::build(const HttpClient& client, http::verb verb,
                                                             const QUrl& server, const QByteArray& target,
                                                             const QByteArray& body) const {
-    const bool viaProxy = !client.Proxy.Server.isEmpty();
-    const QByteArray requestTarget = viaProxy ? "http://" + authority(server) + target : target;
+    // Through a proxy a plain request names the whole address and carries the credentials; over
+    // HTTPS the tunnel has taken them and the request inside is the same as without a proxy.
+    const bool toProxy = !client.Proxy.Server.isEmpty() && !secure(server);
+    const QByteArray requestTarget = toProxy ? "http://" + authority(server) + target : target;
     http::request<http::string_body> req{verb, view(requestTarget), 11};
     const auto add = [&req](const char* name, const QByteArray& value) {
         if (!value.isEmpty())
@@ -303,9 +389,8 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
     add("Accept-Language", f.AcceptLanguage);
     add("Referer", f.Referer);
     add("User-Agent", f.UserAgent);
-    if (viaProxy && !client.Proxy.Username.isEmpty())
-        add("Proxy-Authorization",
-            "Basic " + (client.Proxy.Username + ':' + client.Proxy.Password).toUtf8().toBase64());
+    if (toProxy && !client.Proxy.Username.isEmpty())
+        add("Proxy-Authorization", basicCredentials(client.Proxy));
     QStringList pairs;
     for (const QNetworkCookie& cookie : cookies.cookiesForUrl(server))
         pairs << QString::fromUtf8(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
@@ -335,28 +420,32 @@ void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
     } clearAction{cancel};
     try {
         if (client.Proxy.Server.isEmpty())
-            connect(server.host(), server.port(80), client.ConnectTimeout);
+            connect(server.host(), port(server), client.ConnectTimeout);
         else
             connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
+        if (secure(server)) {
+            if (!client.Proxy.Server.isEmpty())
+                tunnel(client, server);
+            handshake(server, client.ReadTimeout);
+        }
         write(req, client.ReadTimeout);
         readAnswer(client, server, sink);
         error_code ignored;
         socket.shutdown(tcp::socket::shutdown_both, ignored);
-        socket.close(ignored);
+        close();
     } catch (...) {
-        error_code ignored;
-        socket.close(ignored);
+        close();
         throw;
     }
 }
 
-void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink) {
-    const milliseconds limit = client.ReadTimeout;
-    beast::flat_buffer buffer;
-    std::size_t budget = HttpClient::MaxHeaderBytes;
-    std::optional<http::response_parser<AnswerBody>> parser;
+// Reads heads until one that is not an interim 1xx answer (those carry no body); returns its
+// status line, the parser holding its header.
+template <class Body>
+QByteArray HttpClient::Private::readFinalHead(std::optional<http::response_parser<Body>>& parser,
+                                              beast::flat_buffer& buffer, std::size_t& budget,
+                                              milliseconds limit) {
     QByteArray statusLine;
-    // Interim 1xx answers carry no body; the final answer follows them.
     do {
         readHead(buffer, budget, limit);
         statusLine = firstLine(buffer);
@@ -369,7 +458,14 @@ void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& serve
         if (ec || !parser->is_header_done())
             throw error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
     } while (parser->get().result_int() / 100 == 1);
+    return statusLine;
+}
 
+void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink) {
+    beast::flat_buffer buffer;
+    std::size_t budget = HttpClient::MaxHeaderBytes;
+    std::optional<http::response_parser<AnswerBody>> parser;
+    const QByteArray statusLine = readFinalHead(parser, buffer, budget, client.ReadTimeout);
     const auto& header = parser->get();
     QList<QByteArray> setCookies;
     for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie)))
@@ -422,6 +518,9 @@ void HttpClient::Private::readBody(http::response_parser<AnswerBody>& parser, be
         if (buffer.size() > budget)
             throw headerTooLarge();
         readSome(buffer, client.ReadTimeout, ec);
+        // Without TLS's own close, an answer that runs to the end of the connection may be cut.
+        if (ec == ssl::error::stream_truncated)
+            throw transferError(http::error::partial_message, client.ReadTimeout);
         if (ec == asio::error::eof) {
             parser.put_eof(ec);
             if (ec)
@@ -444,7 +543,7 @@ void HttpClient::ClearProxy() {
 QString HttpClient::Destination(const QUrl& server) const {
     if (!Proxy.Server.isEmpty())
         return QStringLiteral("the proxy %1:%2").arg(Proxy.Server).arg(Proxy.Port);
-    return QStringLiteral("%1:%2").arg(server.host()).arg(server.port(80));
+    return QStringLiteral("%1:%2").arg(server.host()).arg(port(server));
 }
 
 QByteArray HttpClient::Get(const QUrl& url, CancelFlag* cancel) {

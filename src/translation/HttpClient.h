@@ -27,7 +27,9 @@ public:
         ReadTimedOut,
         ExchangeTimedOut, // the whole exchange took longer than ExchangeTimeout
         TooLarge,
-        Status, // a complete answer whose status is not a success; the message is its status line
+        Status,        // a complete answer whose status is not a success; the message is its status line
+        TunnelRefused, // the proxy's answer to CONNECT was not a success; the message is its status line
+        Certificate,   // the server's certificate cannot be trusted; nothing was sent
         Cancelled,
         Other
     };

@@ -12,9 +12,14 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+// Under the sanitizers GCC takes Beast's empty optional content length for an uninitialised one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/beast/http.hpp>
+#pragma GCC diagnostic pop
 #include <boost/range/iterator_range.hpp>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -76,11 +81,11 @@ int seconds(milliseconds limit) {
 }
 
 QByteArray firstLine(const beast::flat_buffer& buffer) {
-    const QByteArray head(static_cast<const char*>(buffer.data().data()), qsizetype(buffer.size()));
-    QByteArray line = head.left(head.indexOf('\n'));
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    const char* const head = static_cast<const char*>(buffer.data().data());
+    const char* end = static_cast<const char*>(std::memchr(head, '\n', buffer.size()));
+    if (end > head && end[-1] == '\r')
+        --end;
+    return QByteArray(head, end ? end - head : qsizetype(buffer.size()));
 }
 
 // The body held whole, reserved up front when its length is announced.

@@ -3,20 +3,11 @@
 #include "translation/AnswerBody.h"
 #include "translation/CancelFlag.h"
 #include "translation/CookieJar.h"
-#include "translation/TlsPolicy.h"
+#include "translation/HttpConnection.h"
 
 #include <QNetworkCookie>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-// Under the sanitizers GCC takes Beast's empty optional content length for an uninitialised one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/beast/http.hpp>
-#pragma GCC diagnostic pop
+#include <boost/asio/ssl/error.hpp>
 #include <boost/range/iterator_range.hpp>
 
 #include <cstring>
@@ -26,12 +17,9 @@
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace ssl = asio::ssl;
-using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Kind = HttpError::Kind;
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -76,10 +64,6 @@ QByteArray originTarget(const QUrl& url) {
     return target;
 }
 
-int seconds(milliseconds limit) {
-    return int((limit.count() + 999) / 1000);
-}
-
 QByteArray firstLine(const beast::flat_buffer& buffer) {
     const char* const head = static_cast<const char*>(buffer.data().data());
     const char* end = static_cast<const char*>(std::memchr(head, '\n', buffer.size()));
@@ -97,30 +81,15 @@ struct CollectedBody : AnswerSink {
 
 } // namespace
 
-// The exchange runs the socket's asynchronous operations one at a time on its own io_context,
-// on the calling thread, so that each step has its deadline and a cancel (posted from another
-// thread) closes the socket between two steps of the context.
 struct HttpClient::Private {
-    asio::io_context io;
-    tcp::resolver resolver{io};
-    tcp::socket socket{io};
-    // Over HTTPS the socket moves into the TLS stream for the rest of the exchange.
-    std::optional<ssl::context> tlsContext;
-    std::optional<ssl::stream<tcp::socket>> tls;
+    HttpConnection connection;
     CookieJar cookies;
-    QString where;
-    bool stopRequested = false;
-    Clock::time_point exchangeDeadline;
-    milliseconds exchangeLimit{};
 
     void exchange(const HttpClient& client, const QUrl& server, const http::request<http::string_body>& req,
                   AnswerSink& sink, CancelFlag* cancel);
     http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
                                            const QByteArray& target, const QByteArray& body) const;
-    void connect(const QString& host, int port, milliseconds limit);
     void tunnel(const HttpClient& client, const QUrl& server);
-    void handshake(const QUrl& server, milliseconds limit);
-    template <class Body> void write(const http::request<Body>& req, milliseconds limit);
     template <class Body>
     QByteArray readFinalHead(std::optional<http::response_parser<Body>>& parser, beast::flat_buffer& buffer,
                              std::size_t& budget, milliseconds limit);
@@ -128,147 +97,32 @@ struct HttpClient::Private {
     void readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit);
     void readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer, std::size_t& budget,
                   const HttpClient& client);
-    std::size_t readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec);
-    template <class Start> error_code await(Start start, Clock::time_point deadline, bool onSocket = true);
-    template <class Operation> auto onStream(Operation operation) {
-        return tls ? operation(*tls) : operation(socket);
-    }
-    void stop();
-    void close();
 
-    HttpError error(const QString& message, Kind kind, int status = 0) const {
-        return HttpError(message, kind, where, status);
-    }
-    HttpError connectError(const error_code& ec, milliseconds limit) const;
-    HttpError transferError(const error_code& ec, milliseconds limit) const;
     HttpError lineTooLong() const {
-        return error(QStringLiteral("The server sent a status or header line longer than %1 characters.")
-                         .arg(HttpClient::MaxLineLength),
-                     Kind::Other);
+        return connection.Error(
+            QStringLiteral("The server sent a status or header line longer than %1 characters.")
+                .arg(HttpClient::MaxLineLength),
+            Kind::Other);
     }
     HttpError headerTooLarge() const {
-        return error(QStringLiteral("The header lines of the answer from %1 are larger than %2 KiB.")
-                         .arg(where)
-                         .arg(HttpClient::MaxHeaderBytes / 1024),
-                     Kind::TooLarge);
+        return connection.Error(
+            QStringLiteral("The header lines of the answer from %1 are larger than %2 KiB.")
+                .arg(connection.Where())
+                .arg(HttpClient::MaxHeaderBytes / 1024),
+            Kind::TooLarge);
     }
     HttpError bodyTooLarge(qint64 max) const {
         const QString size =
             max >= (1 << 20) ? QStringLiteral("%1 MiB").arg(max >> 20) : QStringLiteral("%1 bytes").arg(max);
-        return error(QStringLiteral("The answer from %1 is larger than %2.").arg(where, size),
-                     Kind::TooLarge);
+        return connection.Error(
+            QStringLiteral("The answer from %1 is larger than %2.").arg(connection.Where(), size),
+            Kind::TooLarge);
+    }
+    HttpError malformed(const error_code& ec) const {
+        return connection.Error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)),
+                                Kind::Other);
     }
 };
-
-void HttpClient::Private::stop() {
-    stopRequested = true;
-    error_code ignored;
-    socket.close(ignored);
-    if (tls)
-        tls->lowest_layer().close(ignored);
-    resolver.cancel();
-}
-
-// The answer is read whole (or given up) when the connection closes, so no TLS close is sent.
-void HttpClient::Private::close() {
-    error_code ignored;
-    socket.close(ignored);
-    tls.reset();
-}
-
-// Runs one asynchronous operation to its end, its deadline (or the exchange's, when that comes
-// first), or a cancel. After a deadline or a cancel the socket is closed and its aborted operation
-// run out, since it refers to buffers of the caller; a resolution cannot be aborted, and its late
-// end touches nothing but its own state. The exchange's deadline ends the exchange here.
-template <class Start>
-error_code HttpClient::Private::await(Start start, Clock::time_point deadline, bool onSocket) {
-    auto done = std::make_shared<std::optional<error_code>>();
-    start([done](const error_code& ec, auto&&...) { *done = ec; });
-    const Clock::time_point until = std::min(deadline, exchangeDeadline);
-    while (!*done && !stopRequested) {
-        if (io.stopped())
-            io.restart();
-        if (io.run_one_until(until) == 0 && Clock::now() >= until)
-            break;
-    }
-    if (*done && !stopRequested)
-        return **done;
-    const bool cancelled = stopRequested;
-    stop();
-    while (onSocket && !*done) {
-        if (io.stopped())
-            io.restart();
-        io.run_one();
-    }
-    if (cancelled)
-        return asio::error::operation_aborted;
-    if (until == exchangeDeadline)
-        throw error(QStringLiteral("The exchange with %1 did not end within %2 seconds.")
-                        .arg(where)
-                        .arg(seconds(exchangeLimit)),
-                    Kind::ExchangeTimedOut);
-    return asio::error::timed_out;
-}
-
-HttpError HttpClient::Private::connectError(const error_code& ec, milliseconds limit) const {
-    if (ec == asio::error::operation_aborted)
-        return error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
-    if (ec == asio::error::timed_out)
-        return error(QStringLiteral("No connection to %1 within %2 seconds.").arg(where).arg(seconds(limit)),
-                     Kind::ConnectTimedOut);
-    if (ec == asio::error::connection_refused)
-        return error(QStringLiteral("Could not connect to %1: the connection was refused.").arg(where),
-                     Kind::Refused);
-    if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
-        ec == asio::error::no_data)
-        return error(QStringLiteral("Could not find the host of %1.").arg(where), Kind::HostNotFound);
-    return error(QStringLiteral("Could not connect to %1: %2.").arg(where, text(ec)), Kind::Other);
-}
-
-HttpError HttpClient::Private::transferError(const error_code& ec, milliseconds limit) const {
-    if (ec == asio::error::operation_aborted)
-        return error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
-    if (ec == asio::error::timed_out)
-        return error(QStringLiteral("No answer from %1 for %2 seconds.").arg(where).arg(seconds(limit)),
-                     Kind::ReadTimedOut);
-    if (ec == asio::error::connection_reset)
-        return error(QStringLiteral("The connection was reset by the server."), Kind::Reset);
-    if (ec == http::error::partial_message || ec == asio::error::eof)
-        return error(QStringLiteral("The connection closed before the whole answer arrived."), Kind::Other);
-    return error(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)), Kind::Other);
-}
-
-// Finding the host and connecting share one deadline.
-void HttpClient::Private::connect(const QString& host, int port, milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    auto endpoints = std::make_shared<tcp::resolver::results_type>();
-    error_code ec = await(
-        [&](auto handler) {
-            resolver.async_resolve(host.toStdString(), std::to_string(port),
-                                   [endpoints, handler](const error_code& e, tcp::resolver::results_type r) {
-                                       *endpoints = std::move(r);
-                                       handler(e);
-                                   });
-        },
-        deadline, false);
-    if (!ec)
-        ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, deadline);
-    if (ec)
-        throw connectError(ec, limit);
-}
-
-template <class Body> void HttpClient::Private::write(const http::request<Body>& req, milliseconds limit) {
-    http::request_serializer<Body> serializer(req);
-    while (!serializer.is_done()) {
-        const error_code ec = await(
-            [&](auto handler) {
-                onStream([&](auto& stream) { http::async_write_some(stream, serializer, handler); });
-            },
-            Clock::now() + limit);
-        if (ec)
-            throw transferError(ec, limit);
-    }
-}
 
 // Asks the proxy for a tunnel to the server; its credentials go with this request only.
 void HttpClient::Private::tunnel(const HttpClient& client, const QUrl& server) {
@@ -277,53 +131,14 @@ void HttpClient::Private::tunnel(const HttpClient& client, const QUrl& server) {
     req.insert("Host", view(target));
     if (!client.Proxy.Username.isEmpty())
         req.insert("Proxy-Authorization", view(basicCredentials(client.Proxy)));
-    write(req, client.ReadTimeout);
+    connection.Write(req, client.ReadTimeout);
     beast::flat_buffer buffer;
     std::size_t budget = HttpClient::MaxHeaderBytes;
     std::optional<http::response_parser<http::empty_body>> parser;
     const QByteArray statusLine = readFinalHead(parser, buffer, budget, client.ReadTimeout);
     const int status = parser->get().result_int();
     if (status / 100 != 2)
-        throw error(QString::fromLatin1(statusLine), Kind::TunnelRefused, status);
-}
-
-void HttpClient::Private::handshake(const QUrl& server, milliseconds limit) {
-    if (!tlsContext) {
-        tlsContext.emplace(ssl::context::tls_client);
-        TlsPolicy::Configure(*tlsContext);
-    }
-    tls.emplace(std::move(socket), *tlsContext);
-    const QString host = server.host(QUrl::FullyEncoded);
-    TlsPolicy::ForHost(tls->native_handle(), host);
-    const error_code ec = await(
-        [&](auto handler) { tls->async_handshake(ssl::stream_base::client, handler); }, Clock::now() + limit);
-    if (!ec)
-        return;
-    if (const QString problem = TlsPolicy::CertificateProblem(tls->native_handle(), host); !problem.isEmpty())
-        throw error(problem, Kind::Certificate);
-    if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
-        throw error(QStringLiteral("The connection closed during the secure handshake with %1.").arg(host),
-                    Kind::Other);
-    if (ec.category() == asio::error::get_ssl_category())
-        throw error(QStringLiteral("No secure connection with %1: %2.").arg(host, text(ec)), Kind::Other);
-    throw transferError(ec, limit);
-}
-
-std::size_t HttpClient::Private::readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec) {
-    std::size_t received = 0;
-    ec = await(
-        [&](auto handler) {
-            onStream([&](auto& stream) {
-                stream.async_read_some(buffer.prepare(1 << 16),
-                                       [&received, handler](const error_code& e, std::size_t n) {
-                                           received = n;
-                                           handler(e);
-                                       });
-            });
-        },
-        Clock::now() + limit);
-    buffer.commit(received);
-    return received;
+        throw connection.Error(QString::fromLatin1(statusLine), Kind::TunnelRefused, status);
 }
 
 // Reads until the blank line that ends an answer's head, checking each line's length and the
@@ -355,18 +170,14 @@ void HttpClient::Private::readHead(beast::flat_buffer& buffer, std::size_t& budg
             throw lineTooLong();
         if (size > budget)
             throw headerTooLarge();
-        error_code ec;
-        readSome(buffer, limit, ec);
         // Before the answer, a close without TLS's own close is a close all the same.
-        if (ec == ssl::error::stream_truncated)
-            ec = asio::error::eof;
-        if (ec == asio::error::eof && lineStart == 0)
-            throw error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
-        if (ec == asio::error::eof)
-            throw error(QStringLiteral("The connection closed before the answer's header was complete."),
-                        Kind::Other);
-        if (ec)
-            throw transferError(ec, limit);
+        const error_code closed = connection.ReadSome(buffer, limit);
+        if (closed && lineStart == 0)
+            throw connection.Error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
+        if (closed)
+            throw connection.Error(
+                QStringLiteral("The connection closed before the answer's header was complete."),
+                Kind::Other);
     }
 }
 
@@ -407,15 +218,7 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
 void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
                                    const http::request<http::string_body>& req, AnswerSink& sink,
                                    CancelFlag* cancel) {
-    // A cancel posted at the very end of the last exchange must not stop this one.
-    io.restart();
-    io.poll();
-    stopRequested = false;
-    where = client.Destination(server);
-    exchangeLimit = client.ExchangeTimeout;
-    exchangeDeadline = Clock::now() + exchangeLimit;
-    if (cancel)
-        cancel->SetAction([this] { asio::post(io, [this] { stop(); }); });
+    connection.Begin(client.Destination(server), client.ExchangeTimeout, cancel);
     struct ClearAction {
         CancelFlag* flag;
         ~ClearAction() {
@@ -425,21 +228,19 @@ void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
     } clearAction{cancel};
     try {
         if (client.Proxy.Server.isEmpty())
-            connect(server.host(), port(server), client.ConnectTimeout);
+            connection.Connect(server.host(), port(server), client.ConnectTimeout);
         else
-            connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
+            connection.Connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
         if (secure(server)) {
             if (!client.Proxy.Server.isEmpty())
                 tunnel(client, server);
-            handshake(server, client.ReadTimeout);
+            connection.StartTls(server.host(QUrl::FullyEncoded), client.ReadTimeout);
         }
-        write(req, client.ReadTimeout);
+        connection.Write(req, client.ReadTimeout);
         readAnswer(client, server, sink);
-        error_code ignored;
-        socket.shutdown(tcp::socket::shutdown_both, ignored);
-        close();
+        connection.End(true);
     } catch (...) {
-        close();
+        connection.End(false);
         throw;
     }
 }
@@ -461,7 +262,7 @@ QByteArray HttpClient::Private::readFinalHead(std::optional<http::response_parse
         error_code ec;
         buffer.consume(parser->put(buffer.data(), ec));
         if (ec || !parser->is_header_done())
-            throw error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
+            throw malformed(ec);
     } while (parser->get().result_int() / 100 == 1);
     return statusLine;
 }
@@ -477,7 +278,7 @@ void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& serve
         setCookies.append(QByteArray(field.value().data(), qsizetype(field.value().size())));
     cookies.TakeFromAnswer(setCookies, server);
     if (header.result_int() / 100 != 2)
-        throw error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
+        throw connection.Error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
     const auto length = parser->content_length();
     if (length && *length > std::uint64_t(client.MaxAnswerBytes))
         throw bodyTooLarge(client.MaxAnswerBytes);
@@ -505,8 +306,8 @@ void HttpClient::Private::readBody(http::response_parser<AnswerBody>& parser, be
         if (ec == http::error::header_limit)
             return headerTooLarge();
         if (ec == http::error::partial_message)
-            return transferError(ec, client.ReadTimeout);
-        return error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
+            return connection.TransferError(ec, client.ReadTimeout);
+        return malformed(ec);
     };
     for (;;) {
         error_code ec;
@@ -522,18 +323,16 @@ void HttpClient::Private::readBody(http::response_parser<AnswerBody>& parser, be
             return;
         if (buffer.size() > budget)
             throw headerTooLarge();
-        readSome(buffer, client.ReadTimeout, ec);
+        ec = connection.ReadSome(buffer, client.ReadTimeout);
         // Without TLS's own close, an answer that runs to the end of the connection may be cut.
-        if (ec == ssl::error::stream_truncated)
-            throw transferError(http::error::partial_message, client.ReadTimeout);
-        if (ec == asio::error::eof) {
+        if (ec == asio::ssl::error::stream_truncated)
+            throw connection.TransferError(http::error::partial_message, client.ReadTimeout);
+        if (ec) {
             parser.put_eof(ec);
             if (ec)
                 throw failed(ec);
             return;
         }
-        if (ec)
-            throw transferError(ec, client.ReadTimeout);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/StandInService.h"
+#include "support/TestCertificates.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
 #include "translation/ServiceRequest.h"
@@ -10,20 +11,44 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <memory>
+
 namespace {
 
 const QString SourceText = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(20);
 
-// The entry point on loopback: preparation, a new connection, the exchange, parsing.
-void BM_TranslateLoopback(benchmark::State& state) {
-    StandInService service;
+// The throwaway authority of the TLS round trips, trusted through SSL_CERT_FILE as by any
+// OpenSSL program.
+const TestCertificates& certificates() {
+    static const TestCertificates made;
+    return made;
+}
+
+std::unique_ptr<StandInService> standIn(bool tls) {
+    if (!tls)
+        return std::make_unique<StandInService>();
+    const TestCertificates& made = certificates();
+    return std::make_unique<StandInService>(made.certificateFile(TestCertificates::Server::Trusted),
+                                            made.keyFile());
+}
+
+// The entry point on loopback: preparation, a new connection (and TLS handshake), the exchange,
+// parsing.
+void TranslateLoopback(benchmark::State& state, bool tls) {
+    const auto service = standIn(tls);
     HttpClient http;
     for (auto _ : state) {
-        const TranslationOutcome outcome = Translate(http, SourceText, "en", "ar", nullptr, service.url());
+        const TranslationOutcome outcome = Translate(http, SourceText, "en", "ar", nullptr, service->url());
         if (!outcome.Translated())
-            return state.SkipWithError("no translation");
+            return state.SkipWithError(qPrintable(outcome.ShownText()));
     }
     state.SetItemsProcessed(state.iterations());
+}
+void BM_TranslateLoopback(benchmark::State& state) {
+    TranslateLoopback(state, false);
+}
+void BM_TranslateTlsLoopback(benchmark::State& state) {
+    TranslateLoopback(state, true);
 }
 BENCHMARK(BM_TranslateLoopback)->Unit(benchmark::kMicrosecond);
 
@@ -32,15 +57,17 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* body)
     return size * count;
 }
 
-// The same request bytes by libcurl, a new connection each time.
-void BM_CurlLoopback(benchmark::State& state) {
-    StandInService service;
+// The same request bytes by libcurl, a new connection each time; over TLS it verifies the
+// stand-in against the same authority.
+void CurlLoopback(benchmark::State& state, bool tls) {
+    const auto service = standIn(tls);
     HttpClient http;
     PrepareRequest(http);
     const HttpClient::RequestFields& f = http.Request;
-    const QByteArray url = service.url().toEncoded() + ServiceRequest::ServicePath +
+    const QByteArray url = service->url().toEncoded() + ServiceRequest::ServicePath +
                            "?client=o&hl=en&multires=1&ie=UTF-8&oe=UTF-8&text=" + FormEncode(SourceText) +
                            "&sl=en&tl=ar";
+    const QByteArray authority = certificates().authorityFile().toLocal8Bit();
     const QList<QByteArray> lines = {"Connection: " + f.Connection,
                                      "Content-Type: " + f.ContentType,
                                      "Cache-control: " + f.CacheControl,
@@ -60,16 +87,46 @@ void BM_CurlLoopback(benchmark::State& state) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        if (tls) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
+            curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        }
         const CURLcode result = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         if (result != CURLE_OK || body.isEmpty())
-            return state.SkipWithError("no answer");
+            return state.SkipWithError(curl_easy_strerror(result));
         benchmark::DoNotOptimize(body);
     }
     curl_slist_free_all(headers);
     state.SetItemsProcessed(state.iterations());
 }
+void BM_CurlLoopback(benchmark::State& state) {
+    CurlLoopback(state, false);
+}
+void BM_CurlTlsLoopback(benchmark::State& state) {
+    CurlLoopback(state, true);
+}
 BENCHMARK(BM_CurlLoopback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TranslateTlsLoopback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurlTlsLoopback)->Unit(benchmark::kMicrosecond);
+
+// An answer that sets as many distinct cookies as 60 000 bytes of header lines hold (about
+// 2 300), taken by a new client each time.
+void BM_CookiesOfOneAnswer(benchmark::State& state) {
+    QByteArray lines;
+    int cookies = 0;
+    for (; lines.size() < 60000; ++cookies)
+        lines += "Set-Cookie: c" + QByteArray::number(cookies) + "=v; Path=/\r\n";
+    StandInService service;
+    for (auto _ : state) {
+        service.enqueueRaw("HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 2\r\n\r\nok");
+        HttpClient http;
+        if (http.Get(service.url()) != "ok")
+            return state.SkipWithError("no answer");
+    }
+    state.SetItemsProcessed(state.iterations() * cookies);
+}
+BENCHMARK(BM_CookiesOfOneAnswer)->Unit(benchmark::kMillisecond);
 
 long statusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -161,6 +218,7 @@ BENCHMARK(BM_PeakMemory50MiBArabicDescribedPath)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    qputenv("SSL_CERT_FILE", certificates().authorityFile().toLocal8Bit());
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

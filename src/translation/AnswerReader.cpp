@@ -371,11 +371,19 @@ void AnswerReader::endNumber() {
         fail();
 }
 
+// A text gets room for the rest of an announced body when it starts, at most a unit a byte, so
+// that it never grows by moving: only what is written of it is resident.
+bool AnswerReader::appending() {
+    if (!m_target || (m_inKey && m_key.size() > LongestKey))
+        return false;
+    if (m_target->isNull() && !m_inKey && m_expected > m_size)
+        m_target->reserve(m_expected - m_size);
+    return true;
+}
+
 // The bytes are strict UTF-8 of whole sequences, decoded in slices that end between sequences.
 void AnswerReader::append(const char* p, const char* end) {
-    if (m_inKey && m_key.size() > LongestKey)
-        return;
-    if (!m_target)
+    if (p == end || !appending())
         return;
     char16_t units[4096];
     const auto* in = reinterpret_cast<const unsigned char*>(p);
@@ -392,6 +400,6 @@ void AnswerReader::append(const char* p, const char* end) {
 }
 
 void AnswerReader::append(char16_t unit) {
-    if (m_target && !(m_inKey && m_key.size() > LongestKey))
+    if (appending())
         m_target->append(QChar(unit));
 }

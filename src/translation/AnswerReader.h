@@ -19,6 +19,7 @@
 // the two array shapes.
 class AnswerReader : public AnswerSink {
 public:
+    void Expect(qint64 length) override { m_expected = length; }
     void Add(const char* data, qsizetype size) override;
     // After the last piece: the translation, with each surrogate half that has no partner shown
     // as U+FFFD; false, and an empty text, when the answer holds none.
@@ -95,12 +96,14 @@ private:
     void endNumber();
     void append(const char* p, const char* end);
     void append(char16_t unit);
+    bool appending();
     void fail() { m_state = State::Failed; }
 
     LenientUtf8 m_utf8;
     QByteArray m_strict;
     QByteArray m_head;
     qint64 m_size = 0;
+    qint64 m_expected = 0;
     State m_state = State::Start;
     std::vector<Frame> m_stack;
     QString* m_target = nullptr;

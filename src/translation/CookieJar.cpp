@@ -18,6 +18,8 @@ QByteArray identifier(const QNetworkCookie& cookie) {
 } // namespace
 
 void CookieJar::TakeFromAnswer(const QList<QByteArray>& setCookieValues, const QUrl& url) {
+    if (setCookieValues.isEmpty())
+        return;
     // Replaced and deleted cookies leave a gap, closed at the end, so that each step is constant.
     std::vector<std::optional<QNetworkCookie>> cookies;
     QHash<QByteArray, std::size_t> index;

@@ -28,6 +28,12 @@ QString place(const QString& where) {
     return sentenceStart;
 }
 
+QString tunnelHint(int status) {
+    return status == 401 || status == 407
+               ? QStringLiteral(" The proxy wants a user name and password: check them in Help > Options.")
+               : QString();
+}
+
 QString statusHint(int status) {
     switch (status) {
     case 407:
@@ -70,6 +76,12 @@ QString FailureCause(const HttpError& error) {
         return QStringLiteral("Answer too large: %1").arg(error.message());
     case HttpError::Kind::Status:
         return statusCause(error);
+    case HttpError::Kind::TunnelRefused:
+        return QStringLiteral("%1 refused the tunnel to the service: %2.")
+                   .arg(place(where), quoted(error.message())) +
+               tunnelHint(error.status());
+    case HttpError::Kind::Certificate:
+        return error.message() + QStringLiteral(" Nothing was sent.");
     default:
         return QStringLiteral("%1 (%2)").arg(error.message(), named(where));
     }

@@ -3,27 +3,23 @@
 #include "translation/AnswerBody.h"
 #include "translation/CancelFlag.h"
 #include "translation/CookieJar.h"
+#include "translation/HttpConnection.h"
 
 #include <QNetworkCookie>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/range/iterator_range.hpp>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Kind = HttpError::Kind;
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -37,13 +33,26 @@ QString text(const error_code& ec) {
     return QString::fromStdString(ec.message());
 }
 
-// The part of the address that names the server: host, and the port unless it is 80.
-QByteArray authority(const QUrl& url) {
+bool secure(const QUrl& url) {
+    return url.scheme() == QLatin1String("https");
+}
+
+int port(const QUrl& url) {
+    return url.port(secure(url) ? 443 : 80);
+}
+
+// The part of the address that names the server: host, and the port unless it is the scheme's
+// own; a tunnel names the port always.
+QByteArray authority(const QUrl& url, bool withPort = false) {
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    const int port = url.port(80);
-    return port == 80 ? host : host + ':' + QByteArray::number(port);
+    const bool ownPort = port(url) == (secure(url) ? 443 : 80);
+    return ownPort && !withPort ? host : host + ':' + QByteArray::number(port(url));
+}
+
+QByteArray basicCredentials(const HttpClient::ProxyParams& proxy) {
+    return "Basic " + (proxy.Username + ':' + proxy.Password).toUtf8().toBase64();
 }
 
 QByteArray originTarget(const QUrl& url) {
@@ -55,16 +64,12 @@ QByteArray originTarget(const QUrl& url) {
     return target;
 }
 
-int seconds(milliseconds limit) {
-    return int((limit.count() + 999) / 1000);
-}
-
 QByteArray firstLine(const beast::flat_buffer& buffer) {
-    const QByteArray head(static_cast<const char*>(buffer.data().data()), qsizetype(buffer.size()));
-    QByteArray line = head.left(head.indexOf('\n'));
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    const char* const head = static_cast<const char*>(buffer.data().data());
+    const char* end = static_cast<const char*>(std::memchr(head, '\n', buffer.size()));
+    if (end > head && end[-1] == '\r')
+        --end;
+    return QByteArray(head, end ? end - head : qsizetype(buffer.size()));
 }
 
 // The body held whole, reserved up front when its length is announced.
@@ -76,168 +81,64 @@ struct CollectedBody : AnswerSink {
 
 } // namespace
 
-// The exchange runs the socket's asynchronous operations one at a time on its own io_context,
-// on the calling thread, so that each step has its deadline and a cancel (posted from another
-// thread) closes the socket between two steps of the context.
 struct HttpClient::Private {
-    asio::io_context io;
-    tcp::resolver resolver{io};
-    tcp::socket socket{io};
+    HttpConnection connection;
     CookieJar cookies;
-    QString where;
-    bool stopRequested = false;
-    Clock::time_point exchangeDeadline;
-    milliseconds exchangeLimit{};
 
     void exchange(const HttpClient& client, const QUrl& server, const http::request<http::string_body>& req,
                   AnswerSink& sink, CancelFlag* cancel);
     http::request<http::string_body> build(const HttpClient& client, http::verb verb, const QUrl& server,
                                            const QByteArray& target, const QByteArray& body) const;
-    void connect(const QString& host, int port, milliseconds limit);
-    void write(const http::request<http::string_body>& req, milliseconds limit);
+    void tunnel(const HttpClient& client, const QUrl& server);
+    template <class Body>
+    QByteArray readFinalHead(std::optional<http::response_parser<Body>>& parser, beast::flat_buffer& buffer,
+                             std::size_t& budget, milliseconds limit);
     void readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink);
     void readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit);
     void readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer, std::size_t& budget,
                   const HttpClient& client);
-    std::size_t readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec);
-    template <class Start> error_code await(Start start, Clock::time_point deadline, bool onSocket = true);
-    void stop();
 
-    HttpError error(const QString& message, Kind kind, int status = 0) const {
-        return HttpError(message, kind, where, status);
-    }
-    HttpError connectError(const error_code& ec, milliseconds limit) const;
-    HttpError transferError(const error_code& ec, milliseconds limit) const;
     HttpError lineTooLong() const {
-        return error(QStringLiteral("The server sent a status or header line longer than %1 characters.")
-                         .arg(HttpClient::MaxLineLength),
-                     Kind::Other);
+        return connection.Error(
+            QStringLiteral("The server sent a status or header line longer than %1 characters.")
+                .arg(HttpClient::MaxLineLength),
+            Kind::Other);
     }
     HttpError headerTooLarge() const {
-        return error(QStringLiteral("The header lines of the answer from %1 are larger than %2 KiB.")
-                         .arg(where)
-                         .arg(HttpClient::MaxHeaderBytes / 1024),
-                     Kind::TooLarge);
+        return connection.Error(
+            QStringLiteral("The header lines of the answer from %1 are larger than %2 KiB.")
+                .arg(connection.Where())
+                .arg(HttpClient::MaxHeaderBytes / 1024),
+            Kind::TooLarge);
     }
     HttpError bodyTooLarge(qint64 max) const {
         const QString size =
             max >= (1 << 20) ? QStringLiteral("%1 MiB").arg(max >> 20) : QStringLiteral("%1 bytes").arg(max);
-        return error(QStringLiteral("The answer from %1 is larger than %2.").arg(where, size),
-                     Kind::TooLarge);
+        return connection.Error(
+            QStringLiteral("The answer from %1 is larger than %2.").arg(connection.Where(), size),
+            Kind::TooLarge);
+    }
+    HttpError malformed(const error_code& ec) const {
+        return connection.Error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)),
+                                Kind::Other);
     }
 };
 
-void HttpClient::Private::stop() {
-    stopRequested = true;
-    error_code ignored;
-    socket.close(ignored);
-    resolver.cancel();
-}
-
-// Runs one asynchronous operation to its end, its deadline (or the exchange's, when that comes
-// first), or a cancel. After a deadline or a cancel the socket is closed and its aborted operation
-// run out, since it refers to buffers of the caller; a resolution cannot be aborted, and its late
-// end touches nothing but its own state. The exchange's deadline ends the exchange here.
-template <class Start>
-error_code HttpClient::Private::await(Start start, Clock::time_point deadline, bool onSocket) {
-    auto done = std::make_shared<std::optional<error_code>>();
-    start([done](const error_code& ec, auto&&...) { *done = ec; });
-    const Clock::time_point until = std::min(deadline, exchangeDeadline);
-    while (!*done && !stopRequested) {
-        if (io.stopped())
-            io.restart();
-        if (io.run_one_until(until) == 0 && Clock::now() >= until)
-            break;
-    }
-    if (*done && !stopRequested)
-        return **done;
-    const bool cancelled = stopRequested;
-    stop();
-    while (onSocket && !*done) {
-        if (io.stopped())
-            io.restart();
-        io.run_one();
-    }
-    if (cancelled)
-        return asio::error::operation_aborted;
-    if (until == exchangeDeadline)
-        throw error(QStringLiteral("The exchange with %1 did not end within %2 seconds.")
-                        .arg(where)
-                        .arg(seconds(exchangeLimit)),
-                    Kind::ExchangeTimedOut);
-    return asio::error::timed_out;
-}
-
-HttpError HttpClient::Private::connectError(const error_code& ec, milliseconds limit) const {
-    if (ec == asio::error::operation_aborted)
-        return error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
-    if (ec == asio::error::timed_out)
-        return error(QStringLiteral("No connection to %1 within %2 seconds.").arg(where).arg(seconds(limit)),
-                     Kind::ConnectTimedOut);
-    if (ec == asio::error::connection_refused)
-        return error(QStringLiteral("Could not connect to %1: the connection was refused.").arg(where),
-                     Kind::Refused);
-    if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
-        ec == asio::error::no_data)
-        return error(QStringLiteral("Could not find the host of %1.").arg(where), Kind::HostNotFound);
-    return error(QStringLiteral("Could not connect to %1: %2.").arg(where, text(ec)), Kind::Other);
-}
-
-HttpError HttpClient::Private::transferError(const error_code& ec, milliseconds limit) const {
-    if (ec == asio::error::operation_aborted)
-        return error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
-    if (ec == asio::error::timed_out)
-        return error(QStringLiteral("No answer from %1 for %2 seconds.").arg(where).arg(seconds(limit)),
-                     Kind::ReadTimedOut);
-    if (ec == asio::error::connection_reset)
-        return error(QStringLiteral("The connection was reset by the server."), Kind::Reset);
-    if (ec == http::error::partial_message || ec == asio::error::eof)
-        return error(QStringLiteral("The connection closed before the whole answer arrived."), Kind::Other);
-    return error(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)), Kind::Other);
-}
-
-// Finding the host and connecting share one deadline.
-void HttpClient::Private::connect(const QString& host, int port, milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    auto endpoints = std::make_shared<tcp::resolver::results_type>();
-    error_code ec = await(
-        [&](auto handler) {
-            resolver.async_resolve(host.toStdString(), std::to_string(port),
-                                   [endpoints, handler](const error_code& e, tcp::resolver::results_type r) {
-                                       *endpoints = std::move(r);
-                                       handler(e);
-                                   });
-        },
-        deadline, false);
-    if (!ec)
-        ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, deadline);
-    if (ec)
-        throw connectError(ec, limit);
-}
-
-void HttpClient::Private::write(const http::request<http::string_body>& req, milliseconds limit) {
-    http::request_serializer<http::string_body> serializer(req);
-    while (!serializer.is_done()) {
-        const error_code ec = await(
-            [&](auto handler) { http::async_write_some(socket, serializer, handler); }, Clock::now() + limit);
-        if (ec)
-            throw transferError(ec, limit);
-    }
-}
-
-std::size_t HttpClient::Private::readSome(beast::flat_buffer& buffer, milliseconds limit, error_code& ec) {
-    std::size_t received = 0;
-    ec = await(
-        [&](auto handler) {
-            socket.async_read_some(buffer.prepare(1 << 16),
-                                   [&received, handler](const error_code& e, std::size_t n) {
-                                       received = n;
-                                       handler(e);
-                                   });
-        },
-        Clock::now() + limit);
-    buffer.commit(received);
-    return received;
+// Asks the proxy for a tunnel to the server; its credentials go with this request only.
+void HttpClient::Private::tunnel(const HttpClient& client, const QUrl& server) {
+    const QByteArray target = authority(server, true);
+    http::request<http::empty_body> req{http::verb::connect, view(target), 11};
+    req.insert("Host", view(target));
+    if (!client.Proxy.Username.isEmpty())
+        req.insert("Proxy-Authorization", view(basicCredentials(client.Proxy)));
+    connection.Write(req, client.ReadTimeout);
+    beast::flat_buffer buffer;
+    std::size_t budget = HttpClient::MaxHeaderBytes;
+    std::optional<http::response_parser<http::empty_body>> parser;
+    const QByteArray statusLine = readFinalHead(parser, buffer, budget, client.ReadTimeout);
+    const int status = parser->get().result_int();
+    if (status / 100 != 2)
+        throw connection.Error(QString::fromLatin1(statusLine), Kind::TunnelRefused, status);
 }
 
 // Reads until the blank line that ends an answer's head, checking each line's length and the
@@ -269,23 +170,24 @@ void HttpClient::Private::readHead(beast::flat_buffer& buffer, std::size_t& budg
             throw lineTooLong();
         if (size > budget)
             throw headerTooLarge();
-        error_code ec;
-        readSome(buffer, limit, ec);
-        if (ec == asio::error::eof && lineStart == 0)
-            throw error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
-        if (ec == asio::error::eof)
-            throw error(QStringLiteral("The connection closed before the answer's header was complete."),
-                        Kind::Other);
-        if (ec)
-            throw transferError(ec, limit);
+        // Before the answer, a close without TLS's own close is a close all the same.
+        const error_code closed = connection.ReadSome(buffer, limit);
+        if (closed && lineStart == 0)
+            throw connection.Error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
+        if (closed)
+            throw connection.Error(
+                QStringLiteral("The connection closed before the answer's header was complete."),
+                Kind::Other);
     }
 }
 
 http::request<http::string_body> HttpClient::Private::build(const HttpClient& client, http::verb verb,
                                                             const QUrl& server, const QByteArray& target,
                                                             const QByteArray& body) const {
-    const bool viaProxy = !client.Proxy.Server.isEmpty();
-    const QByteArray requestTarget = viaProxy ? "http://" + authority(server) + target : target;
+    // Through a proxy a plain request names the whole address and carries the credentials; over
+    // HTTPS the tunnel has taken them and the request inside is the same as without a proxy.
+    const bool toProxy = !client.Proxy.Server.isEmpty() && !secure(server);
+    const QByteArray requestTarget = toProxy ? "http://" + authority(server) + target : target;
     http::request<http::string_body> req{verb, view(requestTarget), 11};
     const auto add = [&req](const char* name, const QByteArray& value) {
         if (!value.isEmpty())
@@ -303,9 +205,8 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
     add("Accept-Language", f.AcceptLanguage);
     add("Referer", f.Referer);
     add("User-Agent", f.UserAgent);
-    if (viaProxy && !client.Proxy.Username.isEmpty())
-        add("Proxy-Authorization",
-            "Basic " + (client.Proxy.Username + ':' + client.Proxy.Password).toUtf8().toBase64());
+    if (toProxy && !client.Proxy.Username.isEmpty())
+        add("Proxy-Authorization", basicCredentials(client.Proxy));
     QStringList pairs;
     for (const QNetworkCookie& cookie : cookies.cookiesForUrl(server))
         pairs << QString::fromUtf8(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
@@ -317,15 +218,7 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
 void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
                                    const http::request<http::string_body>& req, AnswerSink& sink,
                                    CancelFlag* cancel) {
-    // A cancel posted at the very end of the last exchange must not stop this one.
-    io.restart();
-    io.poll();
-    stopRequested = false;
-    where = client.Destination(server);
-    exchangeLimit = client.ExchangeTimeout;
-    exchangeDeadline = Clock::now() + exchangeLimit;
-    if (cancel)
-        cancel->SetAction([this] { asio::post(io, [this] { stop(); }); });
+    connection.Begin(client.Destination(server), client.ExchangeTimeout, cancel);
     struct ClearAction {
         CancelFlag* flag;
         ~ClearAction() {
@@ -335,28 +228,30 @@ void HttpClient::Private::exchange(const HttpClient& client, const QUrl& server,
     } clearAction{cancel};
     try {
         if (client.Proxy.Server.isEmpty())
-            connect(server.host(), server.port(80), client.ConnectTimeout);
+            connection.Connect(server.host(), port(server), client.ConnectTimeout);
         else
-            connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
-        write(req, client.ReadTimeout);
+            connection.Connect(client.Proxy.Server, client.Proxy.Port, client.ConnectTimeout);
+        if (secure(server)) {
+            if (!client.Proxy.Server.isEmpty())
+                tunnel(client, server);
+            connection.StartTls(server.host(QUrl::FullyEncoded), client.ReadTimeout);
+        }
+        connection.Write(req, client.ReadTimeout);
         readAnswer(client, server, sink);
-        error_code ignored;
-        socket.shutdown(tcp::socket::shutdown_both, ignored);
-        socket.close(ignored);
+        connection.End(true);
     } catch (...) {
-        error_code ignored;
-        socket.close(ignored);
+        connection.End(false);
         throw;
     }
 }
 
-void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink) {
-    const milliseconds limit = client.ReadTimeout;
-    beast::flat_buffer buffer;
-    std::size_t budget = HttpClient::MaxHeaderBytes;
-    std::optional<http::response_parser<AnswerBody>> parser;
+// Reads heads until one that is not an interim 1xx answer (those carry no body); returns its
+// status line, the parser holding its header.
+template <class Body>
+QByteArray HttpClient::Private::readFinalHead(std::optional<http::response_parser<Body>>& parser,
+                                              beast::flat_buffer& buffer, std::size_t& budget,
+                                              milliseconds limit) {
     QByteArray statusLine;
-    // Interim 1xx answers carry no body; the final answer follows them.
     do {
         readHead(buffer, budget, limit);
         statusLine = firstLine(buffer);
@@ -367,16 +262,23 @@ void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& serve
         error_code ec;
         buffer.consume(parser->put(buffer.data(), ec));
         if (ec || !parser->is_header_done())
-            throw error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
+            throw malformed(ec);
     } while (parser->get().result_int() / 100 == 1);
+    return statusLine;
+}
 
+void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink) {
+    beast::flat_buffer buffer;
+    std::size_t budget = HttpClient::MaxHeaderBytes;
+    std::optional<http::response_parser<AnswerBody>> parser;
+    const QByteArray statusLine = readFinalHead(parser, buffer, budget, client.ReadTimeout);
     const auto& header = parser->get();
     QList<QByteArray> setCookies;
     for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie)))
         setCookies.append(QByteArray(field.value().data(), qsizetype(field.value().size())));
     cookies.TakeFromAnswer(setCookies, server);
     if (header.result_int() / 100 != 2)
-        throw error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
+        throw connection.Error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
     const auto length = parser->content_length();
     if (length && *length > std::uint64_t(client.MaxAnswerBytes))
         throw bodyTooLarge(client.MaxAnswerBytes);
@@ -404,8 +306,8 @@ void HttpClient::Private::readBody(http::response_parser<AnswerBody>& parser, be
         if (ec == http::error::header_limit)
             return headerTooLarge();
         if (ec == http::error::partial_message)
-            return transferError(ec, client.ReadTimeout);
-        return error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)), Kind::Other);
+            return connection.TransferError(ec, client.ReadTimeout);
+        return malformed(ec);
     };
     for (;;) {
         error_code ec;
@@ -421,15 +323,16 @@ void HttpClient::Private::readBody(http::response_parser<AnswerBody>& parser, be
             return;
         if (buffer.size() > budget)
             throw headerTooLarge();
-        readSome(buffer, client.ReadTimeout, ec);
-        if (ec == asio::error::eof) {
+        ec = connection.ReadSome(buffer, client.ReadTimeout);
+        // Without TLS's own close, an answer that runs to the end of the connection may be cut.
+        if (ec == asio::ssl::error::stream_truncated)
+            throw connection.TransferError(http::error::partial_message, client.ReadTimeout);
+        if (ec) {
             parser.put_eof(ec);
             if (ec)
                 throw failed(ec);
             return;
         }
-        if (ec)
-            throw transferError(ec, client.ReadTimeout);
     }
 }
 
@@ -444,7 +347,7 @@ void HttpClient::ClearProxy() {
 QString HttpClient::Destination(const QUrl& server) const {
     if (!Proxy.Server.isEmpty())
         return QStringLiteral("the proxy %1:%2").arg(Proxy.Server).arg(Proxy.Port);
-    return QStringLiteral("%1:%2").arg(server.host()).arg(server.port(80));
+    return QStringLiteral("%1:%2").arg(server.host()).arg(port(server));
 }
 
 QByteArray HttpClient::Get(const QUrl& url, CancelFlag* cancel) {

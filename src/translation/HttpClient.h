@@ -27,7 +27,9 @@ public:
         ReadTimedOut,
         ExchangeTimedOut, // the whole exchange took longer than ExchangeTimeout
         TooLarge,
-        Status, // a complete answer whose status is not a success; the message is its status line
+        Status,        // a complete answer whose status is not a success; the message is its status line
+        TunnelRefused, // the proxy's answer to CONNECT was not a success; the message is its status line
+        Certificate,   // the server's certificate cannot be trusted; nothing was sent
         Cancelled,
         Other
     };
@@ -56,11 +58,16 @@ private:
 // CancelFlag stops it from another one.
 //
 // Header order: Connection, Content-Type, Content-Length (POST only), Cache-control, Pragma,
-// Host, Accept, Accept-Language, Referer, User-Agent, then Proxy-Authorization (through a proxy
-// with a user name), then Cookie. "Host" is always written (HTTP/1.1 needs it) and always comes
-// from the request address, without the port when that is 80.
+// Host, Accept, Accept-Language, Referer, User-Agent, then Proxy-Authorization (plain HTTP
+// through a proxy with a user name), then Cookie. "Host" is always written (HTTP/1.1 needs it)
+// and always comes from the request address, without the port when that is the scheme's own.
 // Every exchange opens its own connection and closes it when the answer is read, so a POST
 // always starts on a fresh connection.
+//
+// An https:// address is spoken to over TLS as TlsPolicy says, never over plain HTTP instead.
+// Through a proxy it first asks for a tunnel ("CONNECT host:port", with Host and the proxy's
+// credentials and nothing else); inside, the request is the same as without a proxy. A plain
+// http:// address through a proxy names the whole address in the request line instead.
 class HttpClient {
 public:
     // Each non-empty field becomes one header line, in this order ("Host" is taken from the

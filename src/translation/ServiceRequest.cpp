@@ -52,7 +52,7 @@ constexpr qsizetype MaxEncodedPerUnit = 9;
 } // namespace
 
 QUrl ServiceRequest::ServiceUrl() {
-    return QUrl(QStringLiteral("http://") + QLatin1String(ServiceHost));
+    return QUrl(QStringLiteral("https://") + QLatin1String(ServiceHost));
 }
 
 QByteArray FormEncode(const QString& text) {

@@ -12,7 +12,7 @@ namespace ServiceRequest {
 inline constexpr char ServiceHost[] = "translate.google.com";
 inline constexpr char ServicePath[] = "/translate_a/t";
 inline constexpr int PostThreshold = 1960;
-QUrl ServiceUrl(); // http://ServiceHost
+QUrl ServiceUrl(); // https://ServiceHost
 } // namespace ServiceRequest
 
 // UTF-16 to UTF-8 to form encoding (letters, digits and ! $ ' ( ) * - . @ _ kept, space as +,

@@ -6,25 +6,17 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
-
-bool sendAll(int fd, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
-}
 
 qsizetype contentLength(const QByteArray& header) {
     for (const QByteArray& line : header.split('\n')) {
@@ -35,9 +27,50 @@ qsizetype contentLength(const QByteArray& header) {
     return 0;
 }
 
+// A socket and its TLS session, when it has one, behind one pair of calls.
+
+template <class Peer> ssize_t sendSome(const Peer& peer, const char* data, std::size_t size) {
+    if (!peer.ssl)
+        return ::send(peer.fd, data, size, MSG_NOSIGNAL);
+    std::size_t written = 0;
+    return SSL_write_ex(peer.ssl, data, size, &written) == 1 ? ssize_t(written) : -1;
+}
+
+template <class Peer> ssize_t receive(const Peer& peer, char* data, std::size_t size) {
+    if (!peer.ssl)
+        return ::recv(peer.fd, data, size, 0);
+    std::size_t read = 0;
+    return SSL_read_ex(peer.ssl, data, size, &read) == 1 ? ssize_t(read) : 0;
+}
+
+template <class Peer> bool sendAll(const Peer& peer, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = sendSome(peer, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
 } // namespace
 
 StandInService::StandInService() {
+    listen();
+}
+
+StandInService::StandInService(const QString& certificateFile, const QString& keyFile) {
+    m_tls = SSL_CTX_new(TLS_server_method());
+    if (!m_tls || SSL_CTX_use_certificate_file(m_tls, qPrintable(certificateFile), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(m_tls, qPrintable(keyFile), SSL_FILETYPE_PEM) != 1) {
+        SSL_CTX_free(m_tls);
+        throw std::runtime_error("the stand-in service could not load its certificate");
+    }
+    listen();
+}
+
+void StandInService::listen() {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -58,6 +91,7 @@ StandInService::~StandInService() {
     ::close(m_listener);
     ::close(m_wake[0]);
     ::close(m_wake[1]);
+    SSL_CTX_free(m_tls);
 }
 
 quint16 StandInService::port() const {
@@ -65,7 +99,7 @@ quint16 StandInService::port() const {
 }
 
 QUrl StandInService::url() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(m_port));
 }
 
 void StandInService::enqueue(Answer answer) {
@@ -95,6 +129,10 @@ void StandInService::enqueueEndless(const QByteArray& start, const QByteArray& r
     enqueue({Kind::Endless, start, intervalMs, repeated});
 }
 
+void StandInService::enqueueHandshakeCut() {
+    enqueue({Kind::HandshakeCut, {}});
+}
+
 void StandInService::enqueueTranslation(const QString& transText) {
     enqueueRaw(translationAnswer(transText));
 }
@@ -103,13 +141,18 @@ void StandInService::enqueueCloseAtOnce() {
     enqueue({Kind::CloseAtOnce, {}});
 }
 
-void StandInService::enqueueStall() {
-    enqueue({Kind::Stall, {}});
+void StandInService::enqueueStall(const QByteArray& first) {
+    enqueue({Kind::Stall, first});
 }
 
 QList<QByteArray> StandInService::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+QList<QString> StandInService::serverNames() const {
+    std::lock_guard lock(m_mutex);
+    return m_serverNames;
 }
 
 bool StandInService::waitForRequests(int count, int timeoutMs) const {
@@ -140,7 +183,18 @@ bool StandInService::waitReadable(int fd) const {
     return !(fds[0].revents & POLLIN) && count == 2;
 }
 
+// TLS may hold decrypted bytes that the socket no longer shows.
+bool StandInService::waitReadable(const Peer& peer) const {
+    return (peer.ssl && SSL_pending(peer.ssl) > 0) || waitReadable(peer.fd);
+}
+
 void StandInService::run() {
+    // A client that goes away makes writes fail rather than end the test program; TLS writes
+    // through write(2), which has no MSG_NOSIGNAL.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (waitReadable(m_listener)) {
         const int connection = ::accept(m_listener, nullptr, nullptr);
         if (connection < 0)
@@ -158,13 +212,13 @@ void StandInService::run() {
     }
 }
 
-bool StandInService::readRequest(int connection, QByteArray& request) const {
+bool StandInService::readRequest(const Peer& peer, QByteArray& request) const {
     qsizetype wanted = -1;
     char chunk[65536];
     while (wanted < 0 || request.size() < wanted) {
-        if (!waitReadable(connection))
+        if (!waitReadable(peer))
             return false;
-        const ssize_t n = ::recv(connection, chunk, sizeof chunk, 0);
+        const ssize_t n = receive(peer, chunk, sizeof chunk);
         if (n <= 0)
             return !request.isEmpty();
         request.append(chunk, n);
@@ -184,80 +238,128 @@ StandInService::Answer StandInService::nextAnswer() {
     return answer;
 }
 
+// A client that never finishes its part of the handshake is given up after 30 s.
+bool StandInService::handshake(Peer& peer) {
+    const timeval patience{30, 0};
+    ::setsockopt(peer.fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    peer.ssl = SSL_new(m_tls);
+    SSL_set_fd(peer.ssl, peer.fd);
+    const bool done = SSL_accept(peer.ssl) == 1;
+    const char* name = SSL_get_servername(peer.ssl, TLSEXT_NAMETYPE_host_name);
+    std::lock_guard lock(m_mutex);
+    m_serverNames.append(QString::fromLatin1(name ? name : ""));
+    ERR_clear_error();
+    return done;
+}
+
 void StandInService::serve(int connection) {
+    Peer peer{connection};
+    const Answer next = nextAnswer();
     QByteArray request;
-    if (readRequest(connection, request)) {
+    if (m_tls && next.kind == Kind::HandshakeCut) {
+        cutHandshake(peer);
+    } else if ((!m_tls || handshake(peer)) && readRequest(peer, request)) {
         {
             std::lock_guard lock(m_mutex);
             m_requests.append(request);
         }
         m_received.notify_all();
-        const Answer next = nextAnswer();
-        answer(connection, next);
+        answer(peer, next);
         if (next.kind == Kind::Reset) {
+            SSL_free(peer.ssl);
             ::close(connection);
             return;
         }
     }
+    if (peer.ssl && SSL_is_init_finished(peer.ssl))
+        SSL_shutdown(peer.ssl);
+    SSL_free(peer.ssl);
     ::shutdown(connection, SHUT_WR);
     ::close(connection);
 }
 
-void StandInService::answer(int connection, const Answer& answer) const {
+// Runs the server's side of the handshake in memory and sends half of what it would send.
+void StandInService::cutHandshake(const Peer& peer) const {
+    SSL* ssl = SSL_new(m_tls);
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    char chunk[16384];
+    while (BIO_ctrl_pending(out) == 0 && waitReadable(peer.fd)) {
+        const ssize_t n = ::recv(peer.fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        BIO_write(in, chunk, int(n));
+        SSL_accept(ssl);
+    }
+    QByteArray flight(int(BIO_ctrl_pending(out)), Qt::Uninitialized);
+    BIO_read(out, flight.data(), int(flight.size()));
+    SSL_free(ssl);
+    ERR_clear_error();
+    if (sendAll(Peer{peer.fd}, flight.left(flight.size() / 2)))
+        waitUntilClosed(Peer{peer.fd});
+}
+
+void StandInService::waitUntilClosed(const Peer& peer) const {
+    char byte;
+    while (waitReadable(peer) && receive(peer, &byte, 1) > 0) {
+    }
+}
+
+void StandInService::answer(const Peer& peer, const Answer& answer) const {
     switch (answer.kind) {
     case Kind::Raw:
-        sendAll(connection, answer.bytes);
+        sendAll(peer, answer.bytes);
         break;
-    case Kind::Stall: {
+    case Kind::Stall:
         // Until the client closes (readable with nothing to read) or the service ends.
-        char byte;
-        while (waitReadable(connection) && ::recv(connection, &byte, 1, 0) > 0) {
-        }
+        if (sendAll(peer, answer.bytes))
+            waitUntilClosed(peer);
         break;
-    }
     case Kind::Drip:
-        drip(connection, answer.bytes, answer.number);
+        drip(peer, answer.bytes, answer.number);
         break;
     case Kind::Reset: {
         const linger abort{1, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         break;
     }
     case Kind::Large:
-        sendLarge(connection, answer.bytes, answer.number);
+        sendLarge(peer, answer.bytes, answer.number);
         break;
     case Kind::Endless:
-        sendEndless(connection, answer);
+        sendEndless(peer, answer);
         break;
     case Kind::CloseAtOnce:
+    case Kind::HandshakeCut:
         break;
     }
 }
 
-void StandInService::drip(int connection, const QByteArray& bytes, qint64 intervalMs) const {
+void StandInService::drip(const Peer& peer, const QByteArray& bytes, qint64 intervalMs) const {
     const qsizetype bodyStart = bytes.indexOf("\r\n\r\n") + 4;
-    sendAll(connection, bytes.left(bodyStart));
+    sendAll(peer, bytes.left(bodyStart));
     pollfd wake{m_wake[0], POLLIN, 0};
     for (qsizetype i = bodyStart; i < bytes.size(); ++i) {
         if (::poll(&wake, 1, int(intervalMs)) != 0)
             return;
-        if (::send(connection, bytes.constData() + i, 1, MSG_NOSIGNAL) != 1)
+        if (sendSome(peer, bytes.constData() + i, 1) != 1)
             return;
     }
 }
 
-void StandInService::sendLarge(int connection, const QByteArray& header, qint64 bodySize) const {
-    sendAll(connection, header);
+void StandInService::sendLarge(const Peer& peer, const QByteArray& header, qint64 bodySize) const {
+    sendAll(peer, header);
     const QByteArray chunk(1 << 16, 'x');
     for (qint64 left = bodySize; left > 0; left -= chunk.size()) {
         const QByteArray part = left < chunk.size() ? chunk.left(left) : chunk;
-        if (!sendAll(connection, part))
+        if (!sendAll(peer, part))
             return;
     }
 }
 
-void StandInService::sendEndless(int connection, const Answer& answer) const {
-    if (!sendAll(connection, answer.bytes))
+void StandInService::sendEndless(const Peer& peer, const Answer& answer) const {
+    if (!sendAll(peer, answer.bytes))
         return;
     // Without an interval the piece is sent many at a time, so that the client is kept busy.
     const QByteArray piece = answer.number > 0
@@ -267,7 +369,7 @@ void StandInService::sendEndless(int connection, const Answer& answer) const {
     pollfd wake{m_wake[0], POLLIN, 0};
     for (qint64 sent = 0; sent < (qint64(128) << 20) && std::chrono::steady_clock::now() < stopAt;
          sent += piece.size()) {
-        if (::poll(&wake, 1, int(answer.number)) != 0 || !sendAll(connection, piece))
+        if (::poll(&wake, 1, int(answer.number)) != 0 || !sendAll(peer, piece))
             return;
     }
 }

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-Tinyproxy::Tinyproxy(const QString& userName, const QString& password) {
+Tinyproxy::Tinyproxy(const QString& userName, const QString& password, const QList<quint16>& connectPorts) {
     const QString program =
         QStandardPaths::findExecutable(QStringLiteral("tinyproxy"), {"/usr/bin", "/usr/sbin"});
     if (program.isEmpty()) {
@@ -25,10 +25,13 @@ Tinyproxy::Tinyproxy(const QString& userName, const QString& password) {
         m_error = QStringLiteral("cannot write %1").arg(config.fileName());
         return;
     }
+    QString ports;
+    for (const quint16 port : connectPorts)
+        ports += QStringLiteral("ConnectPort %1\n").arg(port);
     config.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\nAllow 127.0.0.1\n"
-                                "BasicAuth %2 %3\nLogLevel Warning\nPidFile \"%4\"\n")
+                                "BasicAuth %2 %3\nLogLevel Warning\nPidFile \"%4\"\n%5")
                      .arg(m_port)
-                     .arg(userName, password, m_dir.filePath(QStringLiteral("tinyproxy.pid")))
+                     .arg(userName, password, m_dir.filePath(QStringLiteral("tinyproxy.pid")), ports)
                      .toUtf8());
     config.close();
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -325,7 +325,7 @@ void TestHttpClient::throughProxy() {
     StandInService proxy;
     HttpClient http;
     http.Proxy = {QStringLiteral("127.0.0.1"), proxy.port(), username, password};
-    QCOMPARE(translate(http, ServiceRequest::ServiceUrl(), "Hi"), Translated);
+    QCOMPARE(translate(http, QUrl("http://translate.google.com"), "Hi"), Translated);
     QCOMPARE(translate(http, QUrl("http://translate.google.com:8080"), QString(1960, 'a')), Translated);
 
     const QList<QByteArray> requests = proxy.requests();

@@ -265,8 +265,9 @@ void TestTranslation::causeThroughProxyKeepsSecrets() {
     HttpClient http;
     http.Proxy = {QStringLiteral("127.0.0.1"), proxy.port(), QStringLiteral("zuser"),
                   QStringLiteral("s3cret")};
-    Translate(http, QStringLiteral("Hello"), "en", "ar");
-    const TranslationOutcome outcome = Translate(http, QStringLiteral("Hello"), "en", "ar");
+    const QUrl plain(QStringLiteral("http://translate.google.com"));
+    Translate(http, QStringLiteral("Hello"), "en", "ar", nullptr, plain);
+    const TranslationOutcome outcome = Translate(http, QStringLiteral("Hello"), "en", "ar", nullptr, plain);
     QCOMPARE(outcome.cause,
              QStringLiteral("The answer through the proxy 127.0.0.1:%1 was \"HTTP/1.1 429 Too Many "
                             "Requests\". The service gets too many requests from this address: try "

@@ -33,6 +33,9 @@ const QString Width = QStringLiteral("Width");
 const QString Height = QStringLiteral("Height");
 const QString Maximized = QStringLiteral("Maximized");
 const QString TextSize = QStringLiteral("TextSize");
+const QString Dictionary = QStringLiteral("Dictionary");
+const QString Servers = QStringLiteral("Servers");
+const QString Databases = QStringLiteral("Databases");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -41,6 +44,14 @@ QString Flag(bool value) {
 // A TCP port number: HttpClient keeps 16 bits of it, so 83616 would become port 18080.
 bool IsPort(qint32 number) {
     return number >= 1 && number <= 65535;
+}
+
+// The comma-separated parts of a value, trimmed; blank parts stay, as places to skip.
+QStringList Parts(const QString& value) {
+    QStringList parts = value.split(QLatin1Char(','));
+    for (QString& part : parts)
+        part = part.trimmed();
+    return parts;
 }
 
 } // namespace
@@ -137,6 +148,20 @@ void SettingsFile::SaveWindowPlace(const WindowPlace& place) const {
                                   {Window, Maximized, Flag(place.Maximized)},
                                   {Window, TextSize, QString::number(place.TextSize)},
                               });
+}
+
+DictionaryConfig SettingsFile::LoadDictionary() const {
+    DictionaryConfig config;
+    QStringList servers = Parts(IniGetString(m_fileName, Dictionary, Servers));
+    servers.removeAll(QString());
+    if (!servers.isEmpty())
+        config.servers = servers;
+    const QStringList databases = Parts(IniGetString(m_fileName, Dictionary, Databases));
+    if (!databases.value(0).isEmpty())
+        config.englishToArabic = databases[0];
+    if (!databases.value(1).isEmpty())
+        config.arabicToEnglish = databases[1];
+    return config;
 }
 
 bool SettingsFile::PasswordFits(const QString& plain) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/Dictionary.h"
 #include "settings/Params.h"
 
 #include <QRect>
@@ -67,6 +68,11 @@ public:
     WindowPlace LoadWindowPlace() const;
     // One write of all values; throws AppException like the other saves.
     void SaveWindowPlace(const WindowPlace& place) const;
+
+    // The offline dictionary (section "Dictionary"): Servers, dict:// addresses separated by commas,
+    // tried in order; Databases, the English-to-Arabic database, a comma, the Arabic-to-English one.
+    // A missing or blank value, or a blank part of one, keeps the default.
+    DictionaryConfig LoadDictionary() const;
 
     // False when the protected form of `plain` would not fit in one value of the file.
     static bool PasswordFits(const QString& plain);

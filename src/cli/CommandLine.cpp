@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/ProductProfile.h"
+#include "dictionary/Dictionary.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const char* const ModeOptions[] = {"--translate", "--from", "--help", "--help-all", "--version"};
+const char* const ModeOptions[] = {"--translate", "--define", "--from", "--help", "--help-all", "--version"};
 // The short options, also combined behind one dash ("-th").
 const char ShortModeOptions[] = "thv?";
 
@@ -140,6 +141,13 @@ void setUp(QCommandLineParser& parser) {
     parser.addOption({{QStringLiteral("t"), QStringLiteral("translate")},
                       QStringLiteral("Translate TEXT, or standard input when no TEXT or \"-\" is given, and "
                                      "write the translation to standard output.")});
+    parser.addOption(
+        {QStringLiteral("define"),
+         QStringLiteral("Look up one to three words in the offline dictionary (dictd with the "
+                        "FreeDict English-Arabic databases, [Dictionary] in the settings file) "
+                        "and write its entries to standard output. Arabic words are looked up "
+                        "in Arabic to English, others in English to Arabic, unless --from says."),
+         QStringLiteral("word")});
     parser.addOption({QStringLiteral("from"),
                       QStringLiteral("The language of the text, en or ar, for this call only (the stored "
                                      "direction otherwise)."),
@@ -164,6 +172,39 @@ std::optional<TranslationDirection> direction(const QCommandLineParser& parser, 
     return std::nullopt;
 }
 
+// False, with the failure told, when the settings file is there but cannot be read.
+bool settingsReadable(const QString& iniFileName) {
+    QFile ini(iniFileName);
+    if (!QFileInfo::exists(iniFileName) || ini.open(QIODevice::ReadOnly))
+        return true;
+    fail(CommandLine::BadSettings, QStringLiteral("cannot read the settings file %1.").arg(iniFileName));
+    return false;
+}
+
+// The words of --define and any that follow it; the direction by their script unless --from
+// names it.
+int define(const QCommandLineParser& parser) {
+    const QString text = (QStringList{parser.value(QStringLiteral("define"))} + parser.positionalArguments())
+                             .join(QLatin1Char(' '));
+    if (!IsDictionaryText(text))
+        return fail(CommandLine::BadUsage, QStringLiteral("--define takes one to three words."));
+    const QString iniFileName = settingsPath();
+    if (!settingsReadable(iniFileName))
+        return CommandLine::BadSettings;
+    TParams params;
+    params.Direction =
+        text.isRightToLeft() ? TranslationDirection::ArabicToEnglish : TranslationDirection::EnglishToArabic;
+    const std::optional<TranslationDirection> from = direction(parser, params);
+    if (!from)
+        return fail(CommandLine::BadUsage, QStringLiteral("--from takes en or ar."));
+    const DictionaryOutcome outcome = Define(SettingsFile(iniFileName).LoadDictionary(), text, *from);
+    if (outcome.result != DictionaryOutcome::Result::Found) {
+        write(stderr, outcome.PlainText() + QLatin1Char('\n'));
+        return CommandLine::Failed;
+    }
+    return output(outcome.PlainText() + QLatin1Char('\n'));
+}
+
 int translate(const QCommandLineParser& parser, int argc, char** argv) {
     int status = CommandLine::BadUsage;
     const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv, status);
@@ -174,10 +215,8 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
         return fail(CommandLine::BadUsage, QStringLiteral("no text to translate."));
 
     const QString iniFileName = settingsPath();
-    QFile ini(iniFileName);
-    if (QFileInfo::exists(iniFileName) && !ini.open(QIODevice::ReadOnly))
-        return fail(CommandLine::BadSettings,
-                    QStringLiteral("cannot read the settings file %1.").arg(iniFileName));
+    if (!settingsReadable(iniFileName))
+        return CommandLine::BadSettings;
     const TParams params = SettingsFile(iniFileName).Load();
     const std::optional<TranslationDirection> from = direction(parser, params);
     if (!from)
@@ -203,7 +242,8 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
 
 bool CommandLine::Wanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--from=", 7) == 0 || isShortModeOptionGroup(argv[i]))
+        if (std::strncmp(argv[i], "--from=", 7) == 0 || std::strncmp(argv[i], "--define=", 9) == 0 ||
+            isShortModeOptionGroup(argv[i]))
             return true;
         for (const char* option : ModeOptions)
             if (std::strcmp(argv[i], option) == 0)
@@ -242,12 +282,19 @@ int CommandLine::Run(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("version")))
         return output(QCoreApplication::applicationName() + QLatin1Char(' ') +
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
-    if (!parser.isSet(QStringLiteral("translate")))
-        return fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
+    const bool translating = parser.isSet(QStringLiteral("translate"));
+    const bool defining = parser.isSet(QStringLiteral("define"));
+    if (translating && defining)
+        return fail(BadUsage,
+                    QStringLiteral("--translate and --define do not go together (see zarnovel --help)."));
+    if (!translating && !defining)
+        return fail(BadUsage, QStringLiteral("--from needs --translate or --define (see zarnovel --help)."));
     // The translation fails on its own when memory runs out; writing a large one out may too.
     try {
-        return translate(parser, argc, argv);
+        return defining ? define(parser) : translate(parser, argc, argv);
     } catch (const std::bad_alloc&) {
-        return fail(Failed, QStringLiteral("not enough memory for the translation."));
+        return fail(Failed, QStringLiteral("not enough memory for the %1.")
+                                .arg(defining ? QStringLiteral("dictionary's entries")
+                                              : QStringLiteral("translation")));
     }
 }

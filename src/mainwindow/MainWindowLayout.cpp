@@ -12,6 +12,10 @@ void MainWindowLayout::AddRow(QWidget* control, Down down) {
     m_items.append({control, control->geometry(), Across::Left, down, true});
 }
 
+void MainWindowLayout::AddBelow(QWidget* panel, QWidget* pane) {
+    m_panels.append(std::pair(panel, pane));
+}
+
 // The upper pane takes the smaller half, so that it gives up the odd pixel and gains none.
 std::pair<int, int> MainWindowLayout::Shares(int gained) {
     const int upper = gained >= 0 ? gained / 2 : -((1 - gained) / 2);
@@ -49,6 +53,18 @@ void MainWindowLayout::Place(const QSize& client) const {
             item.control->move(item.control->x(), place.y());
         else
             item.control->setGeometry(place);
+    }
+    PlacePanels();
+}
+
+void MainWindowLayout::PlacePanels() const {
+    for (const auto& [panel, pane] : m_panels) {
+        if (panel->isHidden())
+            continue;
+        const QRect area = pane->geometry();
+        const int panelHeight = (area.height() - PanelGap) * 2 / 5;
+        pane->setGeometry(area.adjusted(0, 0, 0, -(panelHeight + PanelGap)));
+        panel->setGeometry(area.left(), area.bottom() + 1 - panelHeight, area.width(), panelHeight);
     }
 }
 

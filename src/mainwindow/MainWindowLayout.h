@@ -26,12 +26,17 @@ public:
     // caption): only its top follows the height.
     void AddRow(QWidget* control, Down down);
 
+    // A panel that, while it is not hidden, takes the lower part of the pane's place (two fifths,
+    // less a gap); the pane keeps the rest. Neither changes the minimum size.
+    void AddBelow(QWidget* panel, QWidget* pane);
+
     void Place(const QSize& client) const;
     // The described size, less the height that the panes can give up while each still spans
     // the column of buttons beside it.
     QSize MinimumSize() const;
 
     static constexpr QSize DescribedSize{528, 545};
+    static constexpr int PanelGap = 4;
 
 private:
     struct Item {
@@ -47,5 +52,8 @@ private:
     // beside it would stand below it.
     int Slack(Down pane, Down column) const;
 
+    void PlacePanels() const;
+
     QList<Item> m_items;
+    QList<std::pair<QWidget*, QWidget*>> m_panels; // panel, pane
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/frm_Main.h"
 
 #include "core/ProductProfile.h"
+#include "mainwindow/DictionaryRun.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -42,6 +43,7 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     BuildHelpMenu();
     ConnectControls();
     FormCreate();
+    CreateDictionaryPanel();
     LayOutControls();
     CreateShortcuts();
     ApplyColours();
@@ -172,6 +174,7 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::LoadSettings() {
     Params = SettingsFile(IniFileName).Load();
+    FDictionary = SettingsFile(IniFileName).LoadDictionary();
 }
 
 void TfrmMain::ApplyProxy() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/Dictionary.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "platform/frm_Root.h"
 #include "settings/SettingsFile.h"
@@ -11,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class DictionaryPanel;
+class DictionaryRun;
 class InputGuard;
 class QAction;
 class QFileDialog;
@@ -45,6 +48,9 @@ public:
     void DoTranslate();
     void CancelTranslation();
     bool IsTranslating() const { return FRun != nullptr; }
+    // The dictionary's lookup of a short source text, started beside the translation (in
+    // frm_MainDictionary.cpp).
+    bool IsLookingUp() const { return FDictionaryRun != nullptr; }
     void UnescapeResult();
     // A text from another program, put into the source pane and translated now or after the
     // running translation; the reason when it cannot be taken.
@@ -119,6 +125,11 @@ private:
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
     void EndTranslation();
     void TranslateWaitingText();
+    void CreateDictionaryPanel();
+    void LookUpSource();
+    void ShowDictionaryOutcome(quint64 run, const DictionaryOutcome& outcome);
+    void SetDictionaryShown(bool shown);
+    void SayNoDictionary(const QString& cause);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
@@ -136,4 +147,9 @@ private:
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;
     std::optional<QString> FWaitingText;
+    DictionaryPanel* pnlDictionary = nullptr;
+    DictionaryConfig FDictionary;
+    std::unique_ptr<DictionaryRun> FDictionaryRun;
+    quint64 FDictionaryRunNumber = 0;
+    bool FDictionaryHintShown = false; // once per session
 };

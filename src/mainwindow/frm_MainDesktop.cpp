@@ -2,6 +2,7 @@
 // and text size between runs, has a shortcut for each main command, and takes its colours from
 // the desktop's palette.
 #include "core/AppException.h"
+#include "mainwindow/DictionaryPanel.h"
 #include "mainwindow/KeyboardCommands.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
@@ -27,6 +28,7 @@ void TfrmMain::LayOutControls() {
     FLayout.AddRow(FUi->labTo, Down::BelowUpperPane);
     FLayout.AddRow(FUi->labToLang, Down::BelowUpperPane);
     FLayout.Add(FUi->e2, Across::Stretch, Down::LowerPane);
+    FLayout.AddBelow(pnlDictionary, FUi->e2);
     for (QWidget* button : {FUi->btnOpen, FUi->btnClear, FUi->btnSave, FUi->btnCopy, FUi->btnPaste})
         FLayout.Add(button, Across::Right, Down::Top);
     for (QWidget* button :
@@ -67,6 +69,7 @@ void TfrmMain::SetTextSize(int pixels) {
     FTextSize = std::clamp(pixels, MinTextSize, MaxTextSize);
     FUi->E1->SetTextSize(FTextSize);
     FUi->e2->SetTextSize(FTextSize);
+    pnlDictionary->SetTextSize(FTextSize);
 }
 
 // The described maroon and blue where they read on the desktop's window colour, lighter where it

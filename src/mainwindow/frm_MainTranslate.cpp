@@ -2,6 +2,7 @@
 // keeps painting, and nothing else of the window can start until the outcome is shown.
 #include "core/TranslationDirection.h"
 #include "mainwindow/Clipboard.h"
+#include "mainwindow/DictionaryRun.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -66,6 +67,7 @@ void TfrmMain::DoTranslate() {
         EndTranslation();
         FUi->e2->SetBodyText(NotStarted(error).ShownText());
     }
+    LookUpSource();
 }
 
 // The exchange stops at once; its outcome, the cancel, arrives through the event queue.
@@ -100,6 +102,7 @@ void TfrmMain::EndTranslation() {
 // before the window goes.
 void TfrmMain::closeEvent(QCloseEvent* event) {
     FWaitingText.reset();
+    FDictionaryRun.reset();
     if (IsTranslating()) {
         EndTranslation();
         FUi->e2->SetBodyText(QString::fromLatin1(TranslationOutcome::CancelledText));

@@ -6,7 +6,8 @@
 # desktop (GTK's Adwaita dark through Qt's GTK platform theme), with its dialogs. Each picture
 # starts a copy of the built program under Xvfb (without backing store, so that what shows after
 # a resize was painted again) with a settings file beside it that points its proxy at a loopback
-# stand-in service, and drives it with xdotool. Names given as arguments (e.g.
+# stand-in service, and drives it with xdotool. The offline dictionary's pictures ask a dictd of
+# their own on loopback with Debian's FreeDict databases. Names given as arguments (e.g.
 # translating-cancel.png) take only those pictures.
 set -euo pipefail
 wanted=" $* "
@@ -16,7 +17,7 @@ if [ ! -x "$build/zarnovel" ]; then
     [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j2 --target zarnovel
 fi
-for tool in xvfb-run xdotool import python3 openbox; do
+for tool in xvfb-run xdotool import python3 openbox /usr/sbin/dictd; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
 done
 
@@ -25,7 +26,19 @@ python3 scripts/standin_translation.py "$work/port" &
 service=$!
 python3 scripts/standin_translation.py "$work/stall-port" --stall &
 stalling=$!
-trap 'kill $service $stalling 2>/dev/null; rm -rf "$work"' EXIT
+dictionary_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+for database in eng-ara ara-eng; do
+    printf 'database fd-%s { data "/usr/share/dictd/freedict-%s.dict.dz" index "/usr/share/dictd/freedict-%s.index" }\n' \
+        "$database" "$database" "$database"
+done > "$work/dictd.conf"
+# Run as root, dictd would change to a user that cannot read the folder; nobody can, once opened.
+chmod 755 "$work"
+as_nobody=()
+[ "$(id -u)" != 0 ] || as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+"${as_nobody[@]}" /usr/sbin/dictd --config "$work/dictd.conf" --port "$dictionary_port" --listen-to 127.0.0.1 \
+    --debug nodetach --locale C.UTF-8 --pid-file /dev/null &
+dictionary=$!
+trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 cp "$build/zarnovel" "$build/zarnovel-window" "$build/English.ini" "$work/"
@@ -42,6 +55,7 @@ shoot() {
     # A plain stored password is read as it stands; the picture of the dialog shows it masked.
     echo 'Password=secret' >> "$work/Zarnovel.ini"
     [ -z "${place:-}" ] || printf '[Window]\n%s\n' "$place" >> "$work/Zarnovel.ini"
+    printf '[Dictionary]\nServers=dict://127.0.0.1:%s\n' "$dictionary_port" >> "$work/Zarnovel.ini"
     local desktop=(QT_SCALE_FACTOR="${scale:-1}")
     [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
     xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
@@ -99,3 +113,7 @@ key=Down theme=Adwaita:dark shoot 0 options-dark.png "$help_item
 key=Up theme=Adwaita:dark shoot 0 about-dark.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
 port=80a theme=Adwaita:dark wm=1 shoot 0 error-dark.png "sleep 1; shot=\$(xdotool getactivewindow)"
+
+# The offline dictionary's entries for a word, beside its translation, in both directions.
+text="book" shoot 0 dictionary-en-ar.png "$translate; shot=\$window"
+text="كتاب" shoot 1 dictionary-ar-en.png "$translate; shot=\$window"

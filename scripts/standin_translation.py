@@ -18,6 +18,8 @@ TRANSLATIONS = {
           "«مرحبا بالعالم»: 2 كلمتان.\n"
           "Arabic text reads from right to left; the word مرحبا means hello.",
 }
+# The words of the dictionary's pictures get a word.
+WORDS = {"book": "كتاب", "كتاب": "Book"}
 
 
 STALL = len(sys.argv) > 2 and sys.argv[2] == "--stall"
@@ -30,7 +32,9 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             return
         source = fields.get("sl", ["en"])[0]
-        body = json.dumps({"sentences": [{"trans": TRANSLATIONS.get(source, "?")}]}).encode()
+        text = fields.get("text", [""])[0]
+        translation = WORDS.get(text, TRANSLATIONS.get(source, "?"))
+        body = json.dumps({"sentences": [{"trans": translation}]}).encode()
         self.send_response(200)
         self.send_header("Content-Type", "application/json; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))

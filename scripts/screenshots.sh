@@ -36,7 +36,7 @@ chmod 755 "$work"
 as_nobody=()
 [ "$(id -u)" != 0 ] || as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 "${as_nobody[@]}" /usr/sbin/dictd --config "$work/dictd.conf" --port "$dictionary_port" --listen-to 127.0.0.1 \
-    --debug nodetach --locale C.UTF-8 --pid-file /dev/null &
+    --debug nodetach --locale C.UTF-8 --pid-file /dev/null >/dev/null 2>&1 &
 dictionary=$!
 trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done

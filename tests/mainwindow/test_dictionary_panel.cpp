@@ -24,12 +24,14 @@ private:
 
     void Start(int direction, const QString& servers) {
         const QString ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
-        QVERIFY(WriteFile(ini, QStringLiteral("[General]\nDirection=%1\n[Connection]\nNoProxy=0\n"
-                                              "Address=127.0.0.1\nPort=%2\n[Dictionary]\nServers=%3\n")
-                                   .arg(direction)
-                                   .arg(m_service->port())
-                                   .arg(servers)
-                                   .toUtf8()));
+        QVERIFY(WriteFile(
+            ini, QStringLiteral("[General]\nDirection=%1\n[Service]\nWebAddress=http://translate.google.com\n"
+                                "[Connection]\nNoProxy=0\n"
+                                "Address=127.0.0.1\nPort=%2\n[Dictionary]\nServers=%3\n")
+                     .arg(direction)
+                     .arg(m_service->port())
+                     .arg(servers)
+                     .toUtf8()));
         m_form = ShowMainWindow(ini);
     }
 
@@ -78,7 +80,8 @@ private slots:
         m_dir.reset();
     }
 
-    // Headword in bold, then the senses in the direction of their language.
+    // Beside the translation: the headword in bold, then the senses in the direction of their
+    // language.
     void showsTheEntries_data() {
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("word");
@@ -102,7 +105,9 @@ private slots:
         Start(direction, m_dictd->url());
         QVERIFY(Panel()->isHidden());
         const QRect area = Result()->geometry();
+        m_service->enqueueTranslation(QStringLiteral("translated"));
         Translate(word);
+        QCOMPARE(Result()->GetBodyText(), QStringLiteral("translated"));
         QVERIFY(Panel()->isVisible());
         VerifyShared(area);
         QTextDocument* document = Entries()->document();

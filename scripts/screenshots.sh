@@ -114,6 +114,8 @@ key=Up theme=Adwaita:dark shoot 0 about-dark.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
 port=80a theme=Adwaita:dark wm=1 shoot 0 error-dark.png "sleep 1; shot=\$(xdotool getactivewindow)"
 
-# The offline dictionary's entries for a word, beside its translation, in both directions.
+# The offline dictionary's entries for a word, beside its translation, in both directions. xdotool
+# loses the first letter it types on a new keyboard layout: the Arabic word gets a blank before
+# it, which the translation trims.
 text="book" shoot 0 dictionary-en-ar.png "$translate; shot=\$window"
-text="كتاب" shoot 1 dictionary-ar-en.png "$translate; shot=\$window"
+text=" كتاب" shoot 1 dictionary-ar-en.png "$translate; shot=\$window"

@@ -3,8 +3,10 @@
 #include "core/AppException.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
+#include "options/ServicesPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
+#include "settings/ServiceSettings.h"
 
 // The generated form names its parameter after the form, as the global dialog pointer is named.
 #pragma GCC diagnostic push
@@ -34,6 +36,9 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     // A dialog border: the client area keeps the size of the form description.
     setFixedSize(457, 283);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Before the language components, which caption the controls that exist when they start.
+    m_services = new ServicesPage(m_ui->PageControl1);
+    m_ui->PageControl1->addTab(m_services, tr("Services"));
     CreateLanguageComponents();
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
@@ -159,6 +164,7 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->chkAutoCopy->setChecked(false);
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
     m_ui->rbNoProxy->setChecked(true);
+    m_services->Reset();
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -204,6 +210,11 @@ bool TfrmOptions::FormClose() {
             return false;
         }
     }
+    if (QLineEdit* box = m_services->MalformedAddress())
+        return RefuseServicesClose(box, tr("A service address begins with http:// or https:// and names a "
+                                           "server, like http://localhost:5000"));
+    if (m_services->NoneChosen())
+        return RefuseServicesClose(m_services, tr("Please tick at least one translation service"));
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);
         Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
@@ -216,6 +227,13 @@ bool TfrmOptions::FormClose() {
 bool TfrmOptions::RefuseClose(QLineEdit* box) {
     m_ui->PageControl1->setCurrentIndex(ConnectionPage);
     box->setFocus();
+    return false;
+}
+
+bool TfrmOptions::RefuseServicesClose(QWidget* control, const QString& message) {
+    m_ui->PageControl1->setCurrentWidget(m_services);
+    control->setFocus();
+    Application::ShowException(message);
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 class AppException;
 class QLineEdit;
+class ServicesPage;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
@@ -62,6 +63,7 @@ private:
     // True when the dialog may close; it has saved then.
     bool FormClose();
     bool RefuseClose(QLineEdit* box);
+    bool RefuseServicesClose(QWidget* control, const QString& message);
     void ShowSaveFailure(const AppException& error);
     void rbNoProxyClick();
     void btnDefaultClick();
@@ -72,6 +74,7 @@ private:
     QString m_shownPassword;
     bool m_saveFailed = false;
     std::unique_ptr<Ui::TfrmOptions> m_ui;
+    ServicesPage* m_services = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

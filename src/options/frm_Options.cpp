@@ -140,6 +140,8 @@ void TfrmOptions::ShowSettings() {
                                                   "It is kept until you type a new one.")
                                              : QString());
     rbNoProxyClick();
+    m_services->Show(Params.Services, Params.WebAddress,
+                     ServiceSettings(m_settings.fileName()).KeyUnreadable());
 }
 
 // Read-only boxes stay focusable so their texts can still be selected and copied.
@@ -193,6 +195,8 @@ void TfrmOptions::SaveSettings() {
     options.UserName = m_ui->edtUserName->text();
     if (m_ui->edtPassword->text() != m_shownPassword)
         options.NewPassword = m_ui->edtPassword->text();
+    options.WebAddress = m_services->WebAddress();
+    options.Services = m_services->Options();
     m_settings.SaveOptions(options);
 }
 

@@ -36,7 +36,7 @@ TranslationOutcome translate(HttpClient& http, const QString& sourceText, const 
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     // A mistyped scheme would otherwise go out as plain HTTP.
     if (!ServiceRequest::IsServiceAddress(service))
-        return failed(ResultParser::ParseError,
+        return TranslationFailed(ResultParser::ParseError,
                       QStringLiteral("The service address \"%1\" is not an https:// or http:// address of a "
                                      "server.")
                           .arg(service.toString()));

@@ -12,6 +12,7 @@
 #include <optional>
 
 class InputGuard;
+class PaneNote;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -117,6 +118,7 @@ private:
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
+    void ShowServiceNote(const TranslationOutcome& outcome);
     void EndTranslation();
     void TranslateWaitingText();
 
@@ -128,6 +130,7 @@ private:
     QString FTargetText;
     QString FClipboardText;
     std::unique_ptr<TranslationRun> FRun;
+    PaneNote* FServiceNote = nullptr; // made when a later service first translates
     quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;

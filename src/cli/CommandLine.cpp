@@ -5,6 +5,7 @@
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
+#include "translation/ServiceChain.h"
 #include "translation/Translation.h"
 
 #include <QCommandLineParser>
@@ -25,7 +26,7 @@
 
 namespace {
 
-const char* const ModeOptions[] = {"--translate", "--from", "--help", "--help-all", "--version"};
+const char* const ModeOptions[] = {"--translate", "--from", "--service", "--help", "--help-all", "--version"};
 // The short options, also combined behind one dash ("-th").
 const char ShortModeOptions[] = "thv?";
 
@@ -144,6 +145,11 @@ void setUp(QCommandLineParser& parser) {
                       QStringLiteral("The language of the text, en or ar, for this call only (the stored "
                                      "direction otherwise)."),
                       QStringLiteral("language")});
+    parser.addOption(
+        {QStringLiteral("service"),
+         QStringLiteral("The translation service for this call alone: web, libretranslate or lingva "
+                        "(the stored order otherwise)."),
+         QStringLiteral("name")});
     parser.addOption({QStringLiteral("selection"),
                       QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
                                      "running window, which is started when none runs.")});
@@ -190,13 +196,26 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
                     QStringLiteral("the proxy in %1: %2.").arg(iniFileName, error.message()));
     }
 
+    ServiceChain services = params.Services;
+    services.WebAddress = QUrl(params.WebAddress);
+    if (parser.isSet(QStringLiteral("service"))) {
+        const std::optional<ServiceChain::Service> chosen =
+            ServiceChain::FromName(parser.value(QStringLiteral("service")));
+        if (!chosen)
+            return fail(CommandLine::BadUsage,
+                        QStringLiteral("--service takes web, libretranslate or lingva."));
+        services.Order = {*chosen};
+    }
+
     const LanguagePair languages = LanguagesOf(*from);
     const TranslationOutcome outcome =
-        Translate(http, text, languages.sourceCode, languages.targetCode, nullptr, QUrl(params.WebAddress));
+        TranslateThrough(http, services, text, languages.sourceCode, languages.targetCode);
     if (!outcome.Translated()) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;
     }
+    if (outcome.byLaterService)
+        write(stderr, QStringLiteral("zarnovel: translated by %1.\n").arg(outcome.service));
     return output(outcome.text + QLatin1Char('\n'));
 }
 
@@ -204,7 +223,8 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
 
 bool CommandLine::Wanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--from=", 7) == 0 || isShortModeOptionGroup(argv[i]))
+        if (std::strncmp(argv[i], "--from=", 7) == 0 || std::strncmp(argv[i], "--service=", 10) == 0 ||
+            isShortModeOptionGroup(argv[i]))
             return true;
         for (const char* option : ModeOptions)
             if (std::strcmp(argv[i], option) == 0)
@@ -244,7 +264,9 @@ int CommandLine::Run(int argc, char** argv) {
         return output(QCoreApplication::applicationName() + QLatin1Char(' ') +
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     if (!parser.isSet(QStringLiteral("translate")))
-        return fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
+        return fail(BadUsage, QStringLiteral("%1 needs --translate (see zarnovel --help).")
+                                  .arg(parser.isSet(QStringLiteral("service")) ? QStringLiteral("--service")
+                                                                               : QStringLiteral("--from")));
     // The translation fails on its own when memory runs out; writing a large one out may too.
     try {
         return translate(parser, argc, argv);

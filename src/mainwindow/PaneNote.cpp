@@ -9,6 +9,7 @@ PaneNote::PaneNote(QTextEdit* pane) : QLabel(pane), m_pane(pane) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(true);
     setMargin(2);
+    setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::PlaceholderText);
     hide();
     m_pane->installEventFilter(this);

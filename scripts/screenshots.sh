@@ -50,8 +50,8 @@ mkdir -p docs/screenshots
 # (a GTK theme), wm (set: openbox manages the windows) and place (lines of the [Window] section).
 shoot() {
     [ "$wanted" = "  " ] || [[ "$wanted" == *" $2 "* ]] || return 0
-    printf '[General]\nDirection=%s\n[Service]\nWebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
-        "$1" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
+    printf '[General]\nDirection=%s\n[Service]\nWebAddress=http://translate.google.com\n%s[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
+        "$1" "${services:-}" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
     # A plain stored password is read as it stands; the picture of the dialog shows it masked.
     echo 'Password=secret' >> "$work/Zarnovel.ini"
     [ -z "${place:-}" ] || printf '[Window]\n%s\n' "$place" >> "$work/Zarnovel.ini"
@@ -94,6 +94,15 @@ key=Down shoot 0 options-general.png "$help_item
 key=Down shoot 0 options-connection.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
         xdotool mousemove --window \$shot 115 26 click 1"
+# The services page with LibreTranslate first; a plain key from the file shows masked.
+services=$'Order=libretranslate,web\nLibreTranslateAddress=http://localhost:5000\nLibreTranslateKey=demo-key\nLingvaAddress=https://lingva.example.org\n' \
+    key=Down shoot 0 options-services.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
+        xdotool mousemove --window \$shot 185 26 click 1"
+# Lingva first, whose answer (the stand-in's) holds no translation: the web service translates.
+text="Hello, world. The Arabic word مرحبا means hello." \
+    services=$'Order=lingva,web\nLingvaAddress=http://lingva.example.org\n' \
+    shoot 0 main-next-service.png "$translate; shot=\$window"
 key=Up shoot 0 about.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
 

@@ -6,6 +6,7 @@
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
+#include "translation/ServiceChain.h"
 #include "translation/Translation.h"
 
 #include <QCommandLineParser>
@@ -26,7 +27,8 @@
 
 namespace {
 
-const char* const ModeOptions[] = {"--translate", "--define", "--from", "--help", "--help-all", "--version"};
+const char* const ModeOptions[] = {"--translate", "--define",   "--from",   "--service",
+                                   "--help",      "--help-all", "--version"};
 // The short options, also combined behind one dash ("-th").
 const char ShortModeOptions[] = "thv?";
 
@@ -152,6 +154,11 @@ void setUp(QCommandLineParser& parser) {
                       QStringLiteral("The language of the text, en or ar, for this call only (the stored "
                                      "direction otherwise)."),
                       QStringLiteral("language")});
+    parser.addOption(
+        {QStringLiteral("service"),
+         QStringLiteral("The translation service for this call alone: web, libretranslate or lingva "
+                        "(the stored order otherwise)."),
+         QStringLiteral("name")});
     parser.addOption({QStringLiteral("selection"),
                       QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
                                      "running window, which is started when none runs.")});
@@ -229,13 +236,26 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
                     QStringLiteral("the proxy in %1: %2.").arg(iniFileName, error.message()));
     }
 
+    ServiceChain services = params.Services;
+    services.WebAddress = QUrl(params.WebAddress);
+    if (parser.isSet(QStringLiteral("service"))) {
+        const std::optional<ServiceChain::Service> chosen =
+            ServiceChain::FromName(parser.value(QStringLiteral("service")));
+        if (!chosen)
+            return fail(CommandLine::BadUsage,
+                        QStringLiteral("--service takes web, libretranslate or lingva."));
+        services.Order = {*chosen};
+    }
+
     const LanguagePair languages = LanguagesOf(*from);
     const TranslationOutcome outcome =
-        Translate(http, text, languages.sourceCode, languages.targetCode, nullptr, QUrl(params.WebAddress));
+        TranslateThrough(http, services, text, languages.sourceCode, languages.targetCode);
     if (!outcome.Translated()) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;
     }
+    if (outcome.byLaterService)
+        write(stderr, QStringLiteral("zarnovel: translated by %1.\n").arg(outcome.service));
     return output(outcome.text + QLatin1Char('\n'));
 }
 
@@ -244,7 +264,7 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
 bool CommandLine::Wanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--from=", 7) == 0 || std::strncmp(argv[i], "--define=", 9) == 0 ||
-            isShortModeOptionGroup(argv[i]))
+            std::strncmp(argv[i], "--service=", 10) == 0 || isShortModeOptionGroup(argv[i]))
             return true;
         for (const char* option : ModeOptions)
             if (std::strcmp(argv[i], option) == 0)
@@ -285,9 +305,12 @@ int CommandLine::Run(int argc, char** argv) {
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     const bool translating = parser.isSet(QStringLiteral("translate"));
     const bool defining = parser.isSet(QStringLiteral("define"));
+    const bool service = parser.isSet(QStringLiteral("service"));
     if (translating && defining)
         return fail(BadUsage,
                     QStringLiteral("--translate and --define do not go together (see zarnovel --help)."));
+    if (service && !translating)
+        return fail(BadUsage, QStringLiteral("--service needs --translate (see zarnovel --help)."));
     if (!translating && !defining)
         return fail(BadUsage, QStringLiteral("--from needs --translate or --define (see zarnovel --help)."));
     // The translation fails on its own when memory runs out; writing a large one out may too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "translation/CancelFlag.h"
+#include "translation/ServiceChain.h"
 #include "translation/Translation.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class HttpClient;
 class QObject;
-class QUrl;
 
 // One translation off the GUI thread. The outcome is handed to `finished` on the receiver's
 // thread, through its event queue; it does not arrive once the receiver is gone. Destroying the
@@ -20,7 +20,8 @@ class TranslationRun {
 public:
     using Finished = std::function<void(const TranslationOutcome& outcome)>;
 
-    TranslationRun(HttpClient& http, const QUrl& service, const QString& sourceText,
+    // Through the services of the chain, in its order.
+    TranslationRun(HttpClient& http, const ServiceChain& services, const QString& sourceText,
                    const QString& sourceCode, const QString& targetCode, QObject* receiver,
                    Finished finished);
     ~TranslationRun();

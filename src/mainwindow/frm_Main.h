@@ -15,6 +15,7 @@
 class DictionaryPanel;
 class DictionaryRun;
 class InputGuard;
+class PaneNote;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -123,6 +124,7 @@ private:
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
+    void ShowServiceNote(const TranslationOutcome& outcome);
     void EndTranslation();
     void TranslateWaitingText();
     void CreateDictionaryPanel();
@@ -139,6 +141,7 @@ private:
     QString FTargetText;
     QString FClipboardText;
     std::unique_ptr<TranslationRun> FRun;
+    PaneNote* FServiceNote = nullptr; // made when a later service first translates
     quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;

@@ -4,6 +4,7 @@
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/DictionaryRun.h"
 #include "mainwindow/InputGuard.h"
+#include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
 #include "mainwindow/TranslationRun.h"
@@ -59,8 +60,10 @@ void TfrmMain::DoTranslate() {
     try {
         FUi->btnTranslate->setText(tr("&Cancel"));
         FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
-        FRun = std::make_unique<TranslationRun>(HTTP, QUrl(Params.WebAddress), FSourceText,
-                                                languages.sourceCode, languages.targetCode, this,
+        ServiceChain services = Params.Services;
+        services.WebAddress = QUrl(Params.WebAddress);
+        FRun = std::make_unique<TranslationRun>(HTTP, services, FSourceText, languages.sourceCode,
+                                                languages.targetCode, this,
                                                 [this, run](const TranslationOutcome& outcome) {
                                                     RunGuarded([&] { ShowOutcome(run, outcome); });
                                                 });
@@ -85,11 +88,22 @@ void TfrmMain::ShowOutcome(quint64 run, const TranslationOutcome& outcome) {
     FUi->e2->BeginUpdate();
     FUi->e2->SetBodyText(outcome.ShownText());
     FUi->e2->EndUpdate();
+    ShowServiceNote(outcome);
     if (outcome.Translated() && Params.AutoCopy) {
         FTargetText = FUi->e2->GetBodyText();
         FClipboardText = FTargetText;
         SetClipboardText(FClipboardText);
     }
+}
+
+// A translation by a later service than the first says so over the pane, outside its text, so that
+// copying, saving and automatic copy take the translation alone. The note goes with the text.
+void TfrmMain::ShowServiceNote(const TranslationOutcome& outcome) {
+    if (!outcome.Translated() || !outcome.byLaterService)
+        return;
+    if (!FServiceNote)
+        FServiceNote = new PaneNote(FUi->e2);
+    FServiceNote->Show(tr("Translated by %1").arg(outcome.service));
 }
 
 void TfrmMain::EndTranslation() {

@@ -3,8 +3,10 @@
 #include "core/AppException.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
+#include "options/ServicesPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
+#include "settings/ServiceSettings.h"
 
 // The generated form names its parameter after the form, as the global dialog pointer is named.
 #pragma GCC diagnostic push
@@ -34,6 +36,9 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     // A dialog border: the client area keeps the size of the form description.
     setFixedSize(457, 283);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Before the language components, which caption the controls that exist when they start.
+    m_services = new ServicesPage(m_ui->PageControl1);
+    m_ui->PageControl1->addTab(m_services, tr("Services"));
     CreateLanguageComponents();
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
@@ -135,6 +140,8 @@ void TfrmOptions::ShowSettings() {
                                                   "It is kept until you type a new one.")
                                              : QString());
     rbNoProxyClick();
+    m_services->Show(Params.Services, Params.WebAddress,
+                     ServiceSettings(m_settings.fileName()).KeyUnreadable());
 }
 
 // Read-only boxes stay focusable so their texts can still be selected and copied.
@@ -159,6 +166,7 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->chkAutoCopy->setChecked(false);
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
     m_ui->rbNoProxy->setChecked(true);
+    m_services->Reset();
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -187,6 +195,8 @@ void TfrmOptions::SaveSettings() {
     options.UserName = m_ui->edtUserName->text();
     if (m_ui->edtPassword->text() != m_shownPassword)
         options.NewPassword = m_ui->edtPassword->text();
+    options.WebAddress = m_services->WebAddress();
+    options.Services = m_services->Options();
     m_settings.SaveOptions(options);
 }
 
@@ -204,6 +214,11 @@ bool TfrmOptions::FormClose() {
             return false;
         }
     }
+    if (QLineEdit* box = m_services->MalformedAddress())
+        return RefuseServicesClose(box, tr("A service address begins with http:// or https:// and names a "
+                                           "server, like http://localhost:5000"));
+    if (m_services->NoneChosen())
+        return RefuseServicesClose(m_services, tr("Please tick at least one translation service"));
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);
         Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
@@ -216,6 +231,13 @@ bool TfrmOptions::FormClose() {
 bool TfrmOptions::RefuseClose(QLineEdit* box) {
     m_ui->PageControl1->setCurrentIndex(ConnectionPage);
     box->setFocus();
+    return false;
+}
+
+bool TfrmOptions::RefuseServicesClose(QWidget* control, const QString& message) {
+    m_ui->PageControl1->setCurrentWidget(m_services);
+    control->setFocus();
+    Application::ShowException(message);
     return false;
 }
 

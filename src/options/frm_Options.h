@@ -10,6 +10,7 @@
 
 class AppException;
 class QLineEdit;
+class ServicesPage;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
@@ -17,8 +18,8 @@ namespace Ui {
 class TfrmOptions;
 }
 
-// The options dialog: automatic paste and copy, and the HTTP proxy. It shows Params when shown
-// and writes its controls into its settings file, all in one write, whenever it closes; it never
+// The options dialog: automatic paste and copy, the HTTP proxy and the translation services. It shows Params
+// when shown and writes its controls into its settings file, all in one write, whenever it closes; it never
 // changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused
 // while a manual proxy lacks its address or port, or while the password is too long to store.
 // A failed save is told to the user and refuses that close; the next close leaves unsaved.
@@ -41,7 +42,7 @@ public:
     static void Execute(QWidget* mainForm, const std::function<void()>& afterClose);
 
     void ShowSettings();
-    // Nine values in one write; a failure throws AppException and leaves the file as it was.
+    // Its values in one write; a failure throws AppException and leaves the file as it was.
     void SaveSettings();
     void ApplyLangFile();
 
@@ -62,6 +63,7 @@ private:
     // True when the dialog may close; it has saved then.
     bool FormClose();
     bool RefuseClose(QLineEdit* box);
+    bool RefuseServicesClose(QWidget* control, const QString& message);
     void ShowSaveFailure(const AppException& error);
     void rbNoProxyClick();
     void btnDefaultClick();
@@ -72,6 +74,7 @@ private:
     QString m_shownPassword;
     bool m_saveFailed = false;
     std::unique_ptr<Ui::TfrmOptions> m_ui;
+    ServicesPage* m_services = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

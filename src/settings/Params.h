@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TranslationDirection.h"
+#include "translation/ServiceChain.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -17,8 +18,9 @@ struct TParams {
     QString Address;
     QString Port;
     QString UserName;
-    QString Password;   // plain only in memory; stored protected
-    QString WebAddress; // the web service, https:// unless the user chose otherwise
+    QString Password;      // plain only in memory; stored protected
+    QString WebAddress;    // the web service, https:// unless the user chose otherwise
+    ServiceChain Services; // section [Service], the web service at WebAddress
 };
 
 // Process-wide, alive from start to exit.

@@ -87,6 +87,8 @@ TParams SettingsFile::Load() const {
     params.WebAddress = IniGetString(m_fileName, Service, WebAddress).trimmed();
     if (params.WebAddress.isEmpty())
         params.WebAddress = ServiceRequest::ServiceUrl().toString();
+    params.Services = ServiceSettings(m_fileName).Load();
+    params.Services.WebAddress = QUrl(params.WebAddress);
     return params;
 }
 
@@ -97,7 +99,8 @@ SettingsFile::StoredPassword SettingsFile::LoadPassword() const {
 
 void SettingsFile::SaveOptions(const Options& options) const {
     const QString password = StoredForm(options.NewPassword);
-    IniPutStrings(m_fileName, {
+    const QList<ProfileFile::Entry> services = ServiceSettings(m_fileName).Entries(options.Services);
+    IniPutStrings(m_fileName, QList<ProfileFile::Entry>{
                                   {General, Translator, QStringLiteral("0")},
                                   {General, AutoPaste, Flag(options.AutoPaste)},
                                   {General, AutoCopy, Flag(options.AutoCopy)},
@@ -107,7 +110,8 @@ void SettingsFile::SaveOptions(const Options& options) const {
                                   {Connection, Port, options.Port},
                                   {Connection, UserName, options.UserName},
                                   {Connection, Password, password},
-                              });
+                                  {Service, WebAddress, options.WebAddress.trimmed()},
+                              } + services);
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the

@@ -2,6 +2,7 @@
 
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
+#include "settings/ServiceSettings.h"
 
 #include <QRect>
 #include <QString>
@@ -32,6 +33,8 @@ public:
         QString Port;
         QString UserName;
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
+        QString WebAddress;
+        ServiceSettings::Options Services;
     };
 
     explicit SettingsFile(QString fileName);
@@ -48,11 +51,10 @@ public:
     TParams Load() const;
     StoredPassword LoadPassword() const;
 
-    // The nine values of the options dialog in their fixed order. A new password is protected;
-    // one that is kept goes back as stored, unless it is a plain one of an earlier version, which
-    // is protected now. Throws AppException when the file or the password key cannot be written,
-    // and when the password's protected form would not fit (PasswordFits); the file then stays
-    // as it was.
+    // The nine values of the options dialog in their fixed order, then the [Service] section. A new password
+    // is protected; one that is kept goes back as stored, unless it is a plain one of an earlier version,
+    // which is protected now. Throws AppException when the file or the password key cannot be written, and
+    // when the password's protected form would not fit (PasswordFits); the file then stays as it was.
     void SaveOptions(const Options& options) const;
     void SaveDirection(TranslationDirection direction) const;
 

@@ -94,6 +94,8 @@ struct HttpClient::Private {
     QByteArray readFinalHead(std::optional<http::response_parser<Body>>& parser, beast::flat_buffer& buffer,
                              std::size_t& budget, milliseconds limit);
     void readAnswer(const HttpClient& client, const QUrl& server, AnswerSink& sink);
+    QByteArray readErrorBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer,
+                             std::size_t& budget, const HttpClient& client);
     void readHead(beast::flat_buffer& buffer, std::size_t& budget, milliseconds limit);
     void readBody(http::response_parser<AnswerBody>& parser, beast::flat_buffer& buffer, std::size_t& budget,
                   const HttpClient& client);
@@ -277,13 +279,38 @@ void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& serve
     for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie)))
         setCookies.append(QByteArray(field.value().data(), qsizetype(field.value().size())));
     cookies.TakeFromAnswer(setCookies, server);
-    if (header.result_int() / 100 != 2)
-        throw connection.Error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
+    if (header.result_int() / 100 != 2) {
+        HttpError refusal =
+            connection.Error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
+        if (client.ReadErrorBody)
+            refusal.setBody(readErrorBody(*parser, buffer, budget, client));
+        throw refusal;
+    }
     const auto length = parser->content_length();
     if (length && *length > std::uint64_t(client.MaxAnswerBytes))
         throw bodyTooLarge(client.MaxAnswerBytes);
     parser->get().body() = &sink;
     readBody(*parser, buffer, budget, client);
+}
+
+// A refusal's body, or nothing when it cannot be read whole: the refusal itself still says more
+// than a time-out or a cut body would. A cancel stays a cancel.
+QByteArray HttpClient::Private::readErrorBody(http::response_parser<AnswerBody>& parser,
+                                              beast::flat_buffer& buffer, std::size_t& budget,
+                                              const HttpClient& client) {
+    const auto length = parser.content_length();
+    if (length && *length > std::uint64_t(client.MaxAnswerBytes))
+        return {};
+    CollectedBody body;
+    parser.get().body() = &body;
+    try {
+        readBody(parser, buffer, budget, client);
+    } catch (const HttpError& error) {
+        if (error.kind() == Kind::Cancelled)
+            throw;
+        return {};
+    }
+    return std::move(body.bytes);
 }
 
 // Feeds the parser what arrives until the answer is complete. Chunk extensions are taken from the
@@ -379,6 +406,10 @@ void HttpClient::Post(const QUrl& url, const QList<QByteArray>& formLines, Answe
     QByteArray body;
     for (const QByteArray& line : formLines)
         body += line + '&';
+    d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), sink, cancel);
+}
+
+void HttpClient::PostBody(const QUrl& url, const QByteArray& body, AnswerSink& sink, CancelFlag* cancel) {
     d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), sink, cancel);
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 class AnswerSink;
 class CancelFlag;
@@ -41,11 +42,16 @@ public:
     // HttpClient::Destination of the exchange.
     const QString& where() const { return m_where; }
     int status() const { return m_status; }
+    // For Status, with HttpClient::ReadErrorBody: the body of the refusal (empty when it could
+    // not be read whole).
+    const QByteArray& body() const { return m_body; }
+    void setBody(QByteArray body) { m_body = std::move(body); }
 
 private:
     Kind m_kind;
     QString m_where;
     int m_status;
+    QByteArray m_body;
 };
 
 // The HTTP/1.1 client of the service exchange. It writes exactly the header lines it holds,
@@ -108,6 +114,9 @@ public:
     std::chrono::milliseconds ReadTimeout{60000};
     std::chrono::milliseconds ExchangeTimeout{300000};
     qint64 MaxAnswerBytes = DefaultMaxAnswerBytes;
+    // Whether a refusal's body is read into its HttpError, within the same limits: services
+    // that answer in JSON say there why they refuse.
+    bool ReadErrorBody = false;
 
     void ClearProxy();
 
@@ -122,6 +131,8 @@ public:
     void Get(const QUrl& server, const QByteArray& target, AnswerSink& sink, CancelFlag* cancel = nullptr);
     void Post(const QUrl& url, const QList<QByteArray>& formLines, AnswerSink& sink,
               CancelFlag* cancel = nullptr);
+    // A POST whose body is sent as given.
+    void PostBody(const QUrl& url, const QByteArray& body, AnswerSink& sink, CancelFlag* cancel = nullptr);
 
     // Where an exchange with this server goes, for messages: "host:port" or "the proxy
     // host:port"; never a user name or password.

@@ -7,21 +7,17 @@
 
 #include <utility>
 
-namespace {
-
-TranslationOutcome failed(const char* fixedText, const QString& cause) {
-    return {TranslationOutcome::Result::Failed, QString::fromLatin1(fixedText), cause};
+TranslationOutcome TranslationFailed(const char* fixedText, const QString& cause) {
+    return {TranslationOutcome::Result::Failed, QString::fromLatin1(fixedText), cause, QString(), false};
 }
 
-TranslationOutcome failed(const HttpError& error) {
+TranslationOutcome ExchangeFailed(const HttpError& error) {
     if (error.kind() == HttpError::Kind::Cancelled)
-        return {TranslationOutcome::Result::Cancelled, QString(), QString()};
+        return {TranslationOutcome::Result::Cancelled, QString(), QString(), QString(), false};
     const bool closed = error.kind() == HttpError::Kind::Closed;
-    return failed(closed ? ResultParser::ConnectionClosedError : ResultParser::ParseError,
-                  FailureCause(error));
+    return TranslationFailed(closed ? ResultParser::ConnectionClosedError : ResultParser::ParseError,
+                             FailureCause(error));
 }
-
-} // namespace
 
 QString TranslationOutcome::ShownText() const {
     switch (result) {
@@ -40,23 +36,25 @@ TranslationOutcome translate(HttpClient& http, const QString& sourceText, const 
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     // A mistyped scheme would otherwise go out as plain HTTP.
     if (!ServiceRequest::IsServiceAddress(service))
-        return failed(ResultParser::ParseError,
-                      QStringLiteral("The service address \"%1\" is not an https:// or http:// address of a "
-                                     "server.")
-                          .arg(service.toString()));
+        return TranslationFailed(
+            ResultParser::ParseError,
+            QStringLiteral("The service address \"%1\" is not an https:// or http:// address of a "
+                           "server.")
+                .arg(service.toString()));
     PrepareRequest(http);
     // The answer is read as it arrives, so that its body and its text are never held together.
     AnswerReader answer;
     SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, answer, cancel);
     const QString where = http.Destination(service);
     if (answer.IsConnectionClosedAnswer())
-        return failed(ResultParser::ConnectionClosedError,
-                      QStringLiteral("The answer from %1 says: %2")
-                          .arg(where, QLatin1String(ResultParser::ConnectionClosedAnswer)));
+        return TranslationFailed(ResultParser::ConnectionClosedError,
+                                 QStringLiteral("The answer from %1 says: %2")
+                                     .arg(where, QLatin1String(ResultParser::ConnectionClosedAnswer)));
     QString text;
     if (!answer.Finish(text))
-        return failed(ResultParser::ParseError, NoTranslationCause(where));
-    return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString()};
+        return TranslationFailed(ResultParser::ParseError, NoTranslationCause(where));
+    return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString(), QString(),
+            false};
 }
 
 } // namespace
@@ -66,18 +64,18 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
     try {
         return translate(http, sourceText, sourceCode, targetCode, cancel, service);
     } catch (const HttpError& error) {
-        return failed(error);
+        return ExchangeFailed(error);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
     } catch (const std::exception& error) {
-        return failed(ResultParser::ParseError,
-                      QStringLiteral("The translation failed: %1 (%2)")
-                          .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
+        return TranslationFailed(ResultParser::ParseError,
+                                 QStringLiteral("The translation failed: %1 (%2)")
+                                     .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
     }
 }
 
 TranslationOutcome OutOfMemory() {
-    return failed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
+    return TranslationFailed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
 }
 
 QString UnescapeSequences(QString text) {

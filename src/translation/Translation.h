@@ -7,6 +7,7 @@
 
 class CancelFlag;
 class HttpClient;
+class HttpError;
 
 // What a translation came to: the text to show, a failure with its fixed text and its cause,
 // or a cancel.
@@ -17,6 +18,10 @@ struct TranslationOutcome {
     Result result = Result::Failed;
     QString text;  // the translation, or the failure's fixed text
     QString cause; // for a failure: what happened, in words a user can act on
+    // Through a chain of services: the title of the one that gave the outcome, and whether it
+    // came after the first one of the order.
+    QString service;
+    bool byLaterService = false;
 
     bool Translated() const { return result == Result::Translated; }
     // The translation; a failure's fixed text with its cause on the next line; the cancel text.
@@ -32,6 +37,10 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
 
 // The failure of a translation that ran out of memory.
 TranslationOutcome OutOfMemory();
+// The outcome of a failed exchange: a cancel, or a failure with the fixed text and the cause.
+TranslationOutcome ExchangeFailed(const HttpError& error);
+// A failure with one of ResultParser's fixed texts.
+TranslationOutcome TranslationFailed(const char* fixedText, const QString& cause);
 
 // Every occurrence of the six escaped sequences ("\u0026lt;" and its kin, letter case ignored),
 // one sequence after the other in their fixed order, by its character.

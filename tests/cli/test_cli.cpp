@@ -1,3 +1,5 @@
+#include "support/LibreTranslateStandIn.h"
+#include "support/LingvaStandIn.h"
 #include "support/StandInService.h"
 #include "support/TestCertificates.h"
 #include "support/TestFiles.h"
@@ -226,6 +228,72 @@ private slots:
             message.contains("%1") ? QString::fromUtf8(message).arg(m_service->port()).toUtf8() : message;
         QVERIFY2(status == 1 ? m_err == expected : m_err.contains(expected), m_err.constData());
         QCOMPARE(m_service->requests().size(), answer.isEmpty() ? 0 : 1);
+    }
+
+    // The services go through the stored proxy, the stand-in, which answers them in turn.
+    void services_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<QByteArray>>("answers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QList<QByteArray>>("requestStarts");
+        const QByteArray refusal = "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\n\r\n";
+        const QString addresses =
+            "LibreTranslateAddress=http://lt.example\nLingvaAddress=http://lingva.example\n";
+        const QByteArray lingvaGet = "GET http://lingva.example/api/v1/en/ar/Hello%20world HTTP/1.1\r\n";
+        const QByteArray web = "GET http://translate.google.com/translate_a/t?";
+        QTest::newRow("--service alone, not the stored order")
+            << "Order=web\n" + addresses << QStringList{"-t", "--service", "lingva", "Hello world"}
+            << QList<QByteArray>{LingvaStandIn::Answer(200, R"({"translation":"مرحبا"})")} << 0
+            << QString::fromUtf8("مرحبا\n").toUtf8() << QByteArray() << QList<QByteArray>{lingvaGet};
+        QTest::newRow("--service alone: no next one")
+            << "Order=web\n" + addresses << QStringList{"-t", "--service=LibreTranslate", "Hello world"}
+            << QList<QByteArray>{LibreTranslateStandIn::Answer(429, R"({"error":"Slow down"})")} << 1
+            << QByteArray() << QByteArray("ERROR: Failed to parse translation results.\nSlow down\n")
+            << QList<QByteArray>{"POST http://lt.example/translate HTTP/1.1\r\n"};
+        QTest::newRow("stored order, the next one after a 429")
+            << "Order=libretranslate,web\n" + addresses << QStringList{"-t", "Hello world"}
+            << QList<QByteArray>{LibreTranslateStandIn::Answer(429, R"({"error":"Slow down"})"),
+                                 StandInService::translationAnswer("OK")}
+            << 0 << QByteArray("OK\n") << QByteArray("zarnovel: translated by Web service.\n")
+            << QList<QByteArray>{"POST http://lt.example/translate HTTP/1.1\r\n", web};
+        QTest::newRow("unknown service")
+            << addresses << QStringList{"-t", "--service", "bing", "Hello"} << QList<QByteArray>{} << 2
+            << QByteArray() << QByteArray("zarnovel: --service takes web, libretranslate or lingva.\n")
+            << QList<QByteArray>{};
+        QTest::newRow("--service without --translate")
+            << addresses << QStringList{"--service", "lingva", "Hello"} << QList<QByteArray>{} << 2
+            << QByteArray() << QByteArray("zarnovel: --service needs --translate (see zarnovel --help).\n")
+            << QList<QByteArray>{};
+    }
+    void services() {
+        QFETCH(QString, section);
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<QByteArray>, answers);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(QList<QByteArray>, requestStarts);
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            QStringLiteral("[Service]\nWebAddress=http://translate.google.com\n%1[Connection]\nNoProxy=0\n"
+                           "Address=127.0.0.1\nPort=%2\n")
+                .arg(section)
+                .arg(m_service->port())
+                .toUtf8());
+        ini.close();
+        for (const QByteArray& answer : answers)
+            m_service->enqueueRaw(answer);
+        QCOMPARE(Run(arguments), status);
+        QCOMPARE(m_out, out);
+        QCOMPARE(m_err, err);
+        const QList<QByteArray> requests = m_service->requests();
+        QCOMPARE(requests.size(), requestStarts.size());
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            QVERIFY2(requests.at(i).startsWith(requestStarts.at(i)), requests.at(i).constData());
     }
 
     // Runs a shell command line with the program as $0; gives its exit status, or -1.

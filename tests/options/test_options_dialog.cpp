@@ -242,7 +242,10 @@ void TestOptionsDialog::closeSavesInOrder() {
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), result);
     QStringList lines = Entries(contents());
-    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.mid(11),
+             QStringList({"[Service]", "WebAddress=https://translate.google.com", "Order=web", "TryNext=1",
+                          "LibreTranslateAddress=", "LibreTranslateKey=", "LingvaAddress="}));
+    lines = lines.mid(0, 11);
     QVERIFY(lines.last().startsWith(QStringLiteral("Password=enc1:")));
     lines.removeLast();
     const QStringList expected{"[General]",        "Translator=0", "AutoPaste=1", "AutoCopy=0",
@@ -623,7 +626,7 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     const QString before = child<QPushButton>(*dialog, "btnOk")->text();
     emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
     QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
-    QCOMPARE(Entries(contents()).size(), 11);
+    QCOMPARE(Entries(contents()).size(), 18);
     QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QString());
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
     QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+class QTextEdit;
+
+// A short line over the lower right corner of a pane, outside its document: what it says is never
+// part of the text that is copied, saved, printed or translated. It goes as soon as the pane's
+// text changes, and lets every click through to the pane.
+class PaneNote : public QLabel {
+    Q_OBJECT
+public:
+    explicit PaneNote(QTextEdit* pane);
+
+    void Show(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+
+    QTextEdit* m_pane;
+};

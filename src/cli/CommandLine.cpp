@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/ProductProfile.h"
+#include "history/HistoryStore.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
@@ -9,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -25,7 +27,7 @@
 
 namespace {
 
-const char* const ModeOptions[] = {"--translate", "--from", "--help", "--help-all", "--version"};
+const char* const ModeOptions[] = {"--translate", "--from", "--history", "--help", "--help-all", "--version"};
 // The short options, also combined behind one dash ("-th").
 const char ShortModeOptions[] = "thv?";
 
@@ -147,6 +149,10 @@ void setUp(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("selection"),
                       QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
                                      "running window, which is started when none runs.")});
+    parser.addOption({QStringLiteral("history"),
+                      QStringLiteral("Keep the translation in the window's history as well (unless the history "
+                                     "is turned off in the settings). Without it the command line stores "
+                                     "nothing.")});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
                                  QStringLiteral("[TEXT...]"));
 }
@@ -162,6 +168,25 @@ std::optional<TranslationDirection> direction(const QCommandLineParser& parser, 
             return candidate;
     }
     return std::nullopt;
+}
+
+// In the window's history file, which the window may be writing at the same moment: SQLite's
+// locks keep the two apart. The translation is already written out; only the status tells.
+int storeInHistory(const TParams& params, const SettingsFile::HistoryOptions& options, const QString& source,
+                   const QString& result) {
+    if (!options.Keep)
+        return fail(CommandLine::Translated,
+                    QStringLiteral("the history is turned off in the settings; the translation was not "
+                                   "stored."));
+    HistoryStore store;
+    store.SetLimit(options.Limit);
+    if (!store.Open() ||
+        !store.Add({0, source, result, StoredDirection(params.Direction), {}, QDateTime::currentDateTimeUtc()}))
+        return fail(CommandLine::Failed,
+                    QStringLiteral("the translation was not stored in the history: %1").arg(store.error()));
+    if (!store.notice().isEmpty())
+        write(stderr, QStringLiteral("zarnovel: %1\n").arg(store.notice()));
+    return CommandLine::Translated;
 }
 
 int translate(const QCommandLineParser& parser, int argc, char** argv) {
@@ -196,7 +221,12 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;
     }
-    return output(outcome.text + QLatin1Char('\n'));
+    const int status = output(outcome.text + QLatin1Char('\n'));
+    if (status != CommandLine::Translated || !parser.isSet(QStringLiteral("history")))
+        return status;
+    TParams stored = params;
+    stored.Direction = *from;
+    return storeInHistory(stored, SettingsFile(iniFileName).LoadHistory(), text, outcome.text);
 }
 
 } // namespace
@@ -243,7 +273,9 @@ int CommandLine::Run(int argc, char** argv) {
         return output(QCoreApplication::applicationName() + QLatin1Char(' ') +
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     if (!parser.isSet(QStringLiteral("translate")))
-        return fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
+        return fail(BadUsage, QStringLiteral("%1 needs --translate (see zarnovel --help).")
+                                  .arg(parser.isSet(QStringLiteral("from")) ? QStringLiteral("--from")
+                                                                            : QStringLiteral("--history")));
     // The translation fails on its own when memory runs out; writing a large one out may too.
     try {
         return translate(parser, argc, argv);

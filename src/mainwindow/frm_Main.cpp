@@ -1,6 +1,8 @@
 #include "mainwindow/frm_Main.h"
 
 #include "core/ProductProfile.h"
+#include "history/PaneSaver.h"
+#include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -41,6 +43,7 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     BuildHelpMenu();
     ConnectControls();
+    CreateHistory();
     FormCreate();
     LayOutControls();
     CreateShortcuts();
@@ -48,8 +51,10 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     RestoreWindowPlace();
 }
 
-// The run's thread ends (cancelled) before the window goes.
-TfrmMain::~TfrmMain() = default;
+// The run's thread ends (cancelled) before the window goes; the panes typed last are saved.
+TfrmMain::~TfrmMain() {
+    SavePanesNow();
+}
 
 void TfrmMain::FormCreate() {
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -71,6 +76,10 @@ void TfrmMain::FormCreate() {
 void TfrmMain::BuildHelpMenu() {
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
+    // The key is the window's own shortcut; the item only names it.
+    connect(AddHelpItem(QStringLiteral("miHistory"), tr("History") + QStringLiteral("\tCtrl+H"),
+                        QStringLiteral("history")),
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miHistoryClick));
     connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
     AddHelpSeparator(QStringLiteral("N3"));
@@ -166,6 +175,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::FormShow() {
     LoadSettings();
+    ApplyHistoryOptions();
     ApplyDirection();
     ApplyProxy();
 }
@@ -250,6 +260,7 @@ void TfrmMain::miOptionsClick() {
     TfrmOptions::Execute(this, [this] {
         PlaceLanguageLabels();
         LoadSettings();
+        ApplyHistoryOptions();
         ApplyDirection();
         ApplyProxy();
     });

@@ -5,18 +5,24 @@
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class HistoryKeeper;
+class HistoryWindow;
 class InputGuard;
+class PaneSaver;
 class QAction;
 class QFileDialog;
 class QMenu;
 class RichTextPane;
 class TranslationRun;
+struct HistoryEntry;
+struct PaneState;
 struct TranslationOutcome;
 namespace Ui {
 class TfrmMain;
@@ -92,6 +98,7 @@ private slots:
     void btnSwapClick();
     void btnPrintClick();
     void miOptionsClick();
+    void miHistoryClick();
     void miAboutClick();
     void miTryClick();
     void miWebSiteClick();
@@ -119,6 +126,20 @@ private:
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
     void EndTranslation();
     void TranslateWaitingText();
+    // The history and the panes kept between runs (frm_MainHistory.cpp).
+    void CreateHistory();
+    void ApplyHistoryOptions();
+    void RestorePanes();
+    void ForgetPanes();
+    PaneState PanesNow() const;
+    void PanesChanged();
+    void SavePanesNow();
+    void StoreTranslation(const QString& result);
+    void ShowDirection(int direction);
+    void RecallEntry(const HistoryEntry& entry);
+    void TellHistoryNotice(const QString& message);
+    void HistoryFailed(const QString& message);
+    void Tell(const QString& message);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
@@ -136,4 +157,10 @@ private:
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;
     std::optional<QString> FWaitingText;
+    HistoryKeeper* FHistory = nullptr;
+    HistoryWindow* FHistoryWindow = nullptr;
+    std::unique_ptr<PaneSaver> FPaneSaver;
+    bool FPanesRestored = false;
+    QSet<QString> FToldNotices;
+    bool FHistoryFailed = false;
 };

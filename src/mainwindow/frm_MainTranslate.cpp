@@ -82,6 +82,8 @@ void TfrmMain::ShowOutcome(quint64 run, const TranslationOutcome& outcome) {
     FUi->e2->BeginUpdate();
     FUi->e2->SetBodyText(outcome.ShownText());
     FUi->e2->EndUpdate();
+    if (outcome.Translated())
+        StoreTranslation(outcome.text);
     if (outcome.Translated() && Params.AutoCopy) {
         FTargetText = FUi->e2->GetBodyText();
         FClipboardText = FTargetText;

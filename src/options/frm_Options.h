@@ -17,7 +17,7 @@ namespace Ui {
 class TfrmOptions;
 }
 
-// The options dialog: automatic paste and copy, and the HTTP proxy. It shows Params when shown
+// The options dialog: automatic paste and copy, the HTTP proxy and the history. It shows Params when shown
 // and writes its controls into its settings file, all in one write, whenever it closes; it never
 // changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused
 // while a manual proxy lacks its address or port, or while the password is too long to store.
@@ -41,7 +41,8 @@ public:
     static void Execute(QWidget* mainForm, const std::function<void()>& afterClose);
 
     void ShowSettings();
-    // Nine values in one write; a failure throws AppException and leaves the file as it was.
+    // Nine values in one write, then the history's three in another; a failure throws
+    // AppException and leaves the values of that write as they were.
     void SaveSettings();
     void ApplyLangFile();
 

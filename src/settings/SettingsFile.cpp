@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString General = QStringLiteral("General");
@@ -33,6 +35,10 @@ const QString Width = QStringLiteral("Width");
 const QString Height = QStringLiteral("Height");
 const QString Maximized = QStringLiteral("Maximized");
 const QString TextSize = QStringLiteral("TextSize");
+const QString History = QStringLiteral("History");
+const QString Keep = QStringLiteral("Keep");
+const QString Limit = QStringLiteral("Limit");
+const QString RestorePanes = QStringLiteral("RestorePanes");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -136,6 +142,29 @@ void SettingsFile::SaveWindowPlace(const WindowPlace& place) const {
                                   {Window, Height, QString::number(geometry.height())},
                                   {Window, Maximized, Flag(place.Maximized)},
                                   {Window, TextSize, QString::number(place.TextSize)},
+                              });
+}
+
+// A switch that is missing stays on: a new user keeps a history from the first translation.
+SettingsFile::HistoryOptions SettingsFile::LoadHistory() const {
+    HistoryOptions options;
+    const auto flag = [this](const QString& key) {
+        const QString value = IniGetString(m_fileName, History, key);
+        return value.isEmpty() || ProfileTextToInt(value).value_or(1) != 0;
+    };
+    options.Keep = flag(Keep);
+    options.RestorePanes = flag(RestorePanes);
+    const std::optional<qint32> limit = ProfileTextToInt(IniGetString(m_fileName, History, Limit));
+    if (limit && *limit >= 1)
+        options.Limit = std::min(*limit, HistoryOptions::MaxLimit);
+    return options;
+}
+
+void SettingsFile::SaveHistory(const HistoryOptions& options) const {
+    IniPutStrings(m_fileName, {
+                                  {History, Keep, Flag(options.Keep)},
+                                  {History, Limit, QString::number(options.Limit)},
+                                  {History, RestorePanes, Flag(options.RestorePanes)},
                               });
 }
 

@@ -5,6 +5,7 @@
 #include "settings/Params.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
+#include "support/UserFolders.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,11 +17,12 @@
 #include <memory>
 
 // The main window tests run under the program's own application object, so that an error that
-// escapes a handler reaches the error box as it does in the program.
+// escapes a handler reaches the error box as it does in the program. Each test program has user
+// folders of its own: the history and the panes of one never show up in another.
 #define ZN_APPLICATION_TEST_MAIN(TestClass)                                                                  \
     int main(int argc, char** argv) {                                                                        \
+        UserFolders folders;                                                                                 \
         Application app(argc, argv);                                                                         \
-        QStandardPaths::setTestModeEnabled(true);                                                            \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -76,12 +76,12 @@ void TfrmMain::FormCreate() {
 void TfrmMain::BuildHelpMenu() {
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
+    connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
     // The key is the window's own shortcut; the item only names it.
     connect(AddHelpItem(QStringLiteral("miHistory"), tr("History") + QStringLiteral("\tCtrl+H"),
                         QStringLiteral("history")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miHistoryClick));
-    connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
     AddHelpSeparator(QStringLiteral("N3"));
     connect(AddHelpItem(QStringLiteral("miTry"), tr("Try Morvessa"), QStringLiteral("about")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miTryClick));

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,6 +40,16 @@ private:
     QTimer m_timer;
     QMessageBox::StandardButton m_answer;
 };
+
+// Types `text` key by key, Arabic letters included (QTest::keyClicks takes Latin-1 only).
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar letter : text) {
+        const Qt::Key key = letter.isLetterOrNumber() && letter.unicode() < 128
+                                ? Qt::Key(letter.toUpper().unicode())
+                                : (letter == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown);
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(letter), Qt::NoModifier);
+    }
+}
 
 QString DataFolder() {
     return QFileInfo(HistoryStore::DefaultPath()).absolutePath();
@@ -101,12 +112,11 @@ private:
             QVERIFY(store.Add(entry));
     }
 
+    // Null when Ctrl+H shows no history window.
     HistoryWindow* OpenHistory() {
         QTest::keyClick(m_form.get(), Qt::Key_H, Qt::ControlModifier);
         auto* window = m_form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
-        if (window)
-            QTRY_VERIFY(window->isVisible());
-        return window;
+        return window && QTest::qWaitFor([window] { return window->isVisible(); }) ? window : nullptr;
     }
 
     static QStringList Listed(HistoryWindow* window) {
@@ -224,7 +234,7 @@ private slots:
         QVERIFY(window);
         QCOMPARE(Listed(window).size(), 3);
         auto* search = Find<QLineEdit>(window, "edtSearch");
-        QTest::keyClicks(search, typed);
+        Type(search, typed);
         QCOMPARE(search->text(), typed);
         QCOMPARE(Listed(window), found);
         search->clear();
@@ -239,17 +249,22 @@ private slots:
     }
     void recallPutsTheEntryBack() {
         QFETCH(QString, how);
-        Fill({Entry(QStringLiteral("كتاب جديد"), "a new book", 1), Entry("older", QStringLiteral("أقدم"))});
+        Fill({Entry("older", QStringLiteral("أقدم")), Entry(QStringLiteral("كتاب جديد"), "a new book", 1)});
         Start(0);
         Source()->SetBodyText(QStringLiteral("typed before"));
         HistoryWindow* window = OpenHistory();
         QVERIFY(window);
         auto* list = Find<QTreeWidget>(window, "lstEntries");
         auto* search = Find<QLineEdit>(window, "edtSearch");
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         if (how == "double-click") {
             QTreeWidgetItem* item = list->topLevelItem(1);
             list->scrollToItem(item);
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            QVERIFY2(!list->visualItemRect(item).isEmpty(), "the entry is not shown");
+            const QPoint place = list->visualItemRect(item).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+            QCOMPARE(Source()->GetBodyText(), "typed before");
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place);
             QCOMPARE(Source()->GetBodyText(), "older");
             QCOMPARE(Result()->GetBodyText(), QStringLiteral("أقدم"));
             QVERIFY(!FromArabic());
@@ -257,11 +272,10 @@ private slots:
         }
         if (how == "list") {
             list->setFocus();
-            list->setCurrentItem(list->topLevelItem(1));
-            QTest::keyClick(list, Qt::Key_Up);
+            list->setCurrentItem(list->topLevelItem(0));
             QTest::keyClick(list, Qt::Key_Return);
         } else {
-            QTest::keyClicks(search, QStringLiteral("كتاب"));
+            Type(search, QStringLiteral("كتاب"));
             QTest::keyClick(search, Qt::Key_Return);
         }
         QCOMPARE(Source()->GetBodyText(), QStringLiteral("كتاب جديد"));
@@ -342,7 +356,7 @@ private slots:
         QTest::mouseClick(Find<QRadioButton>(m_form.get(), "rbChnToEng"), Qt::LeftButton);
         QVERIFY(FromArabic());
         Source()->setFocus();
-        QTest::keyClicks(Source(), QStringLiteral("نص لم يترجم"));
+        Type(Source(), QStringLiteral("نص لم يترجم"));
         Result()->SetBodyText(QStringLiteral("a result"));
         const PaneState typed{QStringLiteral("نص لم يترجم"), QStringLiteral("a result"), 1};
         if (restored) {

@@ -172,16 +172,14 @@ std::optional<TranslationDirection> direction(const QCommandLineParser& parser, 
 
 // In the window's history file, which the window may be writing at the same moment: SQLite's
 // locks keep the two apart. The translation is already written out; only the status tells.
-int storeInHistory(const TParams& params, const SettingsFile::HistoryOptions& options, const QString& source,
-                   const QString& result) {
+int storeInHistory(const HistoryEntry& entry, const SettingsFile::HistoryOptions& options) {
     if (!options.Keep)
         return fail(CommandLine::Translated,
                     QStringLiteral("the history is turned off in the settings; the translation was not "
                                    "stored."));
     HistoryStore store;
     store.SetLimit(options.Limit);
-    if (!store.Open() ||
-        !store.Add({0, source, result, StoredDirection(params.Direction), {}, QDateTime::currentDateTimeUtc()}))
+    if (!store.Open() || !store.Add(entry))
         return fail(CommandLine::Failed,
                     QStringLiteral("the translation was not stored in the history: %1").arg(store.error()));
     if (!store.notice().isEmpty())
@@ -221,12 +219,11 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;
     }
-    const int status = output(outcome.text + QLatin1Char('\n'));
+    status = output(outcome.text + QLatin1Char('\n'));
     if (status != CommandLine::Translated || !parser.isSet(QStringLiteral("history")))
         return status;
-    TParams stored = params;
-    stored.Direction = *from;
-    return storeInHistory(stored, SettingsFile(iniFileName).LoadHistory(), text, outcome.text);
+    return storeInHistory({0, text, outcome.text, StoredDirection(*from), {}, QDateTime::currentDateTimeUtc()},
+                          SettingsFile(iniFileName).LoadHistory());
 }
 
 } // namespace

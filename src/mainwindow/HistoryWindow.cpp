@@ -18,8 +18,9 @@ enum Column { TimeColumn, DirectionColumn, SourceColumn, ResultColumn };
 
 // One line of a text for the list; the whole text goes back to the panes.
 QString FirstLine(const QString& text) {
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
     const QString simplified = text.trimmed();
-    const qsizetype end = simplified.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    const qsizetype end = simplified.indexOf(lineEnd);
     return end < 0 ? simplified : simplified.left(end) + QStringLiteral(" …");
 }
 

@@ -198,8 +198,11 @@ void TfrmOptions::SaveSettings() {
     if (m_ui->edtPassword->text() != m_shownPassword)
         options.NewPassword = m_ui->edtPassword->text();
     m_settings.SaveOptions(options);
-    m_settings.SaveHistory({m_ui->chkKeepHistory->isChecked(), m_ui->spnHistoryLimit->value(),
-                            m_ui->chkRestorePanes->isChecked()});
+    // The history's section is written once the user changes it: until then the defaults hold.
+    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(), m_ui->spnHistoryLimit->value(),
+                                               m_ui->chkRestorePanes->isChecked()};
+    if (history != m_settings.LoadHistory())
+        m_settings.SaveHistory(history);
 }
 
 // A text of blanks only counts as filled; a port that is no number is saved (applying the proxy

@@ -41,8 +41,8 @@ public:
     static void Execute(QWidget* mainForm, const std::function<void()>& afterClose);
 
     void ShowSettings();
-    // Nine values in one write, then the history's three in another; a failure throws
-    // AppException and leaves the values of that write as they were.
+    // Nine values in one write, then the history's three in another when they changed; a
+    // failure throws AppException and leaves the values of that write as they were.
     void SaveSettings();
     void ApplyLangFile();
 

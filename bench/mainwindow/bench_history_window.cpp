@@ -21,7 +21,8 @@ constexpr int Entries = 10000;
 
 HistoryEntry Sentence(int n) {
     static const QString english[] = {QStringLiteral("The weather is fine today"),
-                                      QStringLiteral("Where is the station"), QStringLiteral("I like green tea")};
+                                      QStringLiteral("Where is the station"),
+                                      QStringLiteral("I like green tea")};
     static const QString arabic[] = {QStringLiteral("الطقس جميل اليوم"), QStringLiteral("أين المحطة"),
                                      QStringLiteral("أحب الشاي الأخضر")};
     QString source = english[n % 3] + QStringLiteral(" number %1").arg(n);

@@ -149,10 +149,11 @@ void setUp(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("selection"),
                       QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
                                      "running window, which is started when none runs.")});
-    parser.addOption({QStringLiteral("history"),
-                      QStringLiteral("Keep the translation in the window's history as well (unless the history "
-                                     "is turned off in the settings). Without it the command line stores "
-                                     "nothing.")});
+    parser.addOption(
+        {QStringLiteral("history"),
+         QStringLiteral("Keep the translation in the window's history as well (unless the history "
+                        "is turned off in the settings). Without it the command line stores "
+                        "nothing.")});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
                                  QStringLiteral("[TEXT...]"));
 }
@@ -222,8 +223,9 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
     status = output(outcome.text + QLatin1Char('\n'));
     if (status != CommandLine::Translated || !parser.isSet(QStringLiteral("history")))
         return status;
-    return storeInHistory({0, text, outcome.text, StoredDirection(*from), {}, QDateTime::currentDateTimeUtc()},
-                          SettingsFile(iniFileName).LoadHistory());
+    return storeInHistory(
+        {0, text, outcome.text, StoredDirection(*from), {}, QDateTime::currentDateTimeUtc()},
+        SettingsFile(iniFileName).LoadHistory());
 }
 
 } // namespace

@@ -43,7 +43,8 @@ HistoryWindow::HistoryWindow(HistoryKeeper& keeper, QWidget* parent)
     connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &HistoryWindow::Recall);
     connect(m_ui->lstEntries, &QTreeWidget::itemActivated, this, &HistoryWindow::Recall);
     connect(m_ui->btnDelete, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnDeleteClick));
-    connect(m_ui->btnDeleteAll, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnDeleteAllClick));
+    connect(m_ui->btnDeleteAll, &QPushButton::clicked, this,
+            Guarded(this, &HistoryWindow::btnDeleteAllClick));
     connect(m_ui->btnExport, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnExportClick));
     connect(m_ui->btnClose, &QPushButton::clicked, this, &HistoryWindow::close);
     connect(&m_keeper, &HistoryKeeper::changed, this, [this] {

@@ -92,8 +92,8 @@ void TfrmMain::SavePanesNow() {
 }
 
 void TfrmMain::StoreTranslation(const QString& result) {
-    FHistory->Add({0, FSourceText, result, StoredDirection(Params.Direction), {},
-                   QDateTime::currentDateTimeUtc()});
+    FHistory->Add(
+        {0, FSourceText, result, StoredDirection(Params.Direction), {}, QDateTime::currentDateTimeUtc()});
 }
 
 // The direction as a click on its button sets it: stored, and the panes turned with it. When

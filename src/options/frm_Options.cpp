@@ -199,7 +199,8 @@ void TfrmOptions::SaveSettings() {
         options.NewPassword = m_ui->edtPassword->text();
     m_settings.SaveOptions(options);
     // The history's section is written once the user changes it: until then the defaults hold.
-    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(), m_ui->spnHistoryLimit->value(),
+    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
+                                               m_ui->spnHistoryLimit->value(),
                                                m_ui->chkRestorePanes->isChecked()};
     if (history != m_settings.LoadHistory())
         m_settings.SaveHistory(history);

@@ -25,11 +25,12 @@ private:
     void WriteSettings(const QString& history) {
         QFile ini(m_dir->filePath(QStringLiteral("Zarnovel.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[General]\nDirection=0\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n"
-                                 "[History]\n%2\n")
-                      .arg(m_service->port())
-                      .arg(history)
-                      .toUtf8());
+        ini.write(
+            QStringLiteral("[General]\nDirection=0\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n"
+                           "[History]\n%2\n")
+                .arg(m_service->port())
+                .arg(history)
+                .toUtf8());
     }
 
     // No display, and the user's data folder in the test's own folder.
@@ -70,7 +71,8 @@ private slots:
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QByteArray>("error");
         const QString arabic = QStringLiteral("مرحبا");
-        QTest::newRow("without --history") << QStringList{"-t", "hello"} << "" << QStringList{} << QByteArray();
+        QTest::newRow("without --history")
+            << QStringList{"-t", "hello"} << "" << QStringList{} << QByteArray();
         QTest::newRow("--history") << QStringList{"--history", "-t", "hello"} << ""
                                    << QStringList{QStringLiteral("hello=مرحبا/0")} << QByteArray();
         QTest::newRow("--history from Arabic")

@@ -95,11 +95,14 @@ void TestHistoryExport::cellThatAFormulaWouldBeIsText_data() {
     QTest::addColumn<QByteArray>("cells");
     QTest::newRow("a sum") << "=1+2" << QStringLiteral("=١+٢") << QByteArray("'=1+2,'=١+٢");
     QTest::newRow("a link with a quote in it")
-        << "=HYPERLINK(\"http://x.example\",\"y\")" << "+SUM(A1)"
-        << QByteArray("\"'=HYPERLINK(\"\"http://x.example\"\",\"\"y\"\")\",'+SUM(A1)");
-    QTest::newRow("minus and at") << "-2" << "@cmd" << QByteArray("'-2,'@cmd");
-    QTest::newRow("a tab and a line break first") << "\tx" << "\r\ny" << QByteArray("'\tx,\"'\r\ny\"");
-    QTest::newRow("inside a cell is harmless") << "a=b" << "x-y+z@w" << QByteArray("a=b,x-y+z@w");
+        << "=HYPERLINK(\"http://x.example\",\"y\")"
+        << "+SUM(A1)" << QByteArray("\"'=HYPERLINK(\"\"http://x.example\"\",\"\"y\"\")\",'+SUM(A1)");
+    QTest::newRow("minus and at") << "-2"
+                                  << "@cmd" << QByteArray("'-2,'@cmd");
+    QTest::newRow("a tab and a line break first") << "\tx"
+                                                  << "\r\ny" << QByteArray("'\tx,\"'\r\ny\"");
+    QTest::newRow("inside a cell is harmless") << "a=b"
+                                               << "x-y+z@w" << QByteArray("a=b,x-y+z@w");
 }
 
 void TestHistoryExport::cellThatAFormulaWouldBeIsText() {

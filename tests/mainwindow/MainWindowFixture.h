@@ -8,6 +8,7 @@
 #include "support/UserFolders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -27,13 +28,21 @@
         return QTest::qExec(&test, argc, argv);                                                              \
     }
 
-// Builds the main window with its settings file at iniFileName and shows it; the panes have
-// raised their creation events when it returns.
-inline std::unique_ptr<TfrmMain> ShowMainWindow(const QString& iniFileName) {
+// Builds the main window with its settings file at iniFileName and shows it over the history and
+// the panes that the user folders hold now; the panes have raised their creation events when it
+// returns.
+inline std::unique_ptr<TfrmMain> ShowMainWindowOverData(const QString& iniFileName) {
     auto form = std::make_unique<TfrmMain>(iniFileName);
     form->show();
     QCoreApplication::processEvents();
     return form;
+}
+
+// As above, at a first start: the panes and the history that an earlier test left are gone.
+inline std::unique_ptr<TfrmMain> ShowMainWindow(const QString& iniFileName) {
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zarnovel"))
+        .removeRecursively();
+    return ShowMainWindowOverData(iniFileName);
 }
 
 template <class Control> Control* Find(const QObject* form, const char* name) {

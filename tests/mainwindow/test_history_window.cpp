@@ -82,7 +82,7 @@ private:
                                          .arg(m_service->port())
                                          .arg(history)
                                          .toUtf8()));
-        m_form = ShowMainWindow(Ini());
+        m_form = ShowMainWindowOverData(Ini());
     }
 
     RichTextPane* Source() const { return Find<RichTextPane>(m_form.get(), "E1"); }
@@ -215,11 +215,13 @@ private slots:
     void searchFindsAsTheUserTypes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("an English word begun") << "hel" << QStringList{QStringLiteral("مَرْحَبًا يا صديقي"), "hello world"};
+        QTest::newRow("an English word begun")
+            << "hel" << QStringList{QStringLiteral("مَرْحَبًا يا صديقي"), "hello world"};
         QTest::newRow("an Arabic word without its vowel marks")
             << QStringLiteral("مرحبا") << QStringList{QStringLiteral("مَرْحَبًا يا صديقي"), "hello world"};
         QTest::newRow("an Arabic word of a result") << QStringLiteral("الخير") << QStringList{"good morning"};
-        QTest::newRow("two words, both needed") << "hello friend" << QStringList{QStringLiteral("مَرْحَبًا يا صديقي")};
+        QTest::newRow("two words, both needed")
+            << "hello friend" << QStringList{QStringLiteral("مَرْحَبًا يا صديقي")};
         QTest::newRow("query syntax is only text") << "\"good OR" << QStringList{};
         QTest::newRow("a word nowhere") << "zebra" << QStringList{};
     }
@@ -320,10 +322,12 @@ private slots:
         window->SetSaveDialog([target](QWidget*) { return target; });
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
         const QByteArray csv = ReadFile(target);
-        QVERIFY2(csv.startsWith("\xEF\xBB\xBFTime (UTC),Direction,Source,Result,Service\r\n"), csv.constData());
+        QVERIFY2(csv.startsWith("\xEF\xBB\xBFTime (UTC),Direction,Source,Result,Service\r\n"),
+                 csv.constData());
         const QList<QByteArray> lines = csv.split('\n');
         QCOMPARE(lines.size(), 4);
-        QVERIFY2(lines[1].contains(",peace," + QStringLiteral("سلام").toUtf8() + ",\r"), lines[1].constData());
+        QVERIFY2(lines[1].contains(",peace," + QStringLiteral("سلام").toUtf8() + ",\r"),
+                 lines[1].constData());
         QVERIFY2(lines[2].contains(",'=cmd|' /C calc'!A0,"), lines[2].constData());
         QVERIFY(Find<QLabel>(window, "labStatus")->text().contains(QStringLiteral("history.csv")));
     }
@@ -378,12 +382,13 @@ private slots:
         QTest::addColumn<QString>("damaged");
         QTest::addColumn<QString>("told");
         QTest::addColumn<int>("kept");
-        QTest::newRow("a damaged history file")
-            << "history.sqlite" << "The history file was damaged; it has been moved to" << 3;
-        QTest::newRow("a damaged pane file")
-            << "panes.sqlite" << "The pane file was damaged; it has been moved to" << 3;
+        QTest::newRow("a damaged history file") << "history.sqlite"
+                                                << "The history file was damaged; it has been moved to" << 3;
+        QTest::newRow("a damaged pane file") << "panes.sqlite"
+                                             << "The pane file was damaged; it has been moved to" << 3;
         QTest::newRow("a file where the data folder should be")
-            << "" << "Until the program starts again, translations are not kept" << 0;
+            << ""
+            << "Until the program starts again, translations are not kept" << 0;
     }
     void faultsAreToldOnce() {
         QFETCH(QString, damaged);

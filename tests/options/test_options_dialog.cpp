@@ -702,9 +702,10 @@ void TestOptionsDialog::historyOptions_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<bool>("restore");
     QTest::newRow("no section: on, 10,000, restored") << QByteArray() << true << 10000 << true;
-    QTest::newRow("stored values")
-        << QByteArray("[History]\nKeep=0\nLimit=25\nRestorePanes=0\n") << false << 25 << false;
-    QTest::newRow("a limit that is no number") << QByteArray("[History]\nLimit=lots\n") << true << 10000 << true;
+    QTest::newRow("stored values") << QByteArray("[History]\nKeep=0\nLimit=25\nRestorePanes=0\n") << false
+                                   << 25 << false;
+    QTest::newRow("a limit that is no number")
+        << QByteArray("[History]\nLimit=lots\n") << true << 10000 << true;
     QTest::newRow("a limit of 0") << QByteArray("[history]\nlimit=0\n") << true << 10000 << true;
 }
 

@@ -119,8 +119,12 @@ void HistoryWindow::ShowEntries() {
         auto* item = new QTreeWidgetItem(
             QStringList{entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                         DirectionText(entry.direction), FirstLine(entry.source), FirstLine(entry.result)});
-        item->setToolTip(SourceColumn, entry.source);
-        item->setToolTip(ResultColumn, entry.result);
+        for (const int column : {SourceColumn, ResultColumn}) {
+            item->setToolTip(column, column == SourceColumn ? entry.source : entry.result);
+            // Arabic reads from the right edge of its cell.
+            if (item->text(column).isRightToLeft())
+                item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
         items.append(item);
     }
     list->addTopLevelItems(items);

@@ -48,7 +48,7 @@ void TfrmMain::ApplyHistoryOptions() {
     }
 }
 
-// Read on the GUI thread before the window is first shown: a small file, and the panes must
+// Read on the GUI thread as the window is first shown: a small file, and the panes must
 // hold their text before the user starts typing.
 void TfrmMain::RestorePanes() {
     PaneStore store;

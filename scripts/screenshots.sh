@@ -37,7 +37,7 @@ mkdir -p docs/screenshots
 # (a GTK theme), wm (set: openbox manages the windows) and place (lines of the [Window] section).
 shoot() {
     [ "$wanted" = "  " ] || [[ "$wanted" == *" $2 "* ]] || return 0
-    printf '[General]\nDirection=%s\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
+    printf '[General]\nDirection=%s\n[Service]\nWebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
         "$1" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
     # A plain stored password is read as it stands; the picture of the dialog shows it masked.
     echo 'Password=secret' >> "$work/Zarnovel.ini"

@@ -44,8 +44,9 @@ void BM_CommandLineTranslate(benchmark::State& state) {
     QFile ini(dir.filePath(QStringLiteral("Zarnovel.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         return state.SkipWithError("no settings file");
-    ini.write("[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=" + QByteArray::number(service.port()) +
-              "\n");
+    ini.write("[Service]\nWebAddress=http://"
+              "translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=" +
+              QByteArray::number(service.port()) + "\n");
     ini.close();
     const QList<QByteArray> arguments = {program.toLocal8Bit(), "--translate", "Hello", "world"};
     for (auto _ : state)

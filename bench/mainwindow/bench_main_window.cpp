@@ -64,6 +64,7 @@ void BM_DoTranslate(benchmark::State& state) {
     TfrmMain form;
     IniFileName = dir.filePath(QStringLiteral("Zarnovel.ini"));
     Params = {};
+    Params.WebAddress = QStringLiteral("http://translate.google.com");
     Params.Address = QStringLiteral("127.0.0.1");
     Params.Port = QString::number(service.port());
     form.ApplyProxy();
@@ -109,6 +110,7 @@ void BM_PaintGapDuringDrip(benchmark::State& state) {
     IniFileName = dir.filePath(QStringLiteral("Zarnovel.ini"));
     form.show();
     Params = {};
+    Params.WebAddress = QStringLiteral("http://translate.google.com");
     Params.Address = QStringLiteral("127.0.0.1");
     Params.Port = QString::number(service.port());
     form.ApplyProxy();

@@ -215,7 +215,8 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
     }
 
     const LanguagePair languages = LanguagesOf(*from);
-    const TranslationOutcome outcome = Translate(http, text, languages.sourceCode, languages.targetCode);
+    const TranslationOutcome outcome =
+        Translate(http, text, languages.sourceCode, languages.targetCode, nullptr, QUrl(params.WebAddress));
     if (!outcome.Translated()) {
         write(stderr, outcome.ShownText() + QLatin1Char('\n'));
         return CommandLine::Failed;

@@ -2,9 +2,10 @@
 
 #include <QMetaObject>
 
-TranslationRun::TranslationRun(HttpClient& http, const QString& sourceText, const QString& sourceCode,
-                               const QString& targetCode, QObject* receiver, Finished finished) {
-    m_thread = std::thread([this, &http, sourceText, sourceCode, targetCode,
+TranslationRun::TranslationRun(HttpClient& http, const QUrl& service, const QString& sourceText,
+                               const QString& sourceCode, const QString& targetCode, QObject* receiver,
+                               Finished finished) {
+    m_thread = std::thread([this, &http, service, sourceText, sourceCode, targetCode,
                             target = QPointer<QObject>(receiver), finished = std::move(finished)] {
         const auto handOver = [&](const TranslationOutcome& outcome) {
             if (target)
@@ -15,7 +16,7 @@ TranslationRun::TranslationRun(HttpClient& http, const QString& sourceText, cons
         // even its outcome cannot be handed over, the large text is gone by the time the short
         // failure is tried.
         try {
-            handOver(Translate(http, sourceText, sourceCode, targetCode, &m_cancel));
+            handOver(Translate(http, sourceText, sourceCode, targetCode, &m_cancel, service));
         } catch (...) {
             try {
                 handOver(OutOfMemory());

@@ -11,6 +11,7 @@
 
 class HttpClient;
 class QObject;
+class QUrl;
 
 // One translation off the GUI thread. The outcome is handed to `finished` on the receiver's
 // thread, through its event queue; it does not arrive once the receiver is gone. Destroying the
@@ -19,8 +20,9 @@ class TranslationRun {
 public:
     using Finished = std::function<void(const TranslationOutcome& outcome)>;
 
-    TranslationRun(HttpClient& http, const QString& sourceText, const QString& sourceCode,
-                   const QString& targetCode, QObject* receiver, Finished finished);
+    TranslationRun(HttpClient& http, const QUrl& service, const QString& sourceText,
+                   const QString& sourceCode, const QString& targetCode, QObject* receiver,
+                   Finished finished);
     ~TranslationRun();
     TranslationRun(const TranslationRun&) = delete;
     TranslationRun& operator=(const TranslationRun&) = delete;

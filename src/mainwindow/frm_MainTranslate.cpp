@@ -58,8 +58,9 @@ void TfrmMain::DoTranslate() {
     try {
         FUi->btnTranslate->setText(tr("&Cancel"));
         FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
-        FRun = std::make_unique<TranslationRun>(HTTP, FSourceText, languages.sourceCode, languages.targetCode,
-                                                this, [this, run](const TranslationOutcome& outcome) {
+        FRun = std::make_unique<TranslationRun>(HTTP, QUrl(Params.WebAddress), FSourceText,
+                                                languages.sourceCode, languages.targetCode, this,
+                                                [this, run](const TranslationOutcome& outcome) {
                                                     RunGuarded([&] { ShowOutcome(run, outcome); });
                                                 });
     } catch (const std::exception& error) {

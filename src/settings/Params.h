@@ -17,7 +17,8 @@ struct TParams {
     QString Address;
     QString Port;
     QString UserName;
-    QString Password; // plain only in memory; stored protected
+    QString Password;   // plain only in memory; stored protected
+    QString WebAddress; // the web service, https:// unless the user chose otherwise
 };
 
 // Process-wide, alive from start to exit.

@@ -7,6 +7,7 @@
 #include "core/ProfileFile.h"
 #include "settings/IniAccess.h"
 #include "translation/HttpClient.h"
+#include "translation/ServiceRequest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,8 @@ const QString Port = QStringLiteral("Port");
 const QString UserName = QStringLiteral("UserName");
 const QString Password = QStringLiteral("Password");
 const QString Window = QStringLiteral("Window");
+const QString Service = QStringLiteral("Service");
+const QString WebAddress = QStringLiteral("WebAddress");
 const QString Left = QStringLiteral("Left");
 const QString Top = QStringLiteral("Top");
 const QString Width = QStringLiteral("Width");
@@ -76,6 +79,9 @@ TParams SettingsFile::Load() const {
     params.Port = IniGetString(m_fileName, Connection, Port);
     params.UserName = IniGetString(m_fileName, Connection, UserName);
     params.Password = LoadPassword().plain.value_or(QString());
+    params.WebAddress = IniGetString(m_fileName, Service, WebAddress).trimmed();
+    if (params.WebAddress.isEmpty())
+        params.WebAddress = ServiceRequest::ServiceUrl().toString();
     return params;
 }
 

@@ -42,8 +42,8 @@ public:
     static QString DefaultPath(const QString& programFolder);
     const QString& fileName() const { return m_fileName; }
 
-    // The settings record, ten reads in a fixed order. The password comes back plain, empty
-    // when it cannot be opened.
+    // The settings record, eleven reads in a fixed order. The password comes back plain, empty
+    // when it cannot be opened; a missing or empty web address is the service's https:// one.
     TParams Load() const;
     StoredPassword LoadPassword() const;
 

@@ -55,6 +55,12 @@ QUrl ServiceRequest::ServiceUrl() {
     return QUrl(QStringLiteral("https://") + QLatin1String(ServiceHost));
 }
 
+bool ServiceRequest::IsServiceAddress(const QUrl& address) {
+    const QString scheme = address.scheme();
+    return address.isValid() && !address.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 QByteArray FormEncode(const QString& text) {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* const end = p + text.size();

@@ -13,6 +13,8 @@ inline constexpr char ServiceHost[] = "translate.google.com";
 inline constexpr char ServicePath[] = "/translate_a/t";
 inline constexpr int PostThreshold = 1960;
 QUrl ServiceUrl(); // https://ServiceHost
+// An http:// or https:// address that names a server; anything else is never sent to.
+bool IsServiceAddress(const QUrl& address);
 } // namespace ServiceRequest
 
 // UTF-16 to UTF-8 to form encoding (letters, digits and ! $ ' ( ) * - . @ _ kept, space as +,

@@ -38,6 +38,12 @@ namespace {
 
 TranslationOutcome translate(HttpClient& http, const QString& sourceText, const QString& sourceCode,
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
+    // A mistyped scheme would otherwise go out as plain HTTP.
+    if (!ServiceRequest::IsServiceAddress(service))
+        return failed(ResultParser::ParseError,
+                      QStringLiteral("The service address \"%1\" is not an https:// or http:// address of a "
+                                     "server.")
+                          .arg(service.toString()));
     PrepareRequest(http);
     // The answer is read as it arrives, so that its body and its text are never held together.
     AnswerReader answer;

@@ -1,4 +1,7 @@
 #include "support/StandInService.h"
+#include "support/TestCertificates.h"
+#include "support/TestFiles.h"
+#include "support/Tinyproxy.h"
 #include "translation/ServiceRequest.h"
 
 #include <QDir>
@@ -27,7 +30,8 @@ private:
         QFile ini(iniPath());
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(
-            QStringLiteral("[General]\nDirection=%1\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%2\n")
+            QStringLiteral("[General]\nDirection=%1\n[Service]\nWebAddress=http://"
+                           "translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%2\n")
                 .arg(direction)
                 .arg(port)
                 .toUtf8());
@@ -114,6 +118,41 @@ private slots:
         const QByteArray request = m_service->requests().first();
         QVERIFY2(request.startsWith(requestStart), request.constData());
         QVERIFY2(request.contains(sent), request.constData());
+    }
+
+    // The default https, through a real proxy's tunnel with the stored credentials; the program
+    // trusts the test's own authority through SSL_CERT_FILE, as OpenSSL programs do.
+    void translatesOverTlsThroughATunnel() {
+        TestCertificates certificates;
+        QVERIFY2(certificates.error().isEmpty(), qPrintable(certificates.error()));
+        StandInService secure(certificates.certificateFile(TestCertificates::Server::Trusted),
+                              certificates.keyFile());
+        Tinyproxy proxy(QStringLiteral("zuser"), QStringLiteral("s3cret"), {secure.port()});
+        QVERIFY2(proxy.startError().isEmpty(), qPrintable(proxy.startError()));
+        QVERIFY(
+            WriteFile(iniPath(), QStringLiteral("[Service]\nWebAddress=https://localhost:%1\n[Connection]\n"
+                                                "NoProxy=0\nAddress=127.0.0.1\nPort=%2\nUserName=zuser\n"
+                                                "Password=s3cret\n")
+                                     .arg(secure.port())
+                                     .arg(proxy.port())
+                                     .toUtf8()));
+        secure.enqueueTranslation(QStringLiteral("مرحبا"));
+        qputenv("SSL_CERT_FILE", certificates.authorityFile().toLocal8Bit());
+        const int status = Run({"-t", "Hello"});
+        qunsetenv("SSL_CERT_FILE");
+        QCOMPARE(status, 0);
+        QCOMPARE(m_out, QStringLiteral("مرحبا\n").toUtf8());
+        QCOMPARE(secure.requests().size(), 1);
+    }
+
+    // A mistyped scheme is refused before anything is sent, rather than sent in clear.
+    void unusableServiceAddress() {
+        QVERIFY(WriteFile(
+            iniPath(),
+            QStringLiteral("[Service]\nWebAddress=htps://127.0.0.1:%1\n").arg(m_service->port()).toUtf8()));
+        QCOMPARE(Run({"-t", "Hello"}), 1);
+        QVERIFY2(m_err.contains("is not an https:// or http:// address"), m_err.constData());
+        QVERIFY(m_service->requests().isEmpty());
     }
 
     // --from chooses the direction for this call; the settings file stays as it was.

@@ -29,7 +29,7 @@ program="$work/program"
 mkdir -p "$program" "$work/home"
 chmod 700 "$work/home"
 cp "$build/zarnovel" "$build/zarnovel-window" "$build/English.ini" "$program/"
-printf '[General]\nDirection=0\nAutoCopy=1\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n' \
+printf '[General]\nDirection=0\nAutoCopy=1\n[Service]\nWebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n' \
     "$(cat "$work/port")" > "$program/Zarnovel.ini"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb

@@ -311,7 +311,10 @@ private slots:
     }
 
     void errorAtStartShowsErrorBoxAndWindowGoesOn() {
-        QVERIFY(WriteFile(iniPath(), "[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\nPort=80a\r\n"));
+        QVERIFY(WriteFile(
+            iniPath(),
+            "[Service]\r\nWebAddress=http://"
+            "translate.google.com\r\n[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\nPort=80a\r\n"));
         QStringList box;
         AnswerNextBox(&box);
         auto form = ShowMainWindow(iniPath());
@@ -324,9 +327,9 @@ private slots:
     // A settings file that cannot be written costs nothing at start: no error box, and the stored
     // proxy is applied.
     void readOnlySettingsFileAtStart() {
-        const QByteArray stored(
-            "[General]\r\nDirection=1\r\n[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\n"
-            "Port=3128\r\nUserName=ann\r\n");
+        const QByteArray stored("[General]\r\nDirection=1\r\n[Service]\r\nWebAddress=http://"
+                                "translate.google.com\r\n[Connection]\r\nNoProxy=0\r\nAddress=127.0.0.1\r\n"
+                                "Port=3128\r\nUserName=ann\r\n");
         QVERIFY(WriteFile(iniPath(), stored));
         QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup));
         QStringList box;

@@ -278,7 +278,8 @@ private slots:
 
     void translatedResultIsNotPastedBack() {
         StandInService service;
-        Start(QStringLiteral("[General]\nAutoPaste=1\nAutoCopy=1\n[Connection]\nNoProxy=0\n"
+        Start(QStringLiteral("[General]\nAutoPaste=1\nAutoCopy=1\n[Service]\nWebAddress=http://"
+                             "translate.google.com\n[Connection]\nNoProxy=0\n"
                              "Address=127.0.0.1\nPort=%1\n")
                   .arg(service.port())
                   .toUtf8());

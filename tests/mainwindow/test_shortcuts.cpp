@@ -33,9 +33,12 @@ private:
     QString IniPath() const { return m_dir->filePath(QStringLiteral("Zarnovel.ini")); }
 
     void Start() {
-        QVERIFY(WriteFile(IniPath(), QStringLiteral("[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n")
-                                         .arg(m_service->port())
-                                         .toUtf8()));
+        QVERIFY(WriteFile(
+            IniPath(),
+            QStringLiteral("[Service]\nWebAddress=http://"
+                           "translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n")
+                .arg(m_service->port())
+                .toUtf8()));
         m_form = ShowMainWindow(IniPath());
         QApplication::setActiveWindow(m_form.get());
         m_form->SetOpenDialog([this](QFileDialog&) {

@@ -2,6 +2,8 @@
 #include "mainwindow/RichTextPane.h"
 #include "support/FifoWriter.h"
 #include "support/StandInService.h"
+#include "support/TestCertificates.h"
+#include "support/Tinyproxy.h"
 #include "translation/ServiceRequest.h"
 
 #include <QClipboard>
@@ -56,14 +58,17 @@ private:
     RichTextPane* m_result = nullptr;
 
     void Start(int direction, bool autoCopy) {
+        StartWith(QStringLiteral("[General]\nDirection=%1\nAutoCopy=%2\n[Service]\n"
+                                 "WebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\n"
+                                 "Address=127.0.0.1\nPort=%3\n")
+                      .arg(direction)
+                      .arg(autoCopy ? 1 : 0)
+                      .arg(m_service->port()));
+    }
+
+    void StartWith(const QString& settings) {
         const QString ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
-        QVERIFY(
-            WriteFile(ini, QStringLiteral("[General]\nDirection=%1\nAutoCopy=%2\n[Connection]\nNoProxy=0\n"
-                                          "Address=127.0.0.1\nPort=%3\n")
-                               .arg(direction)
-                               .arg(autoCopy ? 1 : 0)
-                               .arg(m_service->port())
-                               .toUtf8()));
+        QVERIFY(WriteFile(ini, settings.toUtf8()));
         m_form = ShowMainWindow(ini);
         QApplication::setActiveWindow(m_form.get());
         m_source = Find<RichTextPane>(m_form.get(), "E1");
@@ -270,6 +275,28 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
+    // The default, https, through a real proxy's tunnel that asks for the stored credentials;
+    // the client trusts the test's own authority through SSL_CERT_FILE.
+    void translatesOverTlsThroughATunnel() {
+        TestCertificates certificates;
+        QVERIFY2(certificates.error().isEmpty(), qPrintable(certificates.error()));
+        qputenv("SSL_CERT_FILE", certificates.authorityFile().toLocal8Bit());
+        StandInService secure(certificates.certificateFile(TestCertificates::Server::Trusted),
+                              certificates.keyFile());
+        Tinyproxy proxy(QStringLiteral("zuser"), QStringLiteral("s3cret"), {secure.port()});
+        QVERIFY2(proxy.startError().isEmpty(), qPrintable(proxy.startError()));
+        StartWith(QStringLiteral("[Service]\nWebAddress=https://localhost:%1\n[Connection]\nNoProxy=0\n"
+                                 "Address=127.0.0.1\nPort=%2\nUserName=zuser\nPassword=s3cret\n")
+                      .arg(secure.port())
+                      .arg(proxy.port()));
+        secure.enqueueTranslation(QStringLiteral("مرحبا"));
+        Translate(QStringLiteral("Hello"));
+        qunsetenv("SSL_CERT_FILE");
+        QCOMPARE(m_result->GetBodyText(), QStringLiteral("مرحبا"));
+        QCOMPARE(secure.requests().size(), 1);
+        QVERIFY(secure.requests().first().contains("text=Hello"));
+    }
+
     // The replacement table itself is tested with the translation; here the window's part.
     void unescapeResult() {
         Start(0, false);
@@ -325,7 +352,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString ini = dir.filePath(QStringLiteral("Zarnovel.ini"));
         // Nothing listens on port 1: a translation that does start ends at once.
-        QVERIFY(WriteFile(ini, "[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=1\n"));
+        QVERIFY(WriteFile(ini, "[Service]\nWebAddress=http://"
+                               "translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=1\n"));
         const auto form = ShowMainWindow(ini);
         QApplication::setActiveWindow(form.get());
         auto* source = Find<RichTextPane>(form.get(), "E1");

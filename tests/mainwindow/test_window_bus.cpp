@@ -58,9 +58,11 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_service = std::make_unique<StandInService>();
         const QString ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
-        QVERIFY(WriteFile(ini, QStringLiteral("[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n")
-                                   .arg(m_service->port())
-                                   .toUtf8()));
+        QVERIFY(WriteFile(
+            ini, QStringLiteral("[Service]\nWebAddress=http://"
+                                "translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n")
+                     .arg(m_service->port())
+                     .toUtf8()));
         m_form = ShowMainWindow(ini);
         m_target = std::make_unique<WindowBus>(*m_form);
         m_bus = std::make_unique<BusService>(*m_target);

@@ -136,6 +136,7 @@ void TestSettingsFile::noFileGivesDefaults() {
     QVERIFY(params.NoProxy);
     QVERIFY(params.DisplayLanguage.isEmpty() && params.Address.isEmpty() && params.Port.isEmpty());
     QVERIFY(params.UserName.isEmpty() && params.Password.isEmpty());
+    QCOMPARE(params.WebAddress, QStringLiteral("https://translate.google.com"));
     QVERIFY(!QFile::exists(m_ini));
 }
 
@@ -160,7 +161,7 @@ void TestSettingsFile::noProxyRule() {
 void TestSettingsFile::readsEveryField() {
     put("[general]\r\ntranslator=5\r\ndirection=2\r\nautopaste= 0x1 \r\nAUTOCOPY=$1\r\n"
         "DisplayLanguage=\"English\"\r\n[CONNECTION]\r\nnoproxy=0\r\nAddress=proxy.lan\r\nPort=80a\r\n"
-        "UserName=ann\r\nPassword=plain pw\r\n");
+        "UserName=ann\r\nPassword=plain pw\r\n[Service]\r\nWebAddress= http://mirror.lan:8080 \r\n");
     const TParams params = SettingsFile(m_ini).Load();
     QCOMPARE(params.Translator, 0);
     QCOMPARE(params.Direction, TranslationDirection::ArabicToEnglish); // any value but 0
@@ -172,6 +173,7 @@ void TestSettingsFile::readsEveryField() {
     QCOMPARE(params.Port, QStringLiteral("80a"));
     QCOMPARE(params.UserName, QStringLiteral("ann"));
     QCOMPARE(params.Password, QStringLiteral("plain pw"));
+    QCOMPARE(params.WebAddress, QStringLiteral("http://mirror.lan:8080"));
 }
 
 void TestSettingsFile::plainPasswordIsMigrated() {

@@ -25,12 +25,12 @@ private:
     void WriteSettings(const QString& history) {
         QFile ini(m_dir->filePath(QStringLiteral("Zarnovel.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(
-            QStringLiteral("[General]\nDirection=0\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n"
-                           "[History]\n%2\n")
-                .arg(m_service->port())
-                .arg(history)
-                .toUtf8());
+        ini.write(QStringLiteral("[General]\nDirection=0\n[Service]\nWebAddress=http://"
+                                 "translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n"
+                                 "[History]\n%2\n")
+                      .arg(m_service->port())
+                      .arg(history)
+                      .toUtf8());
     }
 
     // No display, and the user's data folder in the test's own folder.

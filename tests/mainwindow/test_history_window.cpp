@@ -76,12 +76,15 @@ private:
 
     void Start(int direction = 0, const QString& history = QString()) {
         if (!QFileInfo::exists(Ini()))
-            QVERIFY(WriteFile(Ini(), QStringLiteral("[General]\nDirection=%1\n[Connection]\nNoProxy=0\n"
-                                                    "Address=127.0.0.1\nPort=%2\n[History]\n%3\n")
-                                         .arg(direction)
-                                         .arg(m_service->port())
-                                         .arg(history)
-                                         .toUtf8()));
+            QVERIFY(WriteFile(
+                Ini(),
+                QStringLiteral("[General]\nDirection=%1\n[Service]\nWebAddress=http://translate.google.com\n"
+                               "[Connection]\nNoProxy=0\n"
+                               "Address=127.0.0.1\nPort=%2\n[History]\n%3\n")
+                    .arg(direction)
+                    .arg(m_service->port())
+                    .arg(history)
+                    .toUtf8()));
         m_form = ShowMainWindowOverData(Ini());
     }
 

@@ -67,10 +67,13 @@ void BM_KeystrokeWhileStoring(benchmark::State& state) {
     auto* pane = form.findChild<RichTextPane*>(QStringLiteral("E1"));
     pane->setFocus();
     Longest longest;
+    Longest add;
     int n = Entries;
     for (auto _ : state) {
         longest.Start();
+        add.Start();
         keeper->Add(Sentence(n++));
+        add.Stop();
         QTest::keyClick(pane, Qt::Key_A);
         longest.Stop();
         state.PauseTiming();
@@ -80,6 +83,7 @@ void BM_KeystrokeWhileStoring(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["longest_ms"] = longest.Milliseconds();
+    state.counters["add_longest_ms"] = add.Milliseconds();
 }
 BENCHMARK(BM_KeystrokeWhileStoring)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +102,8 @@ void BM_SearchBoxKeystroke_10000Entries(benchmark::State& state, QString typed) 
         search->setText(typed.chopped(1));
         state.ResumeTiming();
         longest.Start();
-        QTest::keyClicks(search, typed.right(1));
+        // One key with its text: QTest::keyClicks takes Latin-1 only.
+        QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, typed.right(1), Qt::NoModifier);
         longest.Stop();
     }
     state.counters["longest_ms"] = longest.Milliseconds();

@@ -2,7 +2,7 @@
 # Pictures of the real program, saved into docs/screenshots/: the main window with a translation
 # shown, once per direction, a translation that the service leaves unanswered (the button then
 # cancels), the print preview of the result, both pages of the options dialog and the About box;
-# then the window resized, maximised by a window manager, at a scale of 200 % and on a dark
+# then the history window; then the window resized, maximised by a window manager, at a scale of 200 % and on a dark
 # desktop (GTK's Adwaita dark through Qt's GTK platform theme), with its dialogs. Each picture
 # starts a copy of the built program under Xvfb (without backing store, so that what shows after
 # a resize was painted again) with a settings file beside it that points its proxy at a loopback
@@ -56,7 +56,10 @@ shoot() {
     echo 'Password=secret' >> "$work/Zarnovel.ini"
     [ -z "${place:-}" ] || printf '[Window]\n%s\n' "$place" >> "$work/Zarnovel.ini"
     printf '[Dictionary]\nServers=dict://127.0.0.1:%s\n' "$dictionary_port" >> "$work/Zarnovel.ini"
-    local desktop=(QT_SCALE_FACTOR="${scale:-1}")
+    # Each picture starts without a history or panes of an earlier one, unless $history fills it.
+    rm -rf "$work/data"
+    [ -z "${history:-}" ] || fill_history
+    local desktop=(QT_SCALE_FACTOR="${scale:-1}" XDG_DATA_HOME="$work/data")
     [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
     xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
         set -euo pipefail
@@ -70,6 +73,34 @@ shoot() {
         import -window "$shot" "$1"
         kill $program' "$work" "$PWD/docs/screenshots/$2" "$3" "${wm:-}"
     echo "saved docs/screenshots/$2"
+}
+
+# fill_history: a history of translations both ways, as the window would have stored them (the
+# words table holds what the search reads).
+fill_history() {
+    mkdir -p "$work/data/Zarnovel"
+    python3 - "$work/data/Zarnovel/history.sqlite" <<'PY'
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1])
+db.executescript("""
+CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT NOT NULL, result TEXT NOT NULL,
+                      direction INTEGER NOT NULL, service TEXT NOT NULL, time INTEGER NOT NULL);
+CREATE VIRTUAL TABLE words USING fts5(source, result, tokenize = 'unicode61 remove_diacritics 2');
+""")
+entries = [
+    ("Good morning", "صباح الخير", 0),
+    ("أين محطة القطار؟", "Where is the train station?", 1),
+    ("The weather is fine today.", "الطقس جميل اليوم.", 0),
+    ("شكرا جزيلا على مساعدتك", "Thank you very much for your help", 1),
+    ("Hello, world. The Arabic word مرحبا means hello.", "مرحبا بالعالم. كلمة مرحبا تعني hello.", 0),
+]
+now = int(time.time() * 1000)
+for n, (source, result, direction) in enumerate(entries):
+    rowid = db.execute("INSERT INTO entries (source, result, direction, service, time) VALUES (?, ?, ?, '', ?)",
+                       (source, result, direction, now - (len(entries) - n) * 3600 * 1000)).lastrowid
+    db.execute("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)", (rowid, source, result))
+db.commit()
+PY
 }
 
 # translate <text>: types the source text and presses "Translate".
@@ -105,6 +136,13 @@ text="Hello, world. The Arabic word مرحبا means hello." \
     shoot 0 main-next-service.png "$translate; shot=\$window"
 key=Up shoot 0 about.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
+
+# The history window with entries both ways, and a search for an Arabic word as it is typed.
+history=1 shoot 0 history.png "xdotool key ctrl+h
+        shot=\$(xdotool search --sync --onlyvisible --name '^History$' | head -1)"
+history=1 shoot 0 history-search.png "xdotool key ctrl+h
+        shot=\$(xdotool search --sync --onlyvisible --name '^History$' | head -1)
+        sleep 0.5; xdotool type --delay 80 'مرحب'"
 
 # The window made larger by the user, at 100 %; maximised by the window manager; at 200 %.
 text="Hello, world. The Arabic word مرحبا means hello." \

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "settings/Params.h"
 #include "support/StandInService.h"
+#include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
 
@@ -154,6 +155,8 @@ BENCHMARK(BM_BareRequestTranslation)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window keeps its panes and history in the user's folders: not in the real user's.
+    UserFolders folders;
     Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

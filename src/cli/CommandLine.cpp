@@ -3,6 +3,7 @@
 #include "core/AppException.h"
 #include "core/ProductProfile.h"
 #include "dictionary/Dictionary.h"
+#include "history/HistoryStore.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
@@ -11,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -27,8 +29,8 @@
 
 namespace {
 
-const char* const ModeOptions[] = {"--translate", "--define",   "--from",   "--service",
-                                   "--help",      "--help-all", "--version"};
+const char* const ModeOptions[] = {"--translate", "--define", "--from",     "--service",
+                                   "--history",   "--help",   "--help-all", "--version"};
 // The short options, also combined behind one dash ("-th").
 const char ShortModeOptions[] = "thv?";
 
@@ -162,6 +164,11 @@ void setUp(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("selection"),
                       QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
                                      "running window, which is started when none runs.")});
+    parser.addOption(
+        {QStringLiteral("history"),
+         QStringLiteral("Keep the translation in the window's history as well (unless the history "
+                        "is turned off in the settings). Without it the command line stores "
+                        "nothing.")});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
                                  QStringLiteral("[TEXT...]"));
 }
@@ -212,6 +219,23 @@ int define(const QCommandLineParser& parser) {
     return output(outcome.PlainText() + QLatin1Char('\n'));
 }
 
+// In the window's history file, which the window may be writing at the same moment: SQLite's
+// locks keep the two apart. The translation is already written out; only the status tells.
+int storeInHistory(const HistoryEntry& entry, const SettingsFile::HistoryOptions& options) {
+    if (!options.Keep)
+        return fail(CommandLine::Translated,
+                    QStringLiteral("the history is turned off in the settings; the translation was not "
+                                   "stored."));
+    HistoryStore store;
+    store.SetLimit(options.Limit);
+    if (!store.Open() || !store.Add(entry))
+        return fail(CommandLine::Failed,
+                    QStringLiteral("the translation was not stored in the history: %1").arg(store.error()));
+    if (!store.notice().isEmpty())
+        write(stderr, QStringLiteral("zarnovel: %1\n").arg(store.notice()));
+    return CommandLine::Translated;
+}
+
 int translate(const QCommandLineParser& parser, int argc, char** argv) {
     int status = CommandLine::BadUsage;
     const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv, status);
@@ -256,7 +280,13 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
     }
     if (outcome.byLaterService)
         write(stderr, QStringLiteral("zarnovel: translated by %1.\n").arg(outcome.service));
-    return output(outcome.text + QLatin1Char('\n'));
+    status = output(outcome.text + QLatin1Char('\n'));
+    if (status != CommandLine::Translated || !parser.isSet(QStringLiteral("history")))
+        return status;
+    const QString service = services.Order.size() > 1 ? outcome.service : QString();
+    return storeInHistory(
+        {0, text, outcome.text, StoredDirection(*from), service, QDateTime::currentDateTimeUtc()},
+        SettingsFile(iniFileName).LoadHistory());
 }
 
 } // namespace
@@ -305,12 +335,14 @@ int CommandLine::Run(int argc, char** argv) {
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     const bool translating = parser.isSet(QStringLiteral("translate"));
     const bool defining = parser.isSet(QStringLiteral("define"));
-    const bool service = parser.isSet(QStringLiteral("service"));
     if (translating && defining)
         return fail(BadUsage,
                     QStringLiteral("--translate and --define do not go together (see zarnovel --help)."));
-    if (service && !translating)
-        return fail(BadUsage, QStringLiteral("--service needs --translate (see zarnovel --help)."));
+    for (const QString& option : {QStringLiteral("service"), QStringLiteral("history")}) {
+        if (!translating && parser.isSet(option))
+            return fail(BadUsage,
+                        QStringLiteral("--%1 needs --translate (see zarnovel --help).").arg(option));
+    }
     if (!translating && !defining)
         return fail(BadUsage, QStringLiteral("--from needs --translate or --define (see zarnovel --help)."));
     // The translation fails on its own when memory runs out; writing a large one out may too.

@@ -1,18 +1,19 @@
 #pragma once
 
-// The command-line mode: `zarnovel --translate [--from en|ar] [TEXT...]` translates the text (or
+// The command-line mode: `zarnovel --translate [--from en|ar] [--history] [TEXT...]` translates the text (or
 // standard input) through the same settings and the same request as the window, without a
-// window or a display; `zarnovel --define WORD` writes the offline dictionary's entries for one to
-// three words. Exit statuses: 0 translated or found, 1 the exchange or the service failed, the
-// dictionary has no entry or cannot be reached, or the output could not be written to standard
-// output, 2 bad usage (unknown option, no text, input not UTF-8, standard input over 64 MiB),
+// window or a display; with --history the translation is also kept in the window's history.
+// `zarnovel --define WORD` writes the offline dictionary's entries for one to three words. Exit
+// statuses: 0 translated or found, 1 the exchange or the service failed, the dictionary has no
+// entry or cannot be reached, or the output could not be written to standard output or stored in
+// the history, 2 bad usage (unknown option, no text, input not UTF-8, standard input over 64 MiB),
 // 3 settings that cannot be read.
 namespace CommandLine {
 enum Status { Translated = 0, Failed = 1, BadUsage = 2, BadSettings = 3 };
 
 // True when the arguments ask for the command-line mode (--translate, -t, --define, --from,
-// --help, -h, -?, --version, -v, and the short ones combined, as -th); any other command line
-// starts the window.
+// --service, --history, --help, -h, -?, --version, -v, and the short ones combined, as -th); any
+// other command line starts the window.
 bool Wanted(int argc, char** argv);
 int Run(int argc, char** argv);
 // Replaces this process with the window program beside it (zarnovel-window), with the same

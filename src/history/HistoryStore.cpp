@@ -21,8 +21,17 @@ const QStringList Schema = {
 
 const QString Columns = QStringLiteral("id, source, result, direction, service, time");
 
+// A spreadsheet program reads a cell that begins with one of these as a formula, which a
+// translated text must never become; the quote makes it text and is not shown.
+bool StartsAsFormula(const QString& field) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !field.isEmpty() && formulaStarts.contains(field.front());
+}
+
 QString CsvField(QString field) {
     static const QRegularExpression special(QStringLiteral("[\",\r\n]"));
+    if (StartsAsFormula(field))
+        field.prepend(QLatin1Char('\''));
     if (!field.contains(special))
         return field;
     field.replace(QLatin1Char('"'), QLatin1String("\"\""));

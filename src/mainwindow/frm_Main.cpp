@@ -1,7 +1,9 @@
 #include "mainwindow/frm_Main.h"
 
 #include "core/ProductProfile.h"
+#include "history/PaneSaver.h"
 #include "mainwindow/DictionaryRun.h"
+#include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -42,6 +44,7 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     BuildHelpMenu();
     ConnectControls();
+    CreateHistory();
     FormCreate();
     CreateDictionaryPanel();
     LayOutControls();
@@ -50,8 +53,10 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     RestoreWindowPlace();
 }
 
-// The run's thread ends (cancelled) before the window goes.
-TfrmMain::~TfrmMain() = default;
+// The run's thread ends (cancelled) before the window goes; the panes typed last are saved.
+TfrmMain::~TfrmMain() {
+    SavePanesNow();
+}
 
 void TfrmMain::FormCreate() {
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -75,6 +80,10 @@ void TfrmMain::BuildHelpMenu() {
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
     connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
+    // The key is the window's own shortcut; the item only names it.
+    connect(AddHelpItem(QStringLiteral("miHistory"), tr("History") + QStringLiteral("\tCtrl+H"),
+                        QStringLiteral("history")),
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miHistoryClick));
     AddHelpSeparator(QStringLiteral("N3"));
     connect(AddHelpItem(QStringLiteral("miTry"), tr("Try Morvessa"), QStringLiteral("about")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miTryClick));
@@ -168,6 +177,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::FormShow() {
     LoadSettings();
+    ApplyHistoryOptions();
     ApplyDirection();
     ApplyProxy();
 }
@@ -253,6 +263,7 @@ void TfrmMain::miOptionsClick() {
     TfrmOptions::Execute(this, [this] {
         PlaceLanguageLabels();
         LoadSettings();
+        ApplyHistoryOptions();
         ApplyDirection();
         ApplyProxy();
     });

@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -14,13 +15,18 @@
 
 class DictionaryPanel;
 class DictionaryRun;
+class HistoryKeeper;
+class HistoryWindow;
 class InputGuard;
 class PaneNote;
+class PaneSaver;
 class QAction;
 class QFileDialog;
 class QMenu;
 class RichTextPane;
 class TranslationRun;
+struct HistoryEntry;
+struct PaneState;
 struct TranslationOutcome;
 namespace Ui {
 class TfrmMain;
@@ -99,6 +105,7 @@ private slots:
     void btnSwapClick();
     void btnPrintClick();
     void miOptionsClick();
+    void miHistoryClick();
     void miAboutClick();
     void miTryClick();
     void miWebSiteClick();
@@ -132,6 +139,20 @@ private:
     void ShowDictionaryOutcome(quint64 run, const DictionaryOutcome& outcome);
     void SetDictionaryShown(bool shown);
     void SayNoDictionary(const QString& cause);
+    // The history and the panes kept between runs (frm_MainHistory.cpp).
+    void CreateHistory();
+    void ApplyHistoryOptions();
+    void RestorePanes();
+    void ForgetPanes();
+    PaneState PanesNow() const;
+    void PanesChanged();
+    void SavePanesNow();
+    void StoreTranslation(const TranslationOutcome& outcome);
+    void ShowDirection(int direction);
+    void RecallEntry(const HistoryEntry& entry);
+    void TellHistoryNotice(const QString& message);
+    void HistoryFailed(const QString& message);
+    void Tell(const QString& message);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
@@ -155,4 +176,10 @@ private:
     std::unique_ptr<DictionaryRun> FDictionaryRun;
     quint64 FDictionaryRunNumber = 0;
     bool FDictionaryHintShown = false; // once per session
+    HistoryKeeper* FHistory = nullptr;
+    HistoryWindow* FHistoryWindow = nullptr;
+    std::unique_ptr<PaneSaver> FPaneSaver;
+    bool FPanesRestored = false;
+    QSet<QString> FToldNotices;
+    bool FHistoryFailed = false;
 };

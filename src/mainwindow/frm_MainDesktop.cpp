@@ -59,6 +59,7 @@ void TfrmMain::CreateShortcuts() {
     keys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     keys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+    keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { miHistoryClick(); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
               [this] { SetTextSize(FTextSize + 1); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { SetTextSize(FTextSize - 1); });
@@ -107,6 +108,7 @@ void TfrmMain::RestoreNormalPlace(const QRect& stored) {
 
 void TfrmMain::done(int result) {
     SaveWindowPlace();
+    SavePanesNow();
     TfrmRoot::done(result);
 }
 

@@ -89,6 +89,8 @@ void TfrmMain::ShowOutcome(quint64 run, const TranslationOutcome& outcome) {
     FUi->e2->SetBodyText(outcome.ShownText());
     FUi->e2->EndUpdate();
     ShowServiceNote(outcome);
+    if (outcome.Translated())
+        StoreTranslation(outcome);
     if (outcome.Translated() && Params.AutoCopy) {
         FTargetText = FUi->e2->GetBodyText();
         FClipboardText = FTargetText;

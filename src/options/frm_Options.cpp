@@ -49,6 +49,7 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
         if (checked)
             rbNoProxyClick();
     });
+    connect(m_ui->chkKeepHistory, &QCheckBox::toggled, m_ui->spnHistoryLimit, &QWidget::setEnabled);
     connect(m_ui->btnDefault, &QPushButton::clicked, this, &TfrmOptions::btnDefaultClick);
     connect(m_ui->btnOk, &QPushButton::clicked, this, [this] { done(ResultOk); });
     // Only the user's choice changes the language, not a selection made from code.
@@ -133,6 +134,11 @@ void TfrmOptions::ShowSettings() {
         m_ui->edtUserName->setText(Params.UserName);
         m_ui->edtPassword->setText(Params.Password);
     }
+    const SettingsFile::HistoryOptions history = m_settings.LoadHistory();
+    m_ui->chkKeepHistory->setChecked(history.Keep);
+    m_ui->spnHistoryLimit->setValue(history.Limit);
+    m_ui->spnHistoryLimit->setEnabled(history.Keep);
+    m_ui->chkRestorePanes->setChecked(history.RestorePanes);
     m_shownPassword = m_ui->edtPassword->text();
     const bool unreadable = !m_settings.LoadPassword().plain;
     m_ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
@@ -167,6 +173,10 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
     m_ui->rbNoProxy->setChecked(true);
     m_services->Reset();
+    const SettingsFile::HistoryOptions history;
+    m_ui->chkKeepHistory->setChecked(history.Keep);
+    m_ui->spnHistoryLimit->setValue(history.Limit);
+    m_ui->chkRestorePanes->setChecked(history.RestorePanes);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -198,6 +208,12 @@ void TfrmOptions::SaveSettings() {
     options.WebAddress = m_services->WebAddress();
     options.Services = m_services->Options();
     m_settings.SaveOptions(options);
+    // The history's section is written once the user changes it: until then the defaults hold.
+    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
+                                               m_ui->spnHistoryLimit->value(),
+                                               m_ui->chkRestorePanes->isChecked()};
+    if (history != m_settings.LoadHistory())
+        m_settings.SaveHistory(history);
 }
 
 // A text of blanks only counts as filled; a port that is no number is saved (applying the proxy

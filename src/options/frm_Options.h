@@ -18,8 +18,9 @@ namespace Ui {
 class TfrmOptions;
 }
 
-// The options dialog: automatic paste and copy, the HTTP proxy and the translation services. It shows Params
-// when shown and writes its controls into its settings file, all in one write, whenever it closes; it never
+// The options dialog: automatic paste and copy, the HTTP proxy, the translation services and the
+// history. It shows Params when shown and writes its controls into its settings file, all in one
+// write, whenever it closes (the history's section in a second one, when it changed); it never
 // changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused
 // while a manual proxy lacks its address or port, or while the password is too long to store.
 // A failed save is told to the user and refuses that close; the next close leaves unsaved.
@@ -42,7 +43,8 @@ public:
     static void Execute(QWidget* mainForm, const std::function<void()>& afterClose);
 
     void ShowSettings();
-    // Its values in one write; a failure throws AppException and leaves the file as it was.
+    // Its values in one write, then the history's three in another when they changed; a failure
+    // throws AppException and leaves the values of that write as they were.
     void SaveSettings();
     void ApplyLangFile();
 

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString General = QStringLiteral("General");
@@ -39,6 +41,10 @@ const QString TextSize = QStringLiteral("TextSize");
 const QString Dictionary = QStringLiteral("Dictionary");
 const QString Servers = QStringLiteral("Servers");
 const QString Databases = QStringLiteral("Databases");
+const QString History = QStringLiteral("History");
+const QString Keep = QStringLiteral("Keep");
+const QString Limit = QStringLiteral("Limit");
+const QString RestorePanes = QStringLiteral("RestorePanes");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -172,6 +178,29 @@ DictionaryConfig SettingsFile::LoadDictionary() const {
     if (!databases.value(1).isEmpty())
         config.arabicToEnglish = databases[1];
     return config;
+}
+
+// A switch that is missing stays on: a new user keeps a history from the first translation.
+SettingsFile::HistoryOptions SettingsFile::LoadHistory() const {
+    HistoryOptions options;
+    const auto flag = [this](const QString& key) {
+        const QString value = IniGetString(m_fileName, History, key);
+        return value.isEmpty() || ProfileTextToInt(value).value_or(1) != 0;
+    };
+    options.Keep = flag(Keep);
+    options.RestorePanes = flag(RestorePanes);
+    const std::optional<qint32> limit = ProfileTextToInt(IniGetString(m_fileName, History, Limit));
+    if (limit && *limit >= 1)
+        options.Limit = std::min(*limit, HistoryOptions::MaxLimit);
+    return options;
+}
+
+void SettingsFile::SaveHistory(const HistoryOptions& options) const {
+    IniPutStrings(m_fileName, {
+                                  {History, Keep, Flag(options.Keep)},
+                                  {History, Limit, QString::number(options.Limit)},
+                                  {History, RestorePanes, Flag(options.RestorePanes)},
+                              });
 }
 
 bool SettingsFile::PasswordFits(const QString& plain) {

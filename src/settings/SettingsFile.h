@@ -76,6 +76,21 @@ public:
     // A missing or blank value, or a blank part of one, keeps the default.
     DictionaryConfig LoadDictionary() const;
 
+    // The history's options (section "History"). A missing key, or a limit that is no number
+    // from 1 up, reads as the default.
+    struct HistoryOptions {
+        static constexpr int DefaultLimit = 10000;
+        static constexpr int MaxLimit = 1000000;
+        bool Keep = true;
+        int Limit = DefaultLimit;
+        bool RestorePanes = true;
+
+        bool operator==(const HistoryOptions&) const = default;
+    };
+    HistoryOptions LoadHistory() const;
+    // One write of the three values; throws AppException like the other saves.
+    void SaveHistory(const HistoryOptions& options) const;
+
     // False when the protected form of `plain` would not fit in one value of the file.
     static bool PasswordFits(const QString& plain);
     // True for a whole number (as ApplyProxy reads it) outside 1 to 65535.

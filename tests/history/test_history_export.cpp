@@ -45,6 +45,8 @@ class TestHistoryExport : public QObject {
 private slots:
     void init();
     void writesCsvForSpreadsheets();
+    void cellThatAFormulaWouldBeIsText_data();
+    void cellThatAFormulaWouldBeIsText();
     void emptyHistoryGivesTheHeader();
     void failedExportLeavesNoTornFile_data();
     void failedExportLeavesNoTornFile();
@@ -85,6 +87,35 @@ void TestHistoryExport::writesCsvForSpreadsheets() {
             .toUtf8();
     QCOMPARE(Contents(target), expected);
     QVERIFY(Contents(target).startsWith("\xEF\xBB\xBF"));
+}
+
+void TestHistoryExport::cellThatAFormulaWouldBeIsText_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QByteArray>("cells");
+    QTest::newRow("a sum") << "=1+2" << QStringLiteral("=١+٢") << QByteArray("'=1+2,'=١+٢");
+    QTest::newRow("a link with a quote in it")
+        << "=HYPERLINK(\"http://x.example\",\"y\")"
+        << "+SUM(A1)" << QByteArray("\"'=HYPERLINK(\"\"http://x.example\"\",\"\"y\"\")\",'+SUM(A1)");
+    QTest::newRow("minus and at") << "-2"
+                                  << "@cmd" << QByteArray("'-2,'@cmd");
+    QTest::newRow("a tab and a line break first") << "\tx"
+                                                  << "\r\ny" << QByteArray("'\tx,\"'\r\ny\"");
+    QTest::newRow("inside a cell is harmless") << "a=b"
+                                               << "x-y+z@w" << QByteArray("a=b,x-y+z@w");
+}
+
+void TestHistoryExport::cellThatAFormulaWouldBeIsText() {
+    QFETCH(QString, source);
+    QFETCH(QString, result);
+    QFETCH(QByteArray, cells);
+    QVERIFY(m_store->Add({0, source, result, 0, {}, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC)}));
+    const QString target = m_dir->filePath(QStringLiteral("out/formula.csv"));
+
+    QCOMPARE(m_store->ExportCsv(target), QString());
+    QCOMPARE(Contents(target), "\xEF\xBB\xBFTime (UTC),Direction,Source,Result,Service\r\n"
+                               "2024-05-06 07:08:09,English to Arabic," +
+                                   cells + ",\r\n");
 }
 
 void TestHistoryExport::emptyHistoryGivesTheHeader() {

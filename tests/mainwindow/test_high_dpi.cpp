@@ -82,8 +82,8 @@ private slots:
 // The scale is set before the application starts, as the desktop sets it.
 int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "2");
+    UserFolders folders;
     Application app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     TestHighDpi test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -116,9 +116,9 @@ private slots:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << action->objectName() + (action->isSeparator() ? "" : ":" + action->text());
-        QCOMPARE(items,
-                 QStringList({"miOptions:Options", "N3", "miTry:Try Morvessa", "N2", "miWebSite:Visit Home",
-                              "miContactUs:Contact Us", "N1", "miAbout:About"}));
+        QCOMPARE(items, QStringList({"miOptions:Options", "miHistory:History\tCtrl+H", "N3",
+                                     "miTry:Try Morvessa", "N2", "miWebSite:Visit Home",
+                                     "miContactUs:Contact Us", "N1", "miAbout:About"}));
         // The icons by their list index: Options 0, Visit Home 3, Contact Us 4, Try Morvessa and
         // About both 5.
         const auto image = [menu](const char* item) {
@@ -126,8 +126,8 @@ private slots:
         };
         QVERIFY(!image("miOptions").isNull());
         QCOMPARE(image("miTry"), image("miAbout"));
-        const QList<QImage> distinct{image("miOptions"), image("miWebSite"), image("miContactUs"),
-                                     image("miAbout")};
+        const QList<QImage> distinct{image("miOptions"), image("miHistory"), image("miWebSite"),
+                                     image("miContactUs"), image("miAbout")};
         for (qsizetype i = 0; i < distinct.size(); ++i)
             for (qsizetype j = i + 1; j < distinct.size(); ++j)
                 QVERIFY2(distinct[i] != distinct[j], qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));

@@ -393,7 +393,8 @@ int main(int argc, char** argv) {
     if (child && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
         return 3;
     Application app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
+    // Made by the user the test runs as, so that the child's window may keep its panes there.
+    UserFolders folders;
     if (child) {
         ThreadLimitChild test;
         return QTest::qExec(&test, 1, argv);

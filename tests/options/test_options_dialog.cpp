@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -85,6 +86,8 @@ private slots:
     void languageChangeKeepsTooLongPlainPassword();
     void executeRunsModallyOverMainForm();
     void executeShowsAfterCloseError();
+    void historyOptions_data();
+    void historyOptions();
 
 private:
     // A dialog as the Options command shows it: Params loaded from the file first.
@@ -694,6 +697,48 @@ void TestOptionsDialog::executeShowsAfterCloseError() {
     QCOMPARE(box, QStringList({"Zarnovel", "'80a' is not a valid integer value."}));
     QVERIFY(seen.isNull());
     QCOMPARE(frmOptions, nullptr);
+}
+
+void TestOptionsDialog::historyOptions_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("no section: on, 10,000, restored") << QByteArray() << true << 10000 << true;
+    QTest::newRow("stored values") << QByteArray("[History]\nKeep=0\nLimit=25\nRestorePanes=0\n") << false
+                                   << 25 << false;
+    QTest::newRow("a limit that is no number")
+        << QByteArray("[History]\nLimit=lots\n") << true << 10000 << true;
+    QTest::newRow("a limit of 0") << QByteArray("[history]\nlimit=0\n") << true << 10000 << true;
+}
+
+// Shown as stored; a close that changes nothing there writes no history section, a change
+// writes all three values.
+void TestOptionsDialog::historyOptions() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, keep);
+    QFETCH(int, limit);
+    QFETCH(bool, restore);
+    if (!file.isEmpty())
+        put(file);
+    auto dialog = showDialog();
+    QCOMPARE(child<QCheckBox>(*dialog, "chkKeepHistory")->isChecked(), keep);
+    QCOMPARE(child<QSpinBox>(*dialog, "spnHistoryLimit")->value(), limit);
+    QCOMPARE(child<QSpinBox>(*dialog, "spnHistoryLimit")->isEnabled(), keep);
+    QCOMPARE(child<QCheckBox>(*dialog, "chkRestorePanes")->isChecked(), restore);
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(contents().contains("Keep="), file.contains("Keep="));
+
+    dialog = showDialog();
+    child<QCheckBox>(*dialog, "chkKeepHistory")->click();
+    QCOMPARE(child<QSpinBox>(*dialog, "spnHistoryLimit")->isEnabled(), !keep);
+    child<QSpinBox>(*dialog, "spnHistoryLimit")->setValue(300);
+    child<QCheckBox>(*dialog, "chkRestorePanes")->click();
+    child<QPushButton>(*dialog, "btnOk")->click();
+    const SettingsFile::HistoryOptions saved = SettingsFile(m_ini).LoadHistory();
+    QCOMPARE(saved.Keep, !keep);
+    QCOMPARE(saved.Limit, 300);
+    QCOMPARE(saved.RestorePanes, !restore);
 }
 
 QTEST_MAIN(TestOptionsDialog)

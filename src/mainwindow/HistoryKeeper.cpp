@@ -1,0 +1,50 @@
+#include "mainwindow/HistoryKeeper.h"
+
+#include "history/HistoryWriter.h"
+
+HistoryKeeper::HistoryKeeper(QString path, QObject* parent) : QObject(parent), m_path(std::move(path)) {}
+
+// Returns when the translations already handed over are written.
+HistoryKeeper::~HistoryKeeper() = default;
+
+void HistoryKeeper::Apply(const SettingsFile::HistoryOptions& options) {
+    const bool newLimit = options.Limit != m_options.Limit;
+    m_options = options;
+    if (m_writer && newLimit)
+        m_writer->SetLimit(options.Limit);
+}
+
+void HistoryKeeper::Add(const HistoryEntry& entry) {
+    if (isKeeping())
+        Writer().Add(entry);
+}
+
+// Deleting is the user's own wish, honoured while the history is turned off too.
+void HistoryKeeper::Remove(qint64 id) {
+    if (!m_broken)
+        Writer().Remove(id);
+}
+
+void HistoryKeeper::Clear() {
+    if (!m_broken)
+        Writer().Clear();
+}
+
+HistoryWriter& HistoryKeeper::Writer() {
+    if (!m_writer) {
+        m_writer = std::make_unique<HistoryWriter>(m_path);
+        connect(m_writer.get(), &HistoryWriter::noticed, this, &HistoryKeeper::noticed);
+        connect(m_writer.get(), &HistoryWriter::failed, this, &HistoryKeeper::Fail);
+        connect(m_writer.get(), &HistoryWriter::written, this, &HistoryKeeper::changed);
+        m_writer->SetLimit(m_options.Limit);
+    }
+    return *m_writer;
+}
+
+// The writes already queued fail the same way and are not told again.
+void HistoryKeeper::Fail(const QString& message) {
+    if (m_broken)
+        return;
+    m_broken = true;
+    emit failed(message);
+}

@@ -1,0 +1,162 @@
+// The main window's memory: each translation goes to the history, the history window hands an
+// entry back, and the panes are saved as the user types and shown again at the next start.
+#include "core/AppException.h"
+#include "history/HistoryEntry.h"
+#include "history/PaneSaver.h"
+#include "history/PaneStore.h"
+#include "mainwindow/HistoryKeeper.h"
+#include "mainwindow/HistoryWindow.h"
+#include "mainwindow/RichTextPane.h"
+#include "mainwindow/frm_Main.h"
+#include "settings/Params.h"
+#include "settings/SettingsFile.h"
+#include "shell/untCommon.h"
+#include "ui_frm_Main.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTimer>
+
+void TfrmMain::CreateHistory() {
+    FHistory = new HistoryKeeper(HistoryStore::DefaultPath(), this);
+    connect(FHistory, &HistoryKeeper::noticed, this, &TfrmMain::TellHistoryNotice);
+    connect(FHistory, &HistoryKeeper::failed, this, &TfrmMain::HistoryFailed);
+    for (RichTextPane* pane : {FUi->E1, FUi->e2})
+        connect(pane, &QTextEdit::textChanged, this, &TfrmMain::PanesChanged);
+    connect(FUi->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
+}
+
+// Once the settings are read: at the first show, and after the options dialog.
+void TfrmMain::ApplyHistoryOptions() {
+    const SettingsFile::HistoryOptions options = SettingsFile(IniFileName).LoadHistory();
+    FHistory->Apply(options);
+    const bool firstTime = !FPanesRestored;
+    FPanesRestored = true;
+    if (FHistoryFailed)
+        return;
+    if (!options.RestorePanes) {
+        FPaneSaver.reset();
+        ForgetPanes();
+        return;
+    }
+    if (firstTime)
+        RestorePanes();
+    if (!FPaneSaver && !FHistoryFailed) {
+        FPaneSaver = std::make_unique<PaneSaver>(PaneStore::DefaultPath(), [this] { return PanesNow(); });
+        connect(FPaneSaver.get(), &PaneSaver::noticed, this, &TfrmMain::TellHistoryNotice);
+        connect(FPaneSaver.get(), &PaneSaver::failed, this, &TfrmMain::HistoryFailed);
+    }
+}
+
+// Read on the GUI thread as the window is first shown: a small file, and the panes must
+// hold their text before the user starts typing.
+void TfrmMain::RestorePanes() {
+    PaneStore store;
+    if (!store.Open()) {
+        HistoryFailed(store.error());
+        return;
+    }
+    if (!store.notice().isEmpty())
+        TellHistoryNotice(store.notice());
+    const std::optional<PaneState> state = store.Load();
+    if (!state)
+        return;
+    ShowDirection(state->direction);
+    FUi->E1->SetBodyText(state->source);
+    FUi->e2->SetBodyText(state->result);
+}
+
+// A file that was never made stays unmade.
+void TfrmMain::ForgetPanes() {
+    if (!QFileInfo::exists(PaneStore::DefaultPath()))
+        return;
+    PaneStore store;
+    if (store.Open())
+        store.Clear();
+}
+
+// The wait text of a running translation is not worth restoring.
+PaneState TfrmMain::PanesNow() const {
+    return {FUi->E1->GetBodyText(), IsTranslating() ? QString() : FUi->e2->GetBodyText(),
+            StoredDirection(Params.Direction)};
+}
+
+void TfrmMain::PanesChanged() {
+    if (FPaneSaver)
+        FPaneSaver->Changed();
+}
+
+void TfrmMain::SavePanesNow() {
+    if (FPaneSaver)
+        FPaneSaver->Flush();
+}
+
+// The service is named only when the user has set up more than one.
+void TfrmMain::StoreTranslation(const TranslationOutcome& outcome) {
+    const QString service = Params.Services.Order.size() > 1 ? outcome.service : QString();
+    FHistory->Add({0, FSourceText, outcome.text, StoredDirection(Params.Direction), service,
+                   QDateTime::currentDateTimeUtc()});
+}
+
+// The direction as a click on its button sets it: stored, and the panes turned with it. When
+// it cannot be stored the window keeps showing it for this session.
+void TfrmMain::ShowDirection(int direction) {
+    const TranslationDirection wanted = DirectionFromStored(direction);
+    if (wanted == Params.Direction)
+        return;
+    try {
+        SettingsFile(IniFileName).SaveDirection(wanted);
+    } catch (const AppException&) {
+        // kept for this session only
+    }
+    Params.Direction = wanted;
+    ApplyDirection();
+    PlaceLanguageLabels();
+}
+
+void TfrmMain::miHistoryClick() {
+    if (!FHistoryWindow) {
+        FHistoryWindow = new HistoryWindow(*FHistory, this);
+        FHistoryWindow->setObjectName(QStringLiteral("frmHistory"));
+        connect(FHistoryWindow, &HistoryWindow::recalled, this, &TfrmMain::RecallEntry);
+    }
+    FHistoryWindow->show();
+    FHistoryWindow->raise();
+    FHistoryWindow->activateWindow();
+}
+
+void TfrmMain::RecallEntry(const HistoryEntry& entry) {
+    if (IsTranslating())
+        return;
+    ShowDirection(entry.direction);
+    FUi->E1->SetBodyText(entry.source);
+    FUi->e2->SetBodyText(entry.result);
+    activateWindow();
+    FUi->E1->setFocus();
+}
+
+// Each damaged file is told once.
+void TfrmMain::TellHistoryNotice(const QString& message) {
+    if (FToldNotices.contains(message))
+        return;
+    FToldNotices.insert(message);
+    Tell(message);
+}
+
+// The history and the pane file share their folder, and a folder that cannot be written fails
+// both: the first failure turns both off for the session and is the one message the user reads.
+void TfrmMain::HistoryFailed(const QString& message) {
+    if (FHistoryFailed)
+        return;
+    FHistoryFailed = true;
+    FHistory->TurnOff();
+    FPaneSaver.reset();
+    Tell(message + QLatin1Char(' ') +
+         tr("Until the program starts again, translations are not kept in the history and the texts of "
+            "the panes are not saved."));
+}
+
+// After the event that brought it: never in the middle of showing a translation.
+void TfrmMain::Tell(const QString& message) {
+    QTimer::singleShot(0, this, [message] { ShowMsg(message, MsgWarning); });
+}

@@ -1,0 +1,427 @@
+#include "MainWindowFixture.h"
+#include "history/HistoryStore.h"
+#include "history/PaneStore.h"
+#include "mainwindow/HistoryWindow.h"
+#include "mainwindow/RichTextPane.h"
+#include "support/StandInService.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+// Answers every message box that comes up with `answer` and records its text: a box shown twice
+// is counted twice.
+class BoxRecorder : public QObject {
+public:
+    explicit BoxRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            QAbstractButton* button = box->button(m_answer);
+            (button ? button : box->defaultButton())->click();
+        });
+        m_timer.start(10);
+    }
+    void setAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QMessageBox::StandardButton m_answer;
+};
+
+// Types `text` key by key, Arabic letters included (QTest::keyClicks takes Latin-1 only).
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar letter : text) {
+        const Qt::Key key = letter.isLetterOrNumber() && letter.unicode() < 128
+                                ? Qt::Key(letter.toUpper().unicode())
+                                : (letter == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown);
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(letter), Qt::NoModifier);
+    }
+}
+
+QString DataFolder() {
+    return QFileInfo(HistoryStore::DefaultPath()).absolutePath();
+}
+
+HistoryEntry Entry(const QString& source, const QString& result, int direction = 0) {
+    return {0, source, result, direction, {}, {}};
+}
+
+} // namespace
+
+// The history and the panes as the user meets them in the real window: translations through
+// the stand-in service go to the history file, the history window finds, recalls, deletes and
+// exports them, and the panes come back at the next start.
+class TestHistoryWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StandInService> m_service;
+    std::unique_ptr<TfrmMain> m_form;
+
+    QString Ini() const { return m_dir->filePath(QStringLiteral("Zarnovel.ini")); }
+
+    void Start(int direction = 0, const QString& history = QString()) {
+        if (!QFileInfo::exists(Ini()))
+            QVERIFY(WriteFile(
+                Ini(),
+                QStringLiteral("[General]\nDirection=%1\n[Service]\nWebAddress=http://translate.google.com\n"
+                               "[Connection]\nNoProxy=0\n"
+                               "Address=127.0.0.1\nPort=%2\n[History]\n%3\n")
+                    .arg(direction)
+                    .arg(m_service->port())
+                    .arg(history)
+                    .toUtf8()));
+        m_form = ShowMainWindowOverData(Ini());
+    }
+
+    RichTextPane* Source() const { return Find<RichTextPane>(m_form.get(), "E1"); }
+    RichTextPane* Result() const { return Find<RichTextPane>(m_form.get(), "e2"); }
+    bool FromArabic() const { return Find<QRadioButton>(m_form.get(), "rbChnToEng")->isChecked(); }
+
+    void Translate(const QString& source, const QString& result) {
+        m_service->enqueueTranslation(result);
+        Source()->SetBodyText(source);
+        QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
+        QTRY_VERIFY(!m_form->IsTranslating());
+        QCOMPARE(Result()->GetBodyText(), result);
+    }
+
+    // The window gone, and with it its writer thread: everything it was given is written.
+    static QList<HistoryEntry> Stored() {
+        HistoryStore store;
+        if (!store.Open())
+            qFatal("%s", qPrintable(store.error()));
+        return store.Search(QString()).value_or(QList<HistoryEntry>());
+    }
+
+    static void Fill(const QList<HistoryEntry>& entries) {
+        HistoryStore store;
+        QVERIFY2(store.Open(), qPrintable(store.error()));
+        for (const HistoryEntry& entry : entries)
+            QVERIFY(store.Add(entry));
+    }
+
+    // Null when Ctrl+H shows no history window.
+    HistoryWindow* OpenHistory() {
+        QTest::keyClick(m_form.get(), Qt::Key_H, Qt::ControlModifier);
+        auto* window = m_form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
+        return window && QTest::qWaitFor([window] { return window->isVisible(); }) ? window : nullptr;
+    }
+
+    static QStringList Listed(HistoryWindow* window) {
+        auto* list = Find<QTreeWidget>(window, "lstEntries");
+        QStringList sources;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            sources << list->topLevelItem(i)->text(2);
+        return sources;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_service = std::make_unique<StandInService>();
+        QVERIFY(QDir(DataFolder()).removeRecursively());
+        QFile::remove(DataFolder());
+    }
+    void cleanup() {
+        m_form.reset();
+        m_service.reset();
+        m_dir.reset();
+    }
+
+    void translationsAreStored_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("English to Arabic") << 0 << "hello world" << QStringLiteral("مرحبا بالعالم");
+        QTest::newRow("Arabic to English") << 1 << QStringLiteral("صباح الخير") << "good morning";
+    }
+    // The same translation twice in a row is kept once.
+    void translationsAreStored() {
+        QFETCH(int, direction);
+        QFETCH(QString, source);
+        QFETCH(QString, result);
+        Start(direction);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        Translate(source, result);
+        Translate(source, result);
+        m_form.reset();
+        const QList<HistoryEntry> stored = Stored();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].source, source);
+        QCOMPARE(stored[0].result, result);
+        QCOMPARE(stored[0].direction, direction);
+        QVERIFY(stored[0].time >= before && stored[0].time <= QDateTime::currentDateTimeUtc());
+    }
+
+    void optionsDecideWhatIsKept_data() {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<bool>("fileMade");
+        QTest::newRow("on without a key") << "" << QStringList{"three", "two", "one"} << true;
+        QTest::newRow("off") << "Keep=0" << QStringList{} << false;
+        QTest::newRow("a limit of 2") << "Limit=2" << QStringList{"three", "two"} << true;
+    }
+    void optionsDecideWhatIsKept() {
+        QFETCH(QString, history);
+        QFETCH(QStringList, kept);
+        QFETCH(bool, fileMade);
+        Start(0, history);
+        for (const char* source : {"one", "two", "three"})
+            Translate(QString::fromLatin1(source), QStringLiteral("ترجمة ") + QString::fromLatin1(source));
+        m_form.reset();
+        QCOMPARE(QFileInfo::exists(HistoryStore::DefaultPath()), fileMade);
+        if (fileMade) {
+            QStringList sources;
+            for (const HistoryEntry& entry : Stored())
+                sources << entry.source;
+            QCOMPARE(sources, kept);
+        }
+    }
+
+    void windowOpens_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("Ctrl+H") << false;
+        QTest::newRow("the item of the help menu") << true;
+    }
+    void windowOpens() {
+        QFETCH(bool, byMenu);
+        Fill({Entry("first", "الأول"), Entry("second", "الثاني")});
+        Start();
+        HistoryWindow* window = nullptr;
+        if (byMenu) {
+            auto* menu = Find<QMenu>(m_form.get(), "pmHelp");
+            Find<QAction>(menu, "miHistory")->trigger();
+            window = m_form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
+        } else {
+            window = OpenHistory();
+        }
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(Listed(window), (QStringList{"second", "first"}));
+    }
+
+    void searchFindsAsTheUserTypes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("an English word begun")
+            << "hel" << QStringList{QStringLiteral("مَرْحَبًا يا صديقي"), "hello world"};
+        QTest::newRow("an Arabic word without its vowel marks")
+            << QStringLiteral("مرحبا") << QStringList{QStringLiteral("مَرْحَبًا يا صديقي"), "hello world"};
+        QTest::newRow("an Arabic word of a result") << QStringLiteral("الخير") << QStringList{"good morning"};
+        QTest::newRow("two words, both needed")
+            << "hello friend" << QStringList{QStringLiteral("مَرْحَبًا يا صديقي")};
+        QTest::newRow("query syntax is only text") << "\"good OR" << QStringList{};
+        QTest::newRow("a word nowhere") << "zebra" << QStringList{};
+    }
+    void searchFindsAsTheUserTypes() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        Fill({Entry("good morning", QStringLiteral("صباح الخير")),
+              Entry("hello world", QStringLiteral("مرحبا بالعالم")),
+              Entry(QStringLiteral("مَرْحَبًا يا صديقي"), "hello my friend", 1)});
+        Start();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        QCOMPARE(Listed(window).size(), 3);
+        auto* search = Find<QLineEdit>(window, "edtSearch");
+        Type(search, typed);
+        QCOMPARE(search->text(), typed);
+        QCOMPARE(Listed(window), found);
+        search->clear();
+        QCOMPARE(Listed(window).size(), 3);
+    }
+
+    void recallPutsTheEntryBack_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("Enter in the list") << "list";
+        QTest::newRow("Enter in the search box") << "search";
+    }
+    void recallPutsTheEntryBack() {
+        QFETCH(QString, how);
+        Fill({Entry("older", QStringLiteral("أقدم")), Entry(QStringLiteral("كتاب جديد"), "a new book", 1)});
+        Start(0);
+        Source()->SetBodyText(QStringLiteral("typed before"));
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        auto* list = Find<QTreeWidget>(window, "lstEntries");
+        auto* search = Find<QLineEdit>(window, "edtSearch");
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (how == "double-click") {
+            QTreeWidgetItem* item = list->topLevelItem(1);
+            list->scrollToItem(item);
+            QVERIFY2(!list->visualItemRect(item).isEmpty(), "the entry is not shown");
+            const QPoint place = list->visualItemRect(item).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+            QCOMPARE(Source()->GetBodyText(), "typed before");
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place);
+            QCOMPARE(Source()->GetBodyText(), "older");
+            QCOMPARE(Result()->GetBodyText(), QStringLiteral("أقدم"));
+            QVERIFY(!FromArabic());
+            return;
+        }
+        if (how == "list") {
+            list->setFocus();
+            list->setCurrentItem(list->topLevelItem(0));
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            Type(search, QStringLiteral("كتاب"));
+            QTest::keyClick(search, Qt::Key_Return);
+        }
+        QCOMPARE(Source()->GetBodyText(), QStringLiteral("كتاب جديد"));
+        QCOMPARE(Result()->GetBodyText(), "a new book");
+        QVERIFY(FromArabic());
+        QCOMPARE(SettingsFile(Ini()).Load().Direction, TranslationDirection::ArabicToEnglish);
+        QVERIFY(window->isVisible());
+    }
+
+    // Delete all asks first; Cancel keeps everything.
+    void deleteOneAndAll() {
+        Fill({Entry("one", "١"), Entry("two", "٢"), Entry("three", "٣")});
+        Start();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        auto* list = Find<QTreeWidget>(window, "lstEntries");
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::mouseClick(Find<QPushButton>(window, "btnDelete"), Qt::LeftButton);
+        QTRY_COMPARE(Listed(window), (QStringList{"three", "one"}));
+
+        BoxRecorder boxes(QMessageBox::Cancel);
+        QTest::mouseClick(Find<QPushButton>(window, "btnDeleteAll"), Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains("Delete every entry"), qPrintable(boxes.texts[0]));
+        QTest::qWait(200);
+        QCOMPARE(Listed(window), (QStringList{"three", "one"}));
+
+        boxes.setAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(window, "btnDeleteAll"), Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 2);
+        QTRY_COMPARE(Listed(window), QStringList());
+        m_form.reset();
+        QCOMPARE(Stored().size(), 0);
+    }
+
+    void exportWritesCsv() {
+        Fill({Entry("=cmd|' /C calc'!A0", QStringLiteral("سلام")), Entry("peace", QStringLiteral("سلام"))});
+        Start();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        const QString target = m_dir->filePath(QStringLiteral("history.csv"));
+        window->SetSaveDialog([target](QWidget*) { return target; });
+        QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
+        const QByteArray csv = ReadFile(target);
+        QVERIFY2(csv.startsWith("\xEF\xBB\xBFTime (UTC),Direction,Source,Result,Service\r\n"),
+                 csv.constData());
+        const QList<QByteArray> lines = csv.split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[1].contains(",peace," + QStringLiteral("سلام").toUtf8() + ",\r"),
+                 lines[1].constData());
+        QVERIFY2(lines[2].contains(",'=cmd|' /C calc'!A0,"), lines[2].constData());
+        QVERIFY(Find<QLabel>(window, "labStatus")->text().contains(QStringLiteral("history.csv")));
+    }
+
+    void exportThatFailsIsTold() {
+        Fill({Entry("peace", QStringLiteral("سلام"))});
+        Start();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        const QString target = m_dir->filePath(QStringLiteral("missing/history.csv"));
+        window->SetSaveDialog([target](QWidget*) { return target; });
+        BoxRecorder boxes;
+        QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(target), qPrintable(boxes.texts[0]));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void panesComeBack_data() {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("restore on") << "" << true;
+        QTest::newRow("restore off") << "RestorePanes=0" << false;
+    }
+    // The state is on disk while the window still runs, as a crash or kill -9 would find it.
+    void panesComeBack() {
+        QFETCH(QString, history);
+        QFETCH(bool, restored);
+        Start(0, history);
+        QTest::mouseClick(Find<QRadioButton>(m_form.get(), "rbChnToEng"), Qt::LeftButton);
+        QVERIFY(FromArabic());
+        Source()->setFocus();
+        Type(Source(), QStringLiteral("نص لم يترجم"));
+        Result()->SetBodyText(QStringLiteral("a result"));
+        const PaneState typed{QStringLiteral("نص لم يترجم"), QStringLiteral("a result"), 1};
+        if (restored) {
+            PaneStore store;
+            QVERIFY2(store.Open(), qPrintable(store.error()));
+            QTRY_COMPARE_WITH_TIMEOUT(store.Load().value_or(PaneState{}).source, typed.source, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(store.Load().value_or(PaneState{}).result, typed.result, 10000);
+        }
+        m_form.reset();
+        // The direction the panes had, whatever the settings say now.
+        QVERIFY(WriteFile(Ini(), ReadFile(Ini()).replace("Direction=1", "Direction=0")));
+        Start();
+        QCOMPARE(Source()->GetBodyText(), restored ? typed.source : QString());
+        QCOMPARE(Result()->GetBodyText(), restored ? typed.result : QString());
+        QCOMPARE(FromArabic(), restored);
+    }
+
+    void faultsAreToldOnce_data() {
+        QTest::addColumn<QString>("damaged");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("a damaged history file") << "history.sqlite"
+                                                << "The history file was damaged; it has been moved to" << 3;
+        QTest::newRow("a damaged pane file") << "panes.sqlite"
+                                             << "The pane file was damaged; it has been moved to" << 3;
+        QTest::newRow("a file where the data folder should be")
+            << ""
+            << "Until the program starts again, translations are not kept" << 0;
+    }
+    void faultsAreToldOnce() {
+        QFETCH(QString, damaged);
+        QFETCH(QString, told);
+        QFETCH(int, kept);
+        if (damaged.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(DataFolder()).absolutePath()));
+            QVERIFY(WriteFile(DataFolder(), "not a folder"));
+        } else {
+            QVERIFY(QDir().mkpath(DataFolder()));
+            QVERIFY(WriteFile(QDir(DataFolder()).filePath(damaged), QByteArray(8192, 'x')));
+        }
+        BoxRecorder boxes;
+        Start();
+        for (const char* source : {"one", "two", "three"})
+            Translate(QString::fromLatin1(source), QStringLiteral("ترجمة"));
+        Source()->SetBodyText(QStringLiteral("typed"));
+        QTest::qWait(1500);
+        m_form.reset();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(told), qPrintable(boxes.texts[0]));
+        if (kept > 0) {
+            QCOMPARE(Stored().size(), kept);
+            const QStringList aside = QDir(DataFolder()).entryList({damaged + ".damaged-*"}, QDir::Files);
+            QCOMPARE(aside.size(), 1);
+        } else {
+            QVERIFY(QFileInfo(DataFolder()).isFile());
+        }
+    }
+};
+
+ZN_APPLICATION_TEST_MAIN(TestHistoryWindow)
+#include "test_history_window.moc"

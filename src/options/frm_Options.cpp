@@ -38,7 +38,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Before the language components, which caption the controls that exist when they start.
     m_services = new ServicesPage(m_ui->PageControl1);
-    m_ui->PageControl1->addTab(m_services, tr("Services"));
+    // Beside the connection, which all services go through; the history comes after.
+    m_ui->PageControl1->insertTab(2, m_services, tr("Services"));
     CreateLanguageComponents();
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {

@@ -185,7 +185,8 @@ private slots:
     // The disk fills in the middle of the write. What the file then holds is the profile layer's
     // affair; the window closes without a box and starts again.
     void writeFailsPartWay() {
-        const QByteArray before("[General]\nDirection=1\n");
+        // The history and the panes, which the same limit stops with a box of their own, are off.
+        const QByteArray before("[General]\nDirection=1\n[History]\nKeep=0\nRestorePanes=0\n");
         QVERIFY(WriteFile(IniPath(), before));
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};

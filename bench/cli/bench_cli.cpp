@@ -1,4 +1,5 @@
 #include "support/StandInService.h"
+#include "support/TestFiles.h"
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
 
@@ -40,7 +41,8 @@ void BM_CommandLineTranslate(benchmark::State& state) {
     StandInService service;
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("zarnovel"));
-    QFile::copy(QStringLiteral(ZN_PROGRAM), program);
+    if (!CopyPrograms(QStringLiteral(ZN_PROGRAM), dir.path(), {"zarnovel", "zarnovel-cli"}))
+        return state.SkipWithError("the built program is missing");
     QFile ini(dir.filePath(QStringLiteral("Zarnovel.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         return state.SkipWithError("no settings file");

@@ -255,7 +255,7 @@ void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> command,
 // which shows what the hand-over costs.
 void StartCopy(benchmark::State& state, const char* program, StartFigures& figures) {
     QTemporaryDir folder;
-    for (const char* file : {"zarnovel", "zarnovel-window", "English.ini"}) {
+    for (const char* file : {"zarnovel", "zarnovel-cli", "zarnovel-window", "English.ini"}) {
         const QString built = QDir(g_programFolder).filePath(QString::fromLatin1(file));
         if (!QFile::copy(built, folder.filePath(QString::fromLatin1(file))))
             return state.SkipWithError("the built program is missing");

@@ -19,20 +19,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
-#include <string>
 
 #include <unistd.h>
 
 namespace {
-
-const char* const ModeOptions[] = {"--translate", "--define", "--from",     "--service",
-                                   "--history",   "--help",   "--help-all", "--version"};
-// The short options, also combined behind one dash ("-th").
-const char ShortModeOptions[] = "thv?";
 
 constexpr qint64 MaxInputBytes = qint64(64) * 1024 * 1024;
 
@@ -55,19 +48,6 @@ int output(const QString& text) {
         return CommandLine::Translated;
     return fail(CommandLine::Failed, QStringLiteral("cannot write to standard output: %1.")
                                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-bool isShortModeOptionGroup(const char* argument) {
-    if (argument[0] != '-' || argument[1] == '\0' || argument[1] == '-')
-        return false;
-    return std::strspn(argument + 1, ShortModeOptions) == std::strlen(argument + 1);
-}
-
-bool hasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* value = std::getenv(name); value && *value)
-            return true;
-    return false;
 }
 
 // The text in UTF-8, or nothing when a byte sequence is not UTF-8.
@@ -291,35 +271,6 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
 
 } // namespace
 
-bool CommandLine::Wanted(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--from=", 7) == 0 || std::strncmp(argv[i], "--define=", 9) == 0 ||
-            std::strncmp(argv[i], "--service=", 10) == 0 || isShortModeOptionGroup(argv[i]))
-            return true;
-        for (const char* option : ModeOptions)
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    }
-    return false;
-}
-
-int CommandLine::StartWindow(char** argv) {
-    if (!hasDisplay()) {
-        std::fputs("zarnovel: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
-                   "not set); to translate without a window: zarnovel --translate TEXT\n",
-                   stderr);
-        return Failed;
-    }
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string window = length > 0 ? std::string(self, std::size_t(length)) : std::string(argv[0]);
-    window = window.substr(0, window.rfind('/') + 1) + "zarnovel-window";
-    argv[0] = window.data();
-    ::execv(window.c_str(), argv);
-    std::fprintf(stderr, "zarnovel: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
-    return 127;
-}
-
 int CommandLine::Run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarnovel"));
@@ -344,7 +295,10 @@ int CommandLine::Run(int argc, char** argv) {
                         QStringLiteral("--%1 needs --translate (see zarnovel --help).").arg(option));
     }
     if (!translating && !defining)
-        return fail(BadUsage, QStringLiteral("--from needs --translate or --define (see zarnovel --help)."));
+        return fail(BadUsage, parser.isSet(QStringLiteral("from"))
+                                  ? QStringLiteral("--from needs --translate or --define (see zarnovel --help).")
+                                  : QStringLiteral("nothing to do: give --translate or --define (see zarnovel "
+                                                   "--help)."));
     // The translation fails on its own when memory runs out; writing a large one out may too.
     try {
         return defining ? define(parser) : translate(parser, argc, argv);

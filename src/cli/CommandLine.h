@@ -11,13 +11,7 @@
 namespace CommandLine {
 enum Status { Translated = 0, Failed = 1, BadUsage = 2, BadSettings = 3 };
 
-// True when the arguments ask for the command-line mode (--translate, -t, --define, --from,
-// --service, --history, --help, -h, -?, --version, -v, and the short ones combined, as -th); any
-// other command line starts the window.
-bool Wanted(int argc, char** argv);
+// Runs the mode that the arguments ask for and returns the exit status. `zarnovel` hands over
+// to this program (zarnovel-cli) when it sees a mode option.
 int Run(int argc, char** argv);
-// Replaces this process with the window program beside it (zarnovel-window), with the same
-// arguments; returns only when that fails, or at once with 1 and a line on standard error when
-// there is no display to show a window on.
-int StartWindow(char** argv);
 } // namespace CommandLine

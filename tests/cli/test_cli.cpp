@@ -74,10 +74,8 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_service = std::make_unique<StandInService>();
-        QVERIFY(QFile::copy(QStringLiteral(ZN_PROGRAM), program()));
-        const QString window =
-            QFileInfo(QStringLiteral(ZN_PROGRAM)).dir().filePath(QStringLiteral("zarnovel-window"));
-        QVERIFY(QFile::copy(window, m_dir->filePath(QStringLiteral("zarnovel-window"))));
+        QVERIFY(CopyPrograms(QStringLiteral(ZN_PROGRAM), m_dir->path(),
+                             {"zarnovel", "zarnovel-cli", "zarnovel-window"}));
         WriteSettings(0, QString::number(m_service->port()));
     }
     void cleanup() {
@@ -484,29 +482,66 @@ private slots:
             QVERIFY2(!libraries.contains(library), library);
     }
 
-    // Built from the Qt Core part alone: not even a library that the linker could drop.
-    void programNeedsNoGuiLibrary() {
+    // The command line is built from the Qt Core part alone: not even a library that the linker
+    // could drop. The program that hands over loads the C library alone, so that the window's
+    // start pays for no second Qt.
+    void programsNeedNoMoreLibraries_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArrayList>("needed");
+        QTest::addColumn<QByteArrayList>("notNeeded");
+        QTest::newRow("zarnovel-cli") << "zarnovel-cli" << QByteArrayList{"libQt6Core"}
+                                      << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
+        QTest::newRow("zarnovel") << "zarnovel" << QByteArrayList{"libc.so"}
+                                  << QByteArrayList{"libQt6", "libstdc++"};
+    }
+    void programsNeedNoMoreLibraries() {
+        QFETCH(QString, name);
+        QFETCH(QByteArrayList, needed);
+        QFETCH(QByteArrayList, notNeeded);
         QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {program()});
+        ldd.start(QStringLiteral("ldd"), {m_dir->filePath(name)});
         QVERIFY(ldd.waitForFinished(10000));
         const QByteArray libraries = ldd.readAllStandardOutput();
-        QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
-        QVERIFY2(!libraries.contains("libQt6Gui") && !libraries.contains("libQt6Widgets"),
-                 libraries.constData());
+        for (const QByteArray& library : needed)
+            QVERIFY2(libraries.contains(library), libraries.constData());
+        for (const QByteArray& library : notNeeded)
+            QVERIFY2(!libraries.contains(library), libraries.constData());
     }
 
-    void withoutTheWindowProgram() {
-        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("zarnovel-window"))));
+    // A copy that lacks one of the programs says which, and the other mode still works.
+    void withoutOneOfThePrograms_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("working");
+        QTest::newRow("zarnovel-window") << "zarnovel-window" << QStringList{} << QStringList{"-t", "hi"};
+        QTest::newRow("zarnovel-cli") << "zarnovel-cli" << QStringList{"-t", "hi"} << QStringList{};
+    }
+    void withoutOneOfThePrograms() {
+        QFETCH(QString, missing);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, working);
+        QVERIFY(QFile::remove(m_dir->filePath(missing)));
         QProcess process;
         QProcessEnvironment environment = NoDisplay();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        process.start(program(), {});
+        process.start(program(), failing);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 127);
         m_err = process.readAllStandardError();
-        QVERIFY2(m_err.startsWith("zarnovel: cannot start "), m_err.constData());
-        QCOMPARE(Run({"-t", "hi"}), 0);
+        QVERIFY2(m_err.startsWith("zarnovel: cannot start " + m_dir->filePath(missing).toUtf8() +
+                                  ": No such file"),
+                 m_err.constData());
+        if (working.isEmpty()) {
+            process.start(program(), working);
+            QVERIFY(process.waitForStarted(10000));
+            const QString exe = QStringLiteral("/proc/%1/exe").arg(process.processId());
+            QTRY_COMPARE(QFileInfo(exe).symLinkTarget(), m_dir->filePath(QStringLiteral("zarnovel-window")));
+            process.kill();
+            process.waitForFinished();
+        } else {
+            QCOMPARE(Run(working), 0);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 #include "support/StandInService.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_service = std::make_unique<StandInService>();
-        QVERIFY(QFile::copy(QStringLiteral(ZN_PROGRAM), program()));
+        QVERIFY(CopyPrograms(QStringLiteral(ZN_PROGRAM), m_dir->path(), {"zarnovel", "zarnovel-cli"}));
     }
     void cleanup() {
         m_service.reset();

@@ -1,5 +1,6 @@
 #include "support/Dictd.h"
 #include "support/StandInDictServer.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ private slots:
     void cleanupTestCase() { m_dictd.reset(); }
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QFile::copy(QStringLiteral(ZN_PROGRAM), program()));
+        QVERIFY(CopyPrograms(QStringLiteral(ZN_PROGRAM), m_dir->path(), {"zarnovel", "zarnovel-cli"}));
         WriteSettings(m_dictd->url());
     }
     void cleanup() { m_dir.reset(); }

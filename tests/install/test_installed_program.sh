@@ -23,6 +23,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 share="$root/usr/share"
 [ -x "$root/usr/bin/zarnovel" ] || fail "no program in usr/bin"
 [ -x "$root/usr/bin/zarnovel-window" ] || fail "no window program in usr/bin"
+[ -x "$root/usr/bin/zarnovel-cli" ] || fail "no command-line program in usr/bin"
 [ -f "$share/zarnovel/English.ini" ] || fail "no language file in usr/share/zarnovel"
 [ ! -e "$root/usr/bin/English.ini" ] || fail "a language file in usr/bin"
 for size in 16 24 32 48 64 128; do
@@ -78,7 +79,7 @@ grep -q '^Direction=1' "$roothome/.config/Zarnovel/Zarnovel.ini" || fail "root's
 # nobody may write: the settings stay beside the program, written in place.
 portable="$work/portable"
 mkdir -p "$portable"
-cp "$root/usr/bin/zarnovel" "$root/usr/bin/zarnovel-window" "$root/usr/share/zarnovel/English.ini" "$portable/"
+cp "$root/usr/bin/zarnovel" "$root/usr/bin/zarnovel-cli" "$root/usr/bin/zarnovel-window" "$root/usr/share/zarnovel/English.ini" "$portable/"
 printf '[General]\r\nDirection=0\r\nAutoCopy=1\r\n' > "$portable/Zarnovel.ini"
 chmod 755 "$portable"
 chmod 666 "$portable/Zarnovel.ini"

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 program="$work/program"
 mkdir -p "$program" "$work/home"
 chmod 700 "$work/home"
-cp "$build/zarnovel" "$build/zarnovel-window" "$build/English.ini" "$program/"
+cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$program/"
 printf '[General]\nDirection=0\n' > "$program/Zarnovel.ini"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb

@@ -1,6 +1,8 @@
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 QByteArray ReadFile(const QString& path) {
@@ -18,4 +20,12 @@ QByteArray ServiceSample(const QString& name) {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing service sample %s", qPrintable(name));
     return file.readAll();
+}
+
+bool CopyPrograms(const QString& program, const QString& folder, const QStringList& names) {
+    const QDir built = QFileInfo(program).dir();
+    for (const QString& name : names)
+        if (!QFile::copy(built.filePath(name), QDir(folder).filePath(name)))
+            return false;
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // A file's bytes, or "<missing>" when it cannot be read, so that a missing file and an empty
 // one compare differently.
@@ -11,3 +12,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // A captured answer of the translation service from tests/fixtures/service-samples; a missing
 // sample ends the test program.
 QByteArray ServiceSample(const QString& name);
+// Copies the programs `names` from the folder of the built `program` into `folder`, as a
+// portable copy holds them; false when one could not be copied.
+bool CopyPrograms(const QString& program, const QString& folder, const QStringList& names);

@@ -1,0 +1,15 @@
+#pragma once
+
+// `zarnovel` as the user starts it. It loads nothing beyond the C library and replaces itself at
+// once with the program that does the work, beside it: zarnovel-cli for the command-line mode
+// (Qt Core only), zarnovel-window for any other command line. So the hand-over costs the window's
+// start next to nothing, and the command line never loads a widget library.
+namespace Launcher {
+// True when the arguments ask for the command-line mode (--translate, -t, --define, --from,
+// --service, --history, --help, -h, -?, --version, -v, and the short ones combined, as -th).
+bool WantsCommandLine(int argc, char** argv);
+// Replaces this process with zarnovel-cli or zarnovel-window, with the same arguments. Returns
+// only when that fails (127, with the cause on standard error), or at once with 1 and a line on
+// standard error when the window is wanted and there is no display to show it on.
+int HandOver(int argc, char** argv);
+} // namespace Launcher

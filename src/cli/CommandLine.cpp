@@ -295,10 +295,11 @@ int CommandLine::Run(int argc, char** argv) {
                         QStringLiteral("--%1 needs --translate (see zarnovel --help).").arg(option));
     }
     if (!translating && !defining)
-        return fail(BadUsage, parser.isSet(QStringLiteral("from"))
-                                  ? QStringLiteral("--from needs --translate or --define (see zarnovel --help).")
-                                  : QStringLiteral("nothing to do: give --translate or --define (see zarnovel "
-                                                   "--help)."));
+        return fail(BadUsage,
+                    parser.isSet(QStringLiteral("from"))
+                        ? QStringLiteral("--from needs --translate or --define (see zarnovel --help).")
+                        : QStringLiteral("nothing to do: give --translate or --define (see zarnovel "
+                                         "--help)."));
     // The translation fails on its own when memory runs out; writing a large one out may too.
     try {
         return defining ? define(parser) : translate(parser, argc, argv);

@@ -489,8 +489,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArrayList>("needed");
         QTest::addColumn<QByteArrayList>("notNeeded");
-        QTest::newRow("zarnovel-cli") << "zarnovel-cli" << QByteArrayList{"libQt6Core"}
-                                      << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
+        QTest::newRow("zarnovel-cli")
+            << "zarnovel-cli" << QByteArrayList{"libQt6Core"} << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
         QTest::newRow("zarnovel") << "zarnovel" << QByteArrayList{"libc.so"}
                                   << QByteArrayList{"libQt6", "libstdc++"};
     }

@@ -1,8 +1,9 @@
 // Start-up as a user sees it: from starting `zarnovel` (which hands over to zarnovel-window) to
 // the first frame of the main window on an X server, beside a bare Qt window of the same size
 // started the same way; and the resident memory of each once that frame is there. The benchmark
-// starts its own Xvfb and watches the screen from outside the program: a window counts as shown
-// when the pixel at its centre is no longer the screen's background. `--program-folder DIR`
+// starts its own Xvfb and session bus, as a desktop has, and watches the screen from outside the
+// program: a window counts as shown when the pixel at its centre is no longer the screen's
+// background. The programs are started in turn, many times. `--program-folder DIR`
 // (first) times the programs of another build instead, for a comparison.
 #include <QApplication>
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -35,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 char* g_self = nullptr;
 std::string g_display;
+std::string g_busAddress;
 // The built program's folder, or another build's given with --program-folder to compare.
 QString g_programFolder = QFileInfo(QStringLiteral(ZN_PROGRAM)).absolutePath();
 
@@ -73,6 +76,35 @@ public:
         close(ready[0]);
     }
     ~XServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// A session bus of our own, as every desktop has: without one, each start that asks for the bus
+// would spend its time on libdbus trying to launch one.
+class SessionBus {
+public:
+    SessionBus() {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const std::string fd = "--print-address=" + std::to_string(ready[1]);
+        const char* argv[] = {"dbus-daemon", "--session", "--nofork", fd.c_str(), nullptr};
+        if (posix_spawnp(&m_pid, "dbus-daemon", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            m_pid = 0;
+        close(ready[1]);
+        char address[512] = {};
+        if (m_pid > 0 && read(ready[0], address, sizeof address - 1) > 0)
+            g_busAddress = std::string(address, strcspn(address, "\n"));
+        close(ready[0]);
+    }
+    ~SessionBus() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
@@ -204,86 +236,112 @@ long ResidentKb(pid_t pid) {
     return 0;
 }
 
-// Starts `argv` with the X server as its display and times it to its first painted frame.
-void TimeToFirstFrame(benchmark::State& state, std::vector<std::string> command, StartFigures& figures) {
-    if (g_display.empty())
-        return state.SkipWithError("no Xvfb: run scripts/deps.sh");
-    FrameWatch watch;
-    if (!watch.IsValid())
-        return state.SkipWithError(watch.Failure());
-    QTemporaryDir home;
-    const std::vector<std::string> environment = {"DISPLAY=" + g_display,
-                                                  "QT_QPA_PLATFORM=xcb",
-                                                  "HOME=" + home.path().toStdString(),
-                                                  "XDG_CONFIG_HOME=" + home.path().toStdString() + "/config",
-                                                  "XDG_DATA_HOME=" + home.path().toStdString() + "/data",
-                                                  "XDG_RUNTIME_DIR=" + home.path().toStdString(),
-                                                  "LANG=C.UTF-8",
-                                                  "PATH=/usr/bin:/bin"};
-    std::vector<char*> env;
-    for (const std::string& variable : environment)
-        env.push_back(const_cast<char*>(variable.c_str()));
-    env.push_back(nullptr);
+// One program to start: its command and what its starts measured.
+struct Contender {
+    const char* name;
+    std::vector<std::string> command;
+    StartFigures* figures;
+};
+
+// A home folder of its own for the starts, so that no user's settings count.
+class StartEnvironment {
+public:
+    StartEnvironment() {
+        const std::string home = m_home.path().toStdString();
+        m_variables = {"DISPLAY=" + g_display,
+                       "DBUS_SESSION_BUS_ADDRESS=" + g_busAddress,
+                       "QT_QPA_PLATFORM=xcb",
+                       "HOME=" + home,
+                       "XDG_CONFIG_HOME=" + home + "/config",
+                       "XDG_DATA_HOME=" + home + "/data",
+                       "XDG_RUNTIME_DIR=" + home,
+                       "LANG=C.UTF-8",
+                       "PATH=/usr/bin:/bin"};
+        for (std::string& variable : m_variables)
+            m_pointers.push_back(variable.data());
+        m_pointers.push_back(nullptr);
+    }
+    char** Pointers() { return m_pointers.data(); }
+
+private:
+    QTemporaryDir m_home;
+    std::vector<std::string> m_variables;
+    std::vector<char*> m_pointers;
+};
+
+// Starts the command and times it to its first painted frame; the resident memory is read then.
+// Nothing when it could not be started or showed no frame within 20 s.
+std::optional<double> StartOnce(FrameWatch& watch, std::vector<std::string> command, char** environment,
+                                long& residentKb) {
     std::vector<char*> argv;
     for (std::string& part : command)
         argv.push_back(part.data());
     argv.push_back(nullptr);
-    for (auto _ : state) {
-        watch.Forget();
-        const Clock::time_point start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0)
-            return state.SkipWithError("cannot start the program");
-        while (!watch.Painted(pid) && Clock::now() - start < std::chrono::seconds(20))
-            std::this_thread::sleep_for(std::chrono::microseconds(250));
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const long resident = ResidentKb(pid);
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        if (seconds >= 20)
-            return state.SkipWithError("no frame within 20 s");
-        state.SetIterationTime(seconds);
-        figures.seconds.push_back(seconds);
-        figures.residentKb = std::max(figures.residentKb, resident);
-    }
-    state.counters["median_ms"] = figures.seconds.empty() ? 0 : figures.Median() * 1000;
-    state.counters["resident_kB"] = double(figures.residentKb);
+    watch.Forget();
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment) != 0)
+        return std::nullopt;
+    while (!watch.Painted(pid) && Clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    residentKb = ResidentKb(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (seconds >= 20)
+        return std::nullopt;
+    return seconds;
 }
 
 // The program as a portable copy in a folder of its own, so that no settings file of the build
-// folder is read; started as `zarnovel`, as a user starts it, or as the window program itself,
-// which shows what the hand-over costs.
-void StartCopy(benchmark::State& state, const char* program, StartFigures& figures) {
-    QTemporaryDir folder;
+// folder is read.
+bool CopyProgram(const QTemporaryDir& folder) {
     for (const char* file : {"zarnovel", "zarnovel-cli", "zarnovel-window", "English.ini"}) {
         const QString built = QDir(g_programFolder).filePath(QString::fromLatin1(file));
         if (!QFile::copy(built, folder.filePath(QString::fromLatin1(file))))
-            return state.SkipWithError("the built program is missing");
+            return false;
     }
-    TimeToFirstFrame(state, {folder.filePath(QString::fromLatin1(program)).toStdString()}, figures);
+    return true;
 }
 
-void BM_StartZarnovel(benchmark::State& state) {
-    StartCopy(state, "zarnovel", g_program);
+// Each iteration starts the four in turn: `zarnovel` as a user starts it, the window program
+// itself (what the hand-over costs), a bare Qt window of the same size and one with a label, so
+// that a machine that is busier for a while slows all four alike. The iteration's time is
+// zarnovel's; each one's median is a counter.
+void BM_StartSideBySide(benchmark::State& state) {
+    if (g_display.empty() || g_busAddress.empty())
+        return state.SkipWithError("no Xvfb or no dbus-daemon: run scripts/deps.sh");
+    FrameWatch watch;
+    if (!watch.IsValid())
+        return state.SkipWithError(watch.Failure());
+    QTemporaryDir folder;
+    if (!CopyProgram(folder))
+        return state.SkipWithError("the built program is missing");
+    StartEnvironment environment;
+    const std::vector<Contender> contenders = {
+        {"zarnovel", {folder.filePath(QStringLiteral("zarnovel")).toStdString()}, &g_program},
+        {"window_program", {folder.filePath(QStringLiteral("zarnovel-window")).toStdString()}, &g_window},
+        {"empty_Qt_window", {g_self, "--empty-window"}, &g_empty},
+        {"Qt_window_with_label", {g_self, "--label-window"}, &g_label}};
+    for (auto _ : state) {
+        for (const Contender& contender : contenders) {
+            long resident = 0;
+            const std::optional<double> seconds =
+                StartOnce(watch, contender.command, environment.Pointers(), resident);
+            if (!seconds)
+                return state.SkipWithError("a program did not start or showed no frame within 20 s");
+            contender.figures->seconds.push_back(*seconds);
+            contender.figures->residentKb = std::max(contender.figures->residentKb, resident);
+        }
+        state.SetIterationTime(g_program.seconds.back());
+    }
+    for (const Contender& contender : contenders) {
+        state.counters[std::string(contender.name) + "_ms"] = contender.figures->Median() * 1000;
+        state.counters[std::string(contender.name) + "_kB"] = double(contender.figures->residentKb);
+    }
 }
 
-void BM_StartWindowProgram(benchmark::State& state) {
-    StartCopy(state, "zarnovel-window", g_window);
-}
-
-void BM_StartEmptyQtWindow(benchmark::State& state) {
-    TimeToFirstFrame(state, {g_self, "--empty-window"}, g_empty);
-}
-
-// The least a window with any text costs: fontconfig's start and Qt's font list.
-void BM_StartQtWindowWithOneLabel(benchmark::State& state) {
-    TimeToFirstFrame(state, {g_self, "--label-window"}, g_label);
-}
-
-BENCHMARK(BM_StartZarnovel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_StartWindowProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_StartEmptyQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_StartQtWindowWithOneLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 int BareWindow(int argc, char** argv, bool label) {
     QApplication app(argc, argv);
@@ -307,6 +365,7 @@ int main(int argc, char** argv) {
         argc -= 2;
     }
     XServer server;
+    SessionBus bus;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

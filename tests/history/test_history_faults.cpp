@@ -1,4 +1,6 @@
 #include "history/HistoryStore.h"
+#include "history/PaneStore.h"
+#include "support/ChildProcess.h"
 
 #include "HistoryFixture.h"
 
@@ -69,6 +71,8 @@ private slots:
     void folderThatCannotBeWritten_data();
     void folderThatCannotBeWritten();
     void twoProgramsWriteAtOnce();
+    void writeCutPartWay_data();
+    void writeCutPartWay();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
@@ -232,6 +236,73 @@ void TestHistoryFaults::twoProgramsWriteAtOnce() {
     QCOMPARE(store.Search(QStringLiteral("bravo "), 2000).value().size(), 500);
     QCOMPARE(store.Search(QStringLiteral("alpha 499 ")).value().size(), 1);
     QCOMPARE(IntegrityCheck(path()), "ok");
+}
+
+// A disk that fills while the history or the panes are written: what was stored before and what
+// each write said it stored are there afterwards, a failed write says so, and the file is neither
+// damaged nor moved aside.
+void TestHistoryFaults::writeCutPartWay_data() {
+    QTest::addColumn<bool>("panes");
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("history: one entry beyond the limit") << false << 600000 << 1;
+    QTest::newRow("history: entries up to the limit") << false << 3000 << 300;
+    QTest::newRow("panes: one save beyond the limit") << true << 600000 << 1;
+    QTest::newRow("panes: saves up to the limit") << true << 30000 << 100;
+}
+
+void TestHistoryFaults::writeCutPartWay() {
+    QFETCH(bool, panes);
+    QFETCH(int, textSize);
+    QFETCH(int, writes);
+    const QString file = panes ? m_dir->filePath(QStringLiteral("panes.sqlite")) : path();
+    const PaneState before{QStringLiteral("typed before"), QStringLiteral("كتب قبل"), 1};
+    if (panes) {
+        PaneStore store(file);
+        QVERIFY(store.Open());
+        QVERIFY(store.Save(before));
+    } else {
+        makeHistory(file, 50);
+    }
+    // Each write stores a text of its own, so that the one stored last can be told apart.
+    const auto text = [textSize](int n) { return QString::number(n) + QString(textSize, QLatin1Char('w')); };
+    const QStringList outcome = RunUnderFileSizeLimit(256 * 1024, [&] {
+        HistoryStore history(file);
+        PaneStore paneStore(file);
+        if (!(panes ? paneStore.Open() : history.Open()))
+            return QStringList{QStringLiteral("<cannot open>"), panes ? paneStore.error() : history.error()};
+        int stored = 0;
+        for (; stored < writes; ++stored) {
+            const bool saved = panes ? paneStore.Save({text(stored), QStringLiteral("نتيجة"), 0})
+                                     : history.Add(Entry(text(stored), QStringLiteral("نتيجة")));
+            if (!saved)
+                return QStringList{QString::number(stored), panes ? paneStore.error() : history.error()};
+        }
+        return QStringList{QString::number(stored), QString()};
+    });
+    QCOMPARE(outcome.size(), 2);
+    QVERIFY2(!outcome.at(1).isEmpty(), "every write fit: the limit was not reached");
+    bool isNumber = false;
+    const int stored = outcome.at(0).toInt(&isNumber);
+    QVERIFY2(isNumber, qPrintable(outcome.join(QLatin1Char(' '))));
+
+    QCOMPARE(IntegrityCheck(file), "ok");
+    if (panes) {
+        PaneStore store(file);
+        QVERIFY2(store.Open(), qPrintable(store.error()));
+        QCOMPARE(store.notice(), QString());
+        const PaneState last = stored == 0 ? before : PaneState{text(stored - 1), QStringLiteral("نتيجة"), 0};
+        QCOMPARE(store.Load(), std::optional<PaneState>(last));
+        QVERIFY(store.Save(before));
+    } else {
+        HistoryStore store(file);
+        QVERIFY2(store.Open(), qPrintable(store.error()));
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(store.Count(), 50 + stored);
+        QVERIFY(store.Add(Entry("after", QStringLiteral("بعد"))));
+        QCOMPARE(store.Count(), 51 + stored);
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files), QStringList());
 }
 
 int main(int argc, char** argv) {

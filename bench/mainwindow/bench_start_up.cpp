@@ -57,62 +57,41 @@ StartFigures g_window;
 StartFigures g_empty;
 StartFigures g_label;
 
-// An Xvfb of our own; -displayfd names a free display.
-class XServer {
+// A server of the benchmark's own, which tells on a pipe where to reach it: Xvfb its display
+// number (-displayfd), dbus-daemon its address (--print-address). `argv` holds "{fd}" where the
+// pipe's descriptor goes; Said() is the first line told, empty when the server did not start.
+class Server {
 public:
-    XServer() {
+    explicit Server(std::vector<std::string> argv) {
         int ready[2];
         if (pipe(ready) != 0)
             return;
-        const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        std::vector<char*> pointers;
+        for (std::string& part : argv) {
+            if (const std::size_t at = part.find("{fd}"); at != std::string::npos)
+                part.replace(at, 4, std::to_string(ready[1]));
+            pointers.push_back(part.data());
+        }
+        pointers.push_back(nullptr);
+        if (posix_spawnp(&m_pid, pointers[0], nullptr, nullptr, pointers.data(), environ) != 0)
             m_pid = 0;
         close(ready[1]);
-        char number[16] = {};
-        if (m_pid > 0 && read(ready[0], number, sizeof number - 1) > 0)
-            g_display = ":" + std::to_string(atoi(number));
+        char said[512] = {};
+        if (m_pid > 0 && read(ready[0], said, sizeof said - 1) > 0)
+            m_said = std::string(said, strcspn(said, "\n"));
         close(ready[0]);
     }
-    ~XServer() {
+    ~Server() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
     }
+    const std::string& Said() const { return m_said; }
 
 private:
     pid_t m_pid = 0;
-};
-
-// A session bus of our own, as every desktop has: without one, each start that asks for the bus
-// would spend its time on libdbus trying to launch one.
-class SessionBus {
-public:
-    SessionBus() {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        const std::string fd = "--print-address=" + std::to_string(ready[1]);
-        const char* argv[] = {"dbus-daemon", "--session", "--nofork", fd.c_str(), nullptr};
-        if (posix_spawnp(&m_pid, "dbus-daemon", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            m_pid = 0;
-        close(ready[1]);
-        char address[512] = {};
-        if (m_pid > 0 && read(ready[0], address, sizeof address - 1) > 0)
-            g_busAddress = std::string(address, strcspn(address, "\n"));
-        close(ready[0]);
-    }
-    ~SessionBus() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_pid = 0;
+    std::string m_said;
 };
 
 // Watches the X server for the first painted frame of the window of one process.
@@ -364,8 +343,12 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
-    XServer server;
-    SessionBus bus;
+    // The X server picks a free display. A session bus, as every desktop has: without one, each
+    // start that asks for the bus would spend its time on libdbus trying to launch one.
+    const Server server({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    const Server bus({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"});
+    g_display = server.Said().empty() ? std::string() : ":" + server.Said();
+    g_busAddress = bus.Said();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

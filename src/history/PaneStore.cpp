@@ -27,6 +27,19 @@ bool PaneStore::Open() {
     return m_file.Open();
 }
 
+PaneReading PaneStore::Read(const QString& path) {
+    PaneStore store(path);
+    PaneReading reading;
+    reading.opened = store.Open();
+    if (!reading.opened) {
+        reading.error = store.error();
+        return reading;
+    }
+    reading.notice = store.notice();
+    reading.state = store.Load();
+    return reading;
+}
+
 bool PaneStore::Save(const PaneState& state) {
     return m_file
         .Run(QStringLiteral("Saving the panes"),

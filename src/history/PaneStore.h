@@ -15,6 +15,14 @@ struct PaneState {
     bool operator==(const PaneState&) const = default;
 };
 
+// What a start finds in the file: the saved state, or why the file cannot be kept.
+struct PaneReading {
+    bool opened = false;
+    QString error;  // when it could not be opened
+    QString notice; // a damaged file was moved aside
+    std::optional<PaneState> state;
+};
+
 // The panes' last state in an SQLite file of its own, so that clearing or losing the history
 // keeps them, and turning the history off keeps them too. A save is on disk when it returns: a
 // crash, kill -9 or power cut right after loses nothing. An object belongs to the thread that opened it.
@@ -32,6 +40,10 @@ public:
     const QString& path() const { return m_file.path(); }
     const QString& error() const { return m_file.error(); }
     const QString& notice() const { return m_file.notice(); }
+
+    // Opens the file at `path`, reads the saved state and closes it again, all on the calling
+    // thread: a start reads it beside its other work.
+    static PaneReading Read(const QString& path);
 
     bool Save(const PaneState& state);
     // The state saved last; std::nullopt when none was saved or on a failure (error() is set).

@@ -39,6 +39,7 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     : TfrmRoot(parent), FUi(std::make_unique<Ui::TfrmMain>()) {
     IniFileName = settingsFile;
     Q_INIT_RESOURCE(mainwindow_icons);
+    StartReadingPanes();
     FUi->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

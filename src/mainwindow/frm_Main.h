@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary/Dictionary.h"
+#include "history/PaneStore.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "platform/frm_Root.h"
 #include "settings/SettingsFile.h"
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -26,7 +28,6 @@ class QMenu;
 class RichTextPane;
 class TranslationRun;
 struct HistoryEntry;
-struct PaneState;
 struct TranslationOutcome;
 namespace Ui {
 class TfrmMain;
@@ -141,6 +142,7 @@ private:
     void SayNoDictionary(const QString& cause);
     // The history and the panes kept between runs (frm_MainHistory.cpp).
     void CreateHistory();
+    void StartReadingPanes();
     void ApplyHistoryOptions();
     void RestorePanes();
     void ForgetPanes();
@@ -179,6 +181,7 @@ private:
     HistoryKeeper* FHistory = nullptr;
     HistoryWindow* FHistoryWindow = nullptr;
     std::unique_ptr<PaneSaver> FPaneSaver;
+    std::future<PaneReading> FPaneReading; // started as the window is built
     bool FPanesRestored = false;
     QSet<QString> FToldNotices;
     bool FHistoryFailed = false;

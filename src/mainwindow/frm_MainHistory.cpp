@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <system_error>
+
 void TfrmMain::CreateHistory() {
     FHistory = new HistoryKeeper(HistoryStore::DefaultPath(), this);
     connect(FHistory, &HistoryKeeper::noticed, this, &TfrmMain::TellHistoryNotice);
@@ -48,22 +50,32 @@ void TfrmMain::ApplyHistoryOptions() {
     }
 }
 
-// Read on the GUI thread as the window is first shown: a small file, and the panes must
-// hold their text before the user starts typing.
+// The pane file is opened and read on another core while the widgets are made; the first show
+// waits for it, so that the panes hold their text before the user starts typing.
+void TfrmMain::StartReadingPanes() {
+    if (!SettingsFile(IniFileName).LoadHistory().RestorePanes)
+        return;
+    try {
+        FPaneReading = std::async(std::launch::async, &PaneStore::Read, PaneStore::DefaultPath());
+    } catch (const std::system_error&) {
+        // No thread to spare: the first show reads the file itself.
+    }
+}
+
 void TfrmMain::RestorePanes() {
-    PaneStore store;
-    if (!store.Open()) {
-        HistoryFailed(store.error());
+    const PaneReading reading =
+        FPaneReading.valid() ? FPaneReading.get() : PaneStore::Read(PaneStore::DefaultPath());
+    if (!reading.opened) {
+        HistoryFailed(reading.error);
         return;
     }
-    if (!store.notice().isEmpty())
-        TellHistoryNotice(store.notice());
-    const std::optional<PaneState> state = store.Load();
-    if (!state)
+    if (!reading.notice.isEmpty())
+        TellHistoryNotice(reading.notice);
+    if (!reading.state)
         return;
-    ShowDirection(state->direction);
-    FUi->E1->SetBodyText(state->source);
-    FUi->e2->SetBodyText(state->result);
+    ShowDirection(reading.state->direction);
+    FUi->E1->SetBodyText(reading.state->source);
+    FUi->e2->SetBodyText(reading.state->result);
 }
 
 // A file that was never made stays unmade.

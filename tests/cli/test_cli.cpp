@@ -482,26 +482,31 @@ private slots:
             QVERIFY2(!libraries.contains(library), library);
     }
 
-    // The command line is built from the Qt Core part alone: not even a library that the linker
-    // could drop. The program that hands over loads the C library alone, so that the window's
-    // start pays for no second Qt.
+    // The command line is built from the Qt Core part alone: no widget library, not even through
+    // another library. The program that hands over names the C library alone (a sanitizer's
+    // runtime besides in such a build), so that the window's start pays for no second Qt.
     void programsNeedNoMoreLibraries_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("directOnly");
         QTest::addColumn<QByteArrayList>("needed");
         QTest::addColumn<QByteArrayList>("notNeeded");
-        QTest::newRow("zarnovel-cli")
-            << "zarnovel-cli" << QByteArrayList{"libQt6Core"} << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
-        QTest::newRow("zarnovel") << "zarnovel" << QByteArrayList{"libc.so"}
-                                  << QByteArrayList{"libQt6", "libstdc++"};
+        QTest::newRow("zarnovel-cli") << "zarnovel-cli" << false << QByteArrayList{"libQt6Core"}
+                                      << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
+        QTest::newRow("zarnovel") << "zarnovel" << true << QByteArrayList{"[libc.so"}
+                                  << QByteArrayList{"libQt6", "libstdc++", "libgcc_s"};
     }
     void programsNeedNoMoreLibraries() {
         QFETCH(QString, name);
+        QFETCH(bool, directOnly);
         QFETCH(QByteArrayList, needed);
         QFETCH(QByteArrayList, notNeeded);
-        QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {m_dir->filePath(name)});
-        QVERIFY(ldd.waitForFinished(10000));
-        const QByteArray libraries = ldd.readAllStandardOutput();
+        QProcess lister;
+        if (directOnly)
+            lister.start(QStringLiteral("readelf"), {QStringLiteral("-d"), m_dir->filePath(name)});
+        else
+            lister.start(QStringLiteral("ldd"), {m_dir->filePath(name)});
+        QVERIFY(lister.waitForFinished(10000));
+        const QByteArray libraries = lister.readAllStandardOutput();
         for (const QByteArray& library : needed)
             QVERIFY2(libraries.contains(library), libraries.constData());
         for (const QByteArray& library : notNeeded)

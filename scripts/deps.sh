@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           desktop-file-utils appstream dpkg-dev util-linux
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
           dbus libglib2.0-bin xclip
-          libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3)
+          libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -210,6 +212,22 @@ bool SqliteFile::Fail(const QString& message) {
 }
 
 QString SqliteFile::Describe(const QString& action, const QSqlError& error) const {
-    const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (const QString system = SystemReason(error.nativeErrorCode().toInt()); !system.isEmpty())
+        reason += QStringLiteral(": ") + system;
     return QStringLiteral("%1 failed: %2 (%3).").arg(action, reason, m_path);
+}
+
+// SQLite calls a full disk or a file size limit reached only "disk I/O error"; the system's own
+// words say what to do about it.
+QString SqliteFile::SystemReason(int code) const {
+    const int primary = code & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_FULL && primary != SQLITE_CANTOPEN)
+        return {};
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData());
+    const int systemCode = connection ? sqlite3_system_errno(connection) : 0;
+    return systemCode != 0 ? qt_error_string(systemCode) : QString();
 }

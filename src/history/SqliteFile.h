@@ -57,6 +57,7 @@ private:
     bool MoveAside();
     bool Fail(const QString& message);
     QString Describe(const QString& action, const QSqlError& error) const;
+    QString SystemReason(int code) const;
 
     QString m_path;
     QString m_label;

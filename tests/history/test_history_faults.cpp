@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include <sys/stat.h>
@@ -282,6 +284,7 @@ void TestHistoryFaults::writeCutPartWay() {
     });
     QCOMPARE(outcome.size(), 2);
     QVERIFY2(!outcome.at(1).isEmpty(), "every write fit: the limit was not reached");
+    QVERIFY2(outcome.at(1).contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(outcome.at(1)));
     bool isNumber = false;
     const int stored = outcome.at(0).toInt(&isNumber);
     QVERIFY2(isNumber, qPrintable(outcome.join(QLatin1Char(' '))));

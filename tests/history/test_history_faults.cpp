@@ -75,6 +75,8 @@ private slots:
     void twoProgramsWriteAtOnce();
     void writeCutPartWay_data();
     void writeCutPartWay();
+    void deletionCutPartWay_data();
+    void deletionCutPartWay();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
@@ -306,6 +308,44 @@ void TestHistoryFaults::writeCutPartWay() {
         QCOMPARE(store.Count(), 51 + stored);
     }
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files), QStringList());
+}
+
+// Forgetting entries writes as much as storing them: a disk that fills while the history is
+// cleared or cut to a smaller limit leaves every entry there, and says so.
+void TestHistoryFaults::deletionCutPartWay_data() {
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("clearing the history") << true;
+    QTest::newRow("a limit of one entry") << false;
+}
+
+void TestHistoryFaults::deletionCutPartWay() {
+    QFETCH(bool, clear);
+    {
+        HistoryStore store(path());
+        QVERIFY(store.Open());
+        for (int n = 0; n < 1500; ++n)
+            QVERIFY(store.Add(Entry(QStringLiteral("entry %1 ").arg(n) + QString(400, QLatin1Char('w')),
+                                    QStringLiteral("المدخل %1").arg(n))));
+    }
+    const QStringList outcome = RunUnderFileSizeLimit(256 * 1024, [&] {
+        HistoryStore store(path());
+        if (!store.Open())
+            return QStringList{QStringLiteral("<cannot open>"), store.error()};
+        const bool done = clear ? store.Clear() : store.SetLimit(1);
+        return QStringList{done ? QStringLiteral("done") : QStringLiteral("failed"), store.error()};
+    });
+    QCOMPARE(outcome.value(0), QStringLiteral("failed"));
+    QVERIFY2(outcome.at(1).contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(outcome.at(1)));
+
+    QCOMPARE(IntegrityCheck(path()), "ok");
+    HistoryStore store(path());
+    QVERIFY2(store.Open(), qPrintable(store.error()));
+    QCOMPARE(store.notice(), QString());
+    QCOMPARE(store.Count(), 1500);
+    QCOMPARE(Sources(store.Search(QStringLiteral("entry 1499")).value()).size(), 1);
+    QVERIFY(clear ? store.Clear() : store.SetLimit(1));
+    QCOMPARE(store.Count(), clear ? 0 : 1);
+    QCOMPARE(DamagedNames(m_dir->path()), QStringList());
 }
 
 int main(int argc, char** argv) {

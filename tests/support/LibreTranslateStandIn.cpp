@@ -1,7 +1,6 @@
 #include "support/LibreTranslateStandIn.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -20,10 +19,6 @@ QByteArray reason(int status) {
     }
 }
 
-QByteArray json(const char* key, const QString& value) {
-    return QJsonDocument(QJsonObject{{QLatin1String(key), value}}).toJson(QJsonDocument::Compact);
-}
-
 } // namespace
 
 QByteArray LibreTranslateStandIn::Answer(int status, const QByteArray& jsonBody) {
@@ -33,11 +28,11 @@ QByteArray LibreTranslateStandIn::Answer(int status, const QByteArray& jsonBody)
 }
 
 void LibreTranslateStandIn::enqueueTranslation(const QString& text) {
-    m_service.enqueueRaw(Answer(200, json("translatedText", text)));
+    m_service.enqueueRaw(Answer(200, JsonObjectText("translatedText", text)));
 }
 
 void LibreTranslateStandIn::enqueueError(int status, const QString& message) {
-    m_service.enqueueRaw(Answer(status, json("error", message)));
+    m_service.enqueueRaw(Answer(status, JsonObjectText("error", message)));
 }
 
 QByteArray LibreTranslateStandIn::expectedRequest(const QByteArray& jsonBody, const QByteArray& path) const {

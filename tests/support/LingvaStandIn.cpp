@@ -1,7 +1,6 @@
 #include "support/LingvaStandIn.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -18,10 +17,6 @@ QByteArray reason(int status) {
     }
 }
 
-QByteArray json(const char* key, const QString& value) {
-    return QJsonDocument(QJsonObject{{QLatin1String(key), value}}).toJson(QJsonDocument::Compact);
-}
-
 } // namespace
 
 QByteArray LingvaStandIn::Answer(int status, const QByteArray& jsonBody) {
@@ -31,11 +26,11 @@ QByteArray LingvaStandIn::Answer(int status, const QByteArray& jsonBody) {
 }
 
 void LingvaStandIn::enqueueTranslation(const QString& text) {
-    m_service.enqueueRaw(Answer(200, json("translation", text)));
+    m_service.enqueueRaw(Answer(200, JsonObjectText("translation", text)));
 }
 
 void LingvaStandIn::enqueueError(int status, const QString& message) {
-    m_service.enqueueRaw(Answer(status, json("error", message)));
+    m_service.enqueueRaw(Answer(status, JsonObjectText("error", message)));
 }
 
 QByteArray LingvaStandIn::expectedRequest(const QByteArray& target) const {

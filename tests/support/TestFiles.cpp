@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtGlobal>
 
 QByteArray ReadFile(const QString& path) {
@@ -20,6 +22,10 @@ QByteArray ServiceSample(const QString& name) {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing service sample %s", qPrintable(name));
     return file.readAll();
+}
+
+QByteArray JsonObjectText(const char* key, const QString& value) {
+    return QJsonDocument(QJsonObject{{QLatin1String(key), value}}).toJson(QJsonDocument::Compact);
 }
 
 bool CopyPrograms(const QString& program, const QString& folder, const QStringList& names) {

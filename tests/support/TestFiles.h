@@ -12,6 +12,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // A captured answer of the translation service from tests/fixtures/service-samples; a missing
 // sample ends the test program.
 QByteArray ServiceSample(const QString& name);
+// {"key":"value"} as a JSON service writes it, compact.
+QByteArray JsonObjectText(const char* key, const QString& value);
 // Copies the programs `names` from the folder of the built `program` into `folder`, as a
 // portable copy holds them; false when one could not be copied.
 bool CopyPrograms(const QString& program, const QString& folder, const QStringList& names);

@@ -6,18 +6,22 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 // Writes the history on a thread of its own, with a connection of its own, in the order the
 // calls were made: a call only queues the work and returns at once, so typing never waits for
-// the disk. The file is opened on that thread when the writer is made; when it cannot be,
-// failed() tells why once and every later call is dropped (the history is off).
+// the disk. The file is opened on that thread when the writer is made (its whole-file check
+// never holds up the caller), and again by the next write when that failed. A write that meets
+// another program's lock or a passing fault is tried again (see Retry); one that still fails
+// fails alone: the next write is tried as if nothing had happened.
 class HistoryWriter : public QObject {
     Q_OBJECT
 
 public:
     explicit HistoryWriter(const QString& path = HistoryStore::DefaultPath(), QObject* parent = nullptr);
-    // Returns when everything queued before is written.
+    // Returns when everything queued before is written or given up (without further pauses).
     ~HistoryWriter() override;
 
     void Add(const HistoryEntry& entry);
@@ -28,15 +32,25 @@ public:
 signals:
     // A damaged file was moved aside and a new one started: to be told to the user once.
     void noticed(const QString& message);
-    // The file could not be opened, or a write failed; the message is for the user.
+    // Storing a translation (or cutting the history to its limit) failed, the file could not be
+    // opened for it included; the message is for the user. Told once: the writes that fail after
+    // it are tried once each and not told, until one succeeds.
     void failed(const QString& message);
+    // A deletion the user asked for failed: each one is told.
+    void deleteFailed(const QString& message);
     // A write is done and the history may have changed (a history window reads it again).
     void written();
 
 private:
-    void Open(const QString& path);
-    void Queue(std::function<bool(HistoryStore&)> write);
+    using Write = std::function<bool(HistoryStore&)>;
+
+    bool EnsureOpen();
+    void Queue(Write write, bool deletion);
+    void Perform(const Write& write, bool deletion);
 
     WorkerThread m_thread;
     std::unique_ptr<HistoryStore> m_store; // made, used and ended on m_thread only
+    QString m_error;                       // of the last failed attempt; on m_thread only
+    bool m_failing = false;                // a write was given up and none succeeded since
+    std::atomic<bool> m_stopping{false};
 };

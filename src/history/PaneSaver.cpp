@@ -1,5 +1,7 @@
 #include "history/PaneSaver.h"
 
+#include "history/Retry.h"
+
 PaneSaver::PaneSaver(const QString& path, Snapshot snapshot, std::chrono::milliseconds delay, QObject* parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_thread(QStringLiteral("pane saver")) {
     m_timer.setSingleShot(true);
@@ -10,6 +12,7 @@ PaneSaver::PaneSaver(const QString& path, Snapshot snapshot, std::chrono::millis
 }
 
 PaneSaver::~PaneSaver() {
+    m_stopping = true;
     m_thread.Post([this] { m_store.reset(); });
     m_thread.Finish();
 }
@@ -51,16 +54,28 @@ void PaneSaver::Save() {
         m_thread.Post([this] { WriteNewest(); });
 }
 
-void PaneSaver::WriteNewest() {
+std::optional<PaneState> PaneSaver::TakeNewest() {
     std::optional<PaneState> state;
-    {
-        std::lock_guard lock(m_mutex);
-        state.swap(m_newest);
-    }
+    std::lock_guard lock(m_mutex);
+    state.swap(m_newest);
+    return state;
+}
+
+// A save that fails is tried again, with the newest state by then; when it still fails the
+// pane file cannot be written, and nothing is saved after.
+void PaneSaver::WriteNewest() {
+    std::optional<PaneState> state = TakeNewest();
     if (!m_store || !state)
         return;
-    if (m_store->Save(*state))
+    const bool done = Retry::Run([&] { return m_store->Save(*state); }, Retry::Attempts, m_stopping,
+                                 [&] {
+                                     if (std::optional<PaneState> newer = TakeNewest())
+                                         state = std::move(newer);
+                                 });
+    if (done) {
         emit saved();
-    else
-        emit failed(m_store->error());
+        return;
+    }
+    emit failed(m_store->error());
+    m_store.reset();
 }

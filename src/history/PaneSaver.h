@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -38,13 +39,15 @@ signals:
     void saved();
     // A damaged pane file was moved aside and a new one started.
     void noticed(const QString& message);
-    // The file could not be opened (nothing is saved after) or a save failed.
+    // The file could not be opened, or a save failed after being tried again (see Retry): the pane
+    // file cannot be written and nothing is saved after.
     void failed(const QString& message);
 
 private:
     void Open(const QString& path);
     void Save();
     void WriteNewest();
+    std::optional<PaneState> TakeNewest();
 
     Snapshot m_snapshot;
     QTimer m_timer;
@@ -52,4 +55,5 @@ private:
     std::optional<PaneState> m_newest; // taken and not written yet; guarded by m_mutex
     WorkerThread m_thread;
     std::unique_ptr<PaneStore> m_store; // made, used and ended on m_thread only
+    std::atomic<bool> m_stopping{false};
 };

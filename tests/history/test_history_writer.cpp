@@ -2,6 +2,7 @@
 #include "history/HistoryWriter.h"
 
 #include "HistoryFixture.h"
+#include "support/ForeignWriteLock.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,6 +49,7 @@ private slots:
     void tellsEachWrite();
     void callsReturnWhileAnotherProgramHoldsTheLock();
     void lockHeldPastTheTimeOutFailsThatWriteOnly();
+    void lockHeldByAnotherProgramBeyondOneWaitIsWaitedOut();
     void folderThatCannotBeMadeFailsOnce();
     void damagedFileIsToldOnce();
 
@@ -133,7 +135,8 @@ void TestHistoryWriter::lockHeldPastTheTimeOutFailsThatWriteOnly() {
         WriteLock lock(path());
         QVERIFY(lock.isHeld());
         writer.Add(Entry("lost", "2"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_failed.size(), 1, SqliteFile::BusyTimeoutMs * 4);
+        // Each write is tried a few times before it is given up.
+        QTRY_COMPARE_WITH_TIMEOUT(m_failed.size(), 1, SqliteFile::BusyTimeoutMs * 6);
     }
     QVERIFY2(m_failed.first().contains(QLatin1String("locked")), qPrintable(m_failed.first()));
     QVERIFY2(m_failed.first().contains(path()), qPrintable(m_failed.first()));
@@ -142,6 +145,27 @@ void TestHistoryWriter::lockHeldPastTheTimeOutFailsThatWriteOnly() {
     HistoryStore store(path());
     QVERIFY(store.Open());
     QCOMPARE(Sources(store.Search({}).value()), (QStringList{"after", "first"}));
+}
+
+// Longer than one wait for the lock, shorter than the tries together: nothing fails, and the
+// writes keep their order.
+void TestHistoryWriter::lockHeldByAnotherProgramBeyondOneWaitIsWaitedOut() {
+    HistoryWriter writer(path());
+    count(writer);
+    writer.Add(Entry("first", "1"));
+    QTRY_COMPARE(m_written, 1);
+    ForeignWriteLock lock(path());
+    QVERIFY(lock.isHeld());
+    writer.Add(Entry("second", "2"));
+    writer.Add(Entry("third", "3"));
+    QTest::qWait(SqliteFile::BusyTimeoutMs + 2000);
+    QCOMPARE(m_written, 1);
+    lock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_written, 3, SqliteFile::BusyTimeoutMs * 2);
+    QCOMPARE(m_failed, QStringList());
+    HistoryStore store(path());
+    QVERIFY(store.Open());
+    QCOMPARE(Sources(store.Search({}).value()), (QStringList{"third", "second", "first"}));
 }
 
 void TestHistoryWriter::folderThatCannotBeMadeFailsOnce() {

@@ -1,8 +1,21 @@
 #include "mainwindow/Clipboard.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+const QString PasswordHint = QStringLiteral("x-kde-passwordManagerHint");
+}
 
 void SetClipboardText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
+}
+
+ClipboardReading ReadClipboardText(QClipboard::Mode mode) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    if (!data)
+        return {};
+    if (data->hasFormat(PasswordHint) && data->data(PasswordHint).trimmed() == "secret")
+        return {QString(), true};
+    return {data->text(), false};
 }

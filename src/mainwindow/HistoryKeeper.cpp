@@ -21,30 +21,21 @@ void HistoryKeeper::Add(const HistoryEntry& entry) {
 
 // Deleting is the user's own wish, honoured while the history is turned off too.
 void HistoryKeeper::Remove(qint64 id) {
-    if (!m_broken)
-        Writer().Remove(id);
+    Writer().Remove(id);
 }
 
 void HistoryKeeper::Clear() {
-    if (!m_broken)
-        Writer().Clear();
+    Writer().Clear();
 }
 
 HistoryWriter& HistoryKeeper::Writer() {
     if (!m_writer) {
         m_writer = std::make_unique<HistoryWriter>(m_path);
         connect(m_writer.get(), &HistoryWriter::noticed, this, &HistoryKeeper::noticed);
-        connect(m_writer.get(), &HistoryWriter::failed, this, &HistoryKeeper::Fail);
+        connect(m_writer.get(), &HistoryWriter::failed, this, &HistoryKeeper::failed);
+        connect(m_writer.get(), &HistoryWriter::deleteFailed, this, &HistoryKeeper::failed);
         connect(m_writer.get(), &HistoryWriter::written, this, &HistoryKeeper::changed);
         m_writer->SetLimit(m_options.Limit);
     }
     return *m_writer;
-}
-
-// The writes already queued fail the same way and are not told again.
-void HistoryKeeper::Fail(const QString& message) {
-    if (m_broken)
-        return;
-    m_broken = true;
-    emit failed(message);
 }

@@ -104,6 +104,32 @@ bool RichTextPane::SetBodyText(const QString& text) {
     return true;
 }
 
+// The text takes the format that typing would give it, as setPlainText gives it, and blocks of
+// their own: no list or heading of the text it replaces.
+bool RichTextPane::ReplaceBodyText(const QString& text, bool joined) {
+    if (IsBusy())
+        return false;
+    if (GetBodyText() == text)
+        return true;
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QTextCharFormat format = textCursor().charFormat();
+    QTextCursor cursor(document());
+    if (joined)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.insertText(plain, format);
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+    ApplyDirection();
+    return true;
+}
+
 bool RichTextPane::SetSource(const QString& html) {
     if (IsBusy())
         return false;

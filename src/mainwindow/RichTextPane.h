@@ -33,6 +33,9 @@ public:
     // Plain text with CR LF line breaks.
     QString GetBodyText() const;
     bool SetBodyText(const QString& text);
+    // As SetBodyText, as one edit that Ctrl+Z undoes: what the pane held comes back. `joined`
+    // makes it part of the edit made before (a translation's wait text and its outcome).
+    bool ReplaceBodyText(const QString& text, bool joined = false);
     bool SetSource(const QString& html);
     // Starts loading the file (a bare name means the program's folder); false when the pane is
     // busy or the file does not exist, cannot be read or is larger than FileLoad::MaxBytes (this

@@ -1,12 +1,39 @@
 #include "mainwindow/WindowBus.h"
 
+#include "langres/SMLMsgLangRes.h"
+#include "mainwindow/Clipboard.h"
 #include "mainwindow/frm_Main.h"
 #include "translation/Translation.h"
 
 #include <QApplication>
-#include <QClipboard>
 
-WindowBus::WindowBus(TfrmMain& window) : m_window(window) {}
+namespace {
+const QString LanguageFile = QStringLiteral("English.ini");
+}
+
+// The notes come from the window's section of the language file.
+WindowBus::WindowBus(TfrmMain& window) : m_window(window), m_messages(new TsmlMsgLangRes(&window)) {
+    m_messages->setObjectName(QStringLiteral("smlBusMessages"));
+    m_messages->setLangFileName(LanguageFile);
+    m_messages->setIgnoreEmptyString(false);
+    m_messages->setAutoCreateMode(false);
+    m_messages->setAddBracket(false);
+    m_messages->setMsgList({QStringLiteral("strNothingSelected=") + QString::fromLatin1(NothingSelectedText),
+                            QStringLiteral("strSecretNotRead=") + QString::fromLatin1(SecretNotReadText)});
+    m_messages->setActive(true);
+}
+
+WindowBus::~WindowBus() {
+    delete m_messages.data();
+}
+
+QString WindowBus::Message(const QString& name) const {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : m_messages->MsgList().lines())
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
 
 void WindowBus::Raise() {
     if (m_window.isMinimized())
@@ -25,19 +52,21 @@ QString WindowBus::TakeText(const QString& text) {
     // A modal dialog or box is waiting for the user; the window's panes are not to be touched.
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != &m_window)
         return QStringLiteral("Zarnovel is showing a dialog: close it and try again.");
-    m_window.TranslateHandedText(text);
-    return QString();
+    return m_window.TranslateHandedText(text);
 }
 
+// A marked selection is not passed over for the clipboard: what the user selected last is a
+// password, and the clipboard most likely holds the same.
 QString WindowBus::TakeSelection() {
-    const QClipboard* clipboard = QApplication::clipboard();
-    QString text = clipboard->text(QClipboard::Selection);
-    if (TrimSourceText(text).isEmpty())
-        text = clipboard->text(QClipboard::Clipboard);
-    if (TrimSourceText(text).isEmpty()) {
+    ClipboardReading reading = ReadClipboardText(QClipboard::Selection);
+    if (!reading.secret && TrimSourceText(reading.text).isEmpty())
+        reading = ReadClipboardText(QClipboard::Clipboard);
+    const bool nothing = !reading.secret && TrimSourceText(reading.text).isEmpty();
+    if (reading.secret || nothing) {
         Raise();
-        m_window.ShowNote(QString::fromLatin1(NothingSelectedText));
+        m_window.ShowNote(Message(reading.secret ? QStringLiteral("strSecretNotRead")
+                                                 : QStringLiteral("strNothingSelected")));
         return QString();
     }
-    return TakeText(text);
+    return TakeText(reading.text);
 }

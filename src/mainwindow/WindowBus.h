@@ -2,7 +2,10 @@
 
 #include "bus/BusTarget.h"
 
+#include <QPointer>
+
 class TfrmMain;
+class TsmlMsgLangRes;
 
 // The main window as the bus sees it: texts handed over from other programs, and the raise.
 class WindowBus : public BusTarget {
@@ -11,13 +14,23 @@ public:
     static constexpr qsizetype MaxTextLength = qsizetype(64) * 1024 * 1024;
     static constexpr char NothingSelectedText[] =
         "Nothing to translate: select or copy a text in another program first.";
+    static constexpr char SecretNotReadText[] =
+        "Not translated: a password manager marked the selected or copied text as a password, so it "
+        "is not read, sent or kept in the history.";
 
     explicit WindowBus(TfrmMain& window);
+    ~WindowBus() override;
+    WindowBus(const WindowBus&) = delete;
+    WindowBus& operator=(const WindowBus&) = delete;
 
     void Raise() override;
     QString TakeText(const QString& text) override;
+    // A password marked as such is never read: the window says why instead.
     QString TakeSelection() override;
 
 private:
+    QString Message(const QString& name) const;
+
     TfrmMain& m_window;
+    QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first
 };

@@ -154,6 +154,7 @@ private:
     void RecallEntry(const HistoryEntry& entry);
     void TellHistoryNotice(const QString& message);
     void HistoryFailed(const QString& message);
+    void PanesFailed(const QString& message);
     void Tell(const QString& message);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
@@ -185,4 +186,5 @@ private:
     bool FPanesRestored = false;
     QSet<QString> FToldNotices;
     bool FHistoryFailed = false;
+    bool FPanesFailed = false;
 };

@@ -9,13 +9,13 @@
 #include <utility>
 
 // A text handed over while a translation runs waits for it to end; a later text takes the place
-// of one that waits.
+// of one that waits. It replaces the user's draft as one edit, which Ctrl+Z undoes.
 QString TfrmMain::TranslateHandedText(const QString& text) {
     if (IsTranslating()) {
         FWaitingText = text;
         return QString();
     }
-    if (!FUi->E1->SetBodyText(text))
+    if (!FUi->E1->ReplaceBodyText(text))
         return tr("A file is still loading into the source pane: try again when it has loaded.");
     DoTranslate();
     return QString();
@@ -23,7 +23,7 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
 
 void TfrmMain::ShowNote(const QString& text) {
     if (!IsTranslating())
-        FUi->e2->SetBodyText(text);
+        FUi->e2->ReplaceBodyText(text);
 }
 
 void TfrmMain::TranslateWaitingText() {

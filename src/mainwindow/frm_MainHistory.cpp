@@ -22,7 +22,7 @@
 void TfrmMain::CreateHistory() {
     FHistory = new HistoryKeeper(HistoryStore::DefaultPath(), this);
     connect(FHistory, &HistoryKeeper::noticed, this, &TfrmMain::TellHistoryNotice);
-    connect(FHistory, &HistoryKeeper::failed, this, &TfrmMain::HistoryFailed);
+    connect(FHistory, &HistoryKeeper::failed, this, &TfrmMain::Tell);
     for (RichTextPane* pane : {FUi->E1, FUi->e2})
         connect(pane, &QTextEdit::textChanged, this, &TfrmMain::PanesChanged);
     connect(FUi->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
@@ -34,7 +34,7 @@ void TfrmMain::ApplyHistoryOptions() {
     FHistory->Apply(options);
     const bool firstTime = !FPanesRestored;
     FPanesRestored = true;
-    if (FHistoryFailed)
+    if (FPanesFailed)
         return;
     if (!options.RestorePanes) {
         FPaneSaver.reset();
@@ -43,10 +43,10 @@ void TfrmMain::ApplyHistoryOptions() {
     }
     if (firstTime)
         RestorePanes();
-    if (!FPaneSaver && !FHistoryFailed) {
+    if (!FPaneSaver && !FPanesFailed) {
         FPaneSaver = std::make_unique<PaneSaver>(PaneStore::DefaultPath(), [this] { return PanesNow(); });
         connect(FPaneSaver.get(), &PaneSaver::noticed, this, &TfrmMain::TellHistoryNotice);
-        connect(FPaneSaver.get(), &PaneSaver::failed, this, &TfrmMain::HistoryFailed);
+        connect(FPaneSaver.get(), &PaneSaver::failed, this, &TfrmMain::PanesFailed);
     }
 }
 
@@ -155,17 +155,28 @@ void TfrmMain::TellHistoryNotice(const QString& message) {
     Tell(message);
 }
 
-// The history and the pane file share their folder, and a folder that cannot be written fails
-// both: the first failure turns both off for the session and is the one message the user reads.
+// The history and the pane file share their folder: a pane file that cannot even be opened at
+// the start turns both off for the session, and its failure is the one message the user reads.
 void TfrmMain::HistoryFailed(const QString& message) {
     if (FHistoryFailed)
         return;
     FHistoryFailed = true;
+    FPanesFailed = true;
     FHistory->TurnOff();
     FPaneSaver.reset();
     Tell(message + QLatin1Char(' ') +
          tr("Until the program starts again, translations are not kept in the history and the texts of "
             "the panes are not saved."));
+}
+
+// Only the pane file itself failing turns the saving of the panes off; the history goes on.
+void TfrmMain::PanesFailed(const QString& message) {
+    if (FPanesFailed)
+        return;
+    FPanesFailed = true;
+    FPaneSaver.reset();
+    Tell(message + QLatin1Char(' ') +
+         tr("Until the program starts again, the texts of the panes are not saved."));
 }
 
 // After the event that brought it: never in the middle of showing a translation.

@@ -51,7 +51,9 @@ void TfrmMain::DoTranslate() {
         FUi->e2->setFocus();
         return;
     }
-    FUi->e2->SetBodyText(WaitText);
+    // The wait text and the outcome are one edit of the result pane: Ctrl+Z brings back what it
+    // held before.
+    FUi->e2->ReplaceBodyText(WaitText);
     // Drawn now, before the request leaves.
     FUi->e2->viewport()->repaint();
     const LanguagePair languages = LanguagesOf(Params.Direction);
@@ -69,7 +71,7 @@ void TfrmMain::DoTranslate() {
                                                 });
     } catch (const std::exception& error) {
         EndTranslation();
-        FUi->e2->SetBodyText(NotStarted(error).ShownText());
+        FUi->e2->ReplaceBodyText(NotStarted(error).ShownText(), true);
     }
     LookUpSource();
 }
@@ -86,7 +88,7 @@ void TfrmMain::ShowOutcome(quint64 run, const TranslationOutcome& outcome) {
         return; // the window was closed meanwhile and has shown the cancel
     EndTranslation();
     FUi->e2->BeginUpdate();
-    FUi->e2->SetBodyText(outcome.ShownText());
+    FUi->e2->ReplaceBodyText(outcome.ShownText(), true);
     FUi->e2->EndUpdate();
     ShowServiceNote(outcome);
     if (outcome.Translated())

@@ -3,10 +3,13 @@
 #include "history/PaneStore.h"
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/RichTextPane.h"
+#include "support/FileSizeLimit.h"
+#include "support/ForeignWriteLock.h"
 #include "support/StandInService.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +60,19 @@ QString DataFolder() {
 
 HistoryEntry Entry(const QString& source, const QString& result, int direction = 0) {
     return {0, source, result, direction, {}, {}};
+}
+
+QStringList Sources(const QList<HistoryEntry>& entries) {
+    QStringList sources;
+    for (const HistoryEntry& entry : entries)
+        sources << entry.source;
+    return sources;
+}
+
+// What the pane file holds now, read beside the running window.
+QString SavedSource() {
+    PaneStore store;
+    return store.Open() ? store.Load().value_or(PaneState{}).source : QStringLiteral("<cannot open>");
 }
 
 } // namespace
@@ -420,6 +436,87 @@ private slots:
         } else {
             QVERIFY(QFileInfo(DataFolder()).isFile());
         }
+    }
+
+    // Another program holds the history's write lock for 9 s, longer than one wait for it: the
+    // translation made meanwhile is stored once the lock is let go, the panes go on being saved,
+    // and the user is told nothing.
+    void lockHeldByAnotherProgramIsWaitedOut_data() {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("taken before the window starts") << true;
+        QTest::newRow("taken while the window runs") << false;
+    }
+    void lockHeldByAnotherProgramIsWaitedOut() {
+        QFETCH(bool, beforeStart);
+        BoxRecorder boxes;
+        if (beforeStart)
+            Fill({Entry("before", QStringLiteral("قبل"))});
+        std::unique_ptr<ForeignWriteLock> lock;
+        QElapsedTimer held;
+        if (beforeStart) {
+            lock = std::make_unique<ForeignWriteLock>(HistoryStore::DefaultPath());
+            held.start();
+        }
+        Start();
+        if (!beforeStart) {
+            Translate(QStringLiteral("before"), QStringLiteral("قبل"));
+            QTRY_COMPARE(Sources(Stored()), QStringList{"before"});
+            lock = std::make_unique<ForeignWriteLock>(HistoryStore::DefaultPath());
+            held.start();
+        }
+        QVERIFY(lock->isHeld());
+        Translate(QStringLiteral("during"), QStringLiteral("أثناء"));
+        Source()->SetBodyText(QString());
+        Source()->setFocus();
+        Type(Source(), QStringLiteral("typed"));
+        QTest::qWait(int(std::max<qint64>(0, 6000 - held.elapsed())));
+        Type(Source(), QStringLiteral(" on"));
+        QTRY_COMPARE_WITH_TIMEOUT(SavedSource(), QStringLiteral("typed on"), 2500);
+        QVERIFY2(held.elapsed() < 9000, "the pane was saved only after the lock was let go");
+        QTest::qWait(int(std::max<qint64>(0, 9000 - held.elapsed())));
+        lock->Release();
+        QTRY_COMPARE_WITH_TIMEOUT(Sources(Stored()), (QStringList{"during", "before"}), 15000);
+        Type(Source(), QStringLiteral(" after"));
+        QTRY_COMPARE_WITH_TIMEOUT(SavedSource(), QStringLiteral("typed on after"), 3000);
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    // A write that still fails when it has been tried again fails alone: it is told once however
+    // many fail after it, later translations are stored again, and a deletion that fails says so.
+    void failedWritesAreToldAndPass() {
+        BoxRecorder boxes;
+        Start(0, QStringLiteral("RestorePanes=0"));
+        Translate(QStringLiteral("kept"), QStringLiteral("محفوظ"));
+        QTRY_COMPARE(Sources(Stored()), QStringList{"kept"});
+        {
+            FileSizeLimit limit(1);
+            QVERIFY(limit.isSet());
+            Translate(QStringLiteral("lost one"), QStringLiteral("ضائع"));
+            Translate(QStringLiteral("lost two"), QStringLiteral("ضائع أيضا"));
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 15000);
+            QVERIFY2(
+                boxes.texts[0].contains(QLatin1String("Storing the translation in the history failed")) &&
+                    boxes.texts[0].contains(QLatin1String("File too large")),
+                qPrintable(boxes.texts[0]));
+            // The box took the activation away; Ctrl+H is the main window's.
+            m_form->activateWindow();
+            QTRY_VERIFY(m_form->isActiveWindow());
+            HistoryWindow* window = OpenHistory();
+            QVERIFY(window);
+            QTRY_COMPARE(Listed(window), QStringList{"kept"});
+            QTest::mouseClick(Find<QPushButton>(window, "btnDelete"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 2, 15000);
+            QVERIFY2(boxes.texts[1].contains(QLatin1String("Deleting the entry from the history failed")),
+                     qPrintable(boxes.texts[1]));
+            QCOMPARE(Listed(window), QStringList{"kept"});
+        }
+        Translate(QStringLiteral("after"), QStringLiteral("بعد"));
+        QTRY_COMPARE_WITH_TIMEOUT(Sources(Stored()), (QStringList{"after", "kept"}), 15000);
+        HistoryWindow* window = m_form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
+        QTRY_COMPARE(Listed(window), (QStringList{"after", "kept"}));
+        QTest::mouseClick(Find<QPushButton>(window, "btnDelete"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Sources(Stored()), QStringList{"kept"}, 15000);
+        QCOMPARE(boxes.texts.size(), 2);
     }
 };
 

@@ -1,16 +1,67 @@
 #include "MainWindowFixture.h"
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
+#include "history/HistoryStore.h"
+#include "langres/SMLMsgLangRes.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/WindowBus.h"
+#include "support/FifoWriter.h"
 #include "support/StandInService.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Typed as the user types it: an edit that Ctrl+Z can take back.
+void TypeDraft(QWidget* pane, const QString& text) {
+    pane->setFocus();
+    QTest::keyClicks(pane, text);
+}
+
+QStringList Entries(const QByteArray& bytes) {
+    QStringList result;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        result.append(line.trimmed());
+    return result;
+}
+
+// The lines of one section of a language file, its header included.
+QStringList Section(const QStringList& entries, const QString& header) {
+    const qsizetype start = entries.indexOf(header);
+    if (start < 0)
+        return {};
+    qsizetype end = start + 1;
+    while (end < entries.size() && !entries[end].startsWith(QLatin1Char('[')))
+        ++end;
+    return entries.mid(start, end - start);
+}
+
+// The name to give a language component for a file outside the program folder.
+QString NameFromProgramFolder(const QString& path) {
+    const QString exeFolder = QFileInfo(Application::ExeFolder()).canonicalFilePath();
+    const QFileInfo file(path);
+    return QDir(exeFolder).relativeFilePath(QFileInfo(file.path()).canonicalFilePath() + QLatin1Char('/') +
+                                            file.fileName());
+}
+
+// Where the language components find English.ini of a user's data folder.
+QString UserLanguageFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zarnovel/English.ini");
+}
+
+} // namespace
 
 // The window on a private session bus (the test runs under dbus-run-session): each method called
 // from another process with gdbus, as a desktop shortcut or a script calls it.
@@ -49,6 +100,14 @@ private:
         return {gdbus.exitCode(), QString::fromUtf8(gdbus.readAll())};
     }
 
+    // The window's bus again, as a new start makes it (it reads the language file).
+    void RestartBus() {
+        m_bus.reset();
+        m_target = std::make_unique<WindowBus>(*m_form);
+        m_bus = std::make_unique<BusService>(*m_target);
+        QCOMPARE(m_bus->Register(), BusService::Registration::Registered);
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run this test under dbus-run-session");
@@ -74,6 +133,7 @@ private slots:
         m_target.reset();
         m_form.reset();
         m_service.reset();
+        QFile::remove(UserLanguageFile());
     }
 
     void secondRegistrationFindsTheFirst() {
@@ -160,6 +220,91 @@ private slots:
         QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
         QVERIFY(m_target->TakeText(QStringLiteral("hello")).contains(QStringLiteral("dialog")));
         QVERIFY(Source()->GetBodyText().isEmpty());
+    }
+
+    void handedTextKeepsTheDraft_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("Translate") << "Translate";
+        QTest::newRow("TranslateSelection") << "TranslateSelection";
+    }
+    // The handed text and its translation replace what the user was writing as one edit of each
+    // pane: Ctrl+Z brings the draft back.
+    void handedTextKeepsTheDraft() {
+        QFETCH(QString, method);
+        TypeDraft(Source(), QStringLiteral("my draft"));
+        TypeDraft(Result(), QStringLiteral("my notes"));
+        m_service->enqueueTranslation(QStringLiteral("مرحبا"));
+        QStringList arguments;
+        if (method == QLatin1String("Translate"))
+            arguments << QStringLiteral("hello");
+        else
+            QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
+        const auto [exitCode, output] = CallWithGdbus(method, arguments);
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        QTRY_COMPARE(Result()->GetBodyText(), QStringLiteral("مرحبا"));
+        QCOMPARE(Source()->GetBodyText(), QStringLiteral("hello"));
+        Source()->setFocus();
+        QTest::keyClick(Source(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Source()->GetBodyText(), QStringLiteral("my draft"));
+        Result()->setFocus();
+        QTest::keyClick(Result(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Result()->GetBodyText(), QStringLiteral("my notes"));
+    }
+
+    // A source pane still loading a file (a FIFO that no one writes) cannot take the text: the
+    // caller hears why instead of "done".
+    void busySourceRefusesTheText() {
+        const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        QSignalSpy finished(Source(), &RichTextPane::loadFinished);
+        QVERIFY(Source()->LoadFromFile(fifo));
+        const auto [exitCode, output] = CallWithGdbus(QStringLiteral("Translate"), {QStringLiteral("hello")});
+        QVERIFY(exitCode != 0);
+        QVERIFY2(output.contains(QLatin1String("still loading")), qPrintable(output));
+        QVERIFY(!m_form->IsTranslating());
+        QVERIFY(m_service->requests().isEmpty());
+        const int writer = OpenFifoWriter(fifo);
+        QVERIFY(writer >= 0);
+        ::close(writer);
+        QVERIFY(finished.wait(5000));
+    }
+
+    // A password that a password manager copied is marked so: it is not read, sent or kept, and
+    // the note says why in the words of the language file.
+    void passwordIsNeverRead() {
+        QVERIFY(QDir().mkpath(QFileInfo(UserLanguageFile()).path()));
+        QVERIFY(WriteFile(UserLanguageFile(), "[TfrmMain]\nstrSecretNotRead=A password: not translated.\n"));
+        RestartBus();
+        Source()->SetBodyText(QStringLiteral("kept"));
+        m_service->enqueueTranslation(QStringLiteral("كلمة السر"));
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("hunter2"));
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        QGuiApplication::clipboard()->setMimeData(data);
+        QCOMPARE(CallWithGdbus(QStringLiteral("TranslateSelection")).first, 0);
+        QTRY_COMPARE(Result()->GetBodyText(), QStringLiteral("A password: not translated."));
+        QCOMPARE(Source()->GetBodyText(), QStringLiteral("kept"));
+        QTest::qWait(300);
+        QVERIFY(m_service->requests().isEmpty());
+        cleanup();
+        if (QFileInfo::exists(HistoryStore::DefaultPath())) {
+            HistoryStore store;
+            QVERIFY2(store.Open(), qPrintable(store.error()));
+            QCOMPARE(store.Count(), std::optional<int>(0));
+        }
+    }
+
+    // The shipped file's section of the window holds exactly the notes the window looks up.
+    void shippedLanguageFileHoldsTheNotes() {
+        auto* messages = m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages"));
+        QVERIFY(messages);
+        const QString path = m_dir->filePath(QStringLiteral("English.ini"));
+        messages->setActive(false);
+        messages->setAutoCreateMode(true);
+        messages->setLangFileName(NameFromProgramFolder(path));
+        messages->setActive(true);
+        const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
+        QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmMain]")));
     }
 
     // A starting program that finds no window on the bus starts its own.

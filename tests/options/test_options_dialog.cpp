@@ -48,6 +48,17 @@ QStringList Entries(const QByteArray& bytes) {
     return result;
 }
 
+// The lines of one section of a language file, its header included.
+QStringList Section(const QStringList& entries, const QString& header) {
+    const qsizetype start = entries.indexOf(header);
+    if (start < 0)
+        return {};
+    qsizetype end = start + 1;
+    while (end < entries.size() && !entries[end].startsWith(QLatin1Char('[')))
+        ++end;
+    return entries.mid(start, end - start);
+}
+
 } // namespace
 
 class TestOptionsDialog : public QObject {
@@ -606,8 +617,8 @@ void TestOptionsDialog::languageFileGivesCaptions() {
     QCOMPARE(ReadFile(path), language);
 }
 
-// The shipped file holds exactly what the dialog looks up, with the form's own texts: a pass that
-// may write fills an empty file with the same lines.
+// The shipped file's section of the dialog holds exactly what the dialog looks up, with the
+// form's own texts: a pass that may write fills an empty file with the same lines.
 void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
     const QString path = m_dir->filePath(QStringLiteral("English.ini"));
     TfrmOptions dialog(m_ini);
@@ -620,7 +631,7 @@ void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
         res->setActive(true);
     }
     const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-    QCOMPARE(Entries(ReadFile(path)), Entries(shipped));
+    QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmOptions]")));
 }
 
 // The list has no entries, so only a signal from code can raise the change.

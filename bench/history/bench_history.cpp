@@ -196,6 +196,37 @@ BENCHMARK(BM_StoreAdd_AtLimit)
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 
+// Deleting one entry of a history of `range(0)` entries, the newest first: the search index is
+// merged whole so that no word of it is left in the file.
+void BM_StoreRemove(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    const QString file = Folder().filePath(QStringLiteral("remove-%1.sqlite").arg(entries));
+    QFile::remove(file);
+    QFile::copy(HistoryOf(entries), file);
+    HistoryStore store(file);
+    if (!store.Open() || !store.SetLimit(entries))
+        state.SkipWithError("cannot make the history");
+    qint64 id = store.Search({}, 1).value_or(QList<HistoryEntry>()).value(0).id;
+    for (auto _ : state)
+        store.Remove(id--);
+    state.counters["entries"] = double(store.Count().value_or(-1));
+    state.counters["file_mb"] = double(QFileInfo(file).size()) / 1e6;
+}
+BENCHMARK(BM_StoreRemove)->Arg(10000)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Indexing every entry again, as the first opening of a history with an earlier index does.
+void BM_RebuildIndex(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    HistoryStore store(HistoryOf(entries));
+    if (!store.Open() || !store.SetLimit(entries))
+        state.SkipWithError("cannot make the history");
+    for (auto _ : state)
+        if (!store.RebuildIndex())
+            state.SkipWithError("cannot index the history");
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_RebuildIndex)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
 // A keystroke's share of saving the panes: PaneSaver::Changed.
 void BM_PaneSaverChanged_Keystroke(benchmark::State& state) {
     PaneSaver saver(Folder().filePath(QStringLiteral("keys.sqlite")), [] { return PaneState{}; });

@@ -4,6 +4,9 @@
 #include "history/PaneStore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -130,6 +133,99 @@ void BM_StoreAdd_At10000Entries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StoreAdd_At10000Entries)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A history of exactly `entries` entries whose limit is that size: 1,000 stored one by one, then
+// copied over and over by SQL (the index text with them), then cut to the size.
+QString HistoryOf(int entries) {
+    const QString file = Folder().filePath(QStringLiteral("sized-%1.sqlite").arg(entries));
+    if (QFileInfo::exists(file))
+        return file;
+    {
+        HistoryStore store(file);
+        if (!store.Open() || !store.SetLimit(entries))
+            return {};
+        for (int n = 0; n < std::min(entries, 1000); ++n)
+            store.Add(Sentence(n));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copier"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery query(db);
+        for (int stored = std::min(entries, 1000); stored < entries; stored *= 2) {
+            query.exec(QStringLiteral("BEGIN"));
+            query.exec(QStringLiteral("INSERT INTO entries (source, result, direction, service, time) "
+                                      "SELECT source, result, direction, service, time FROM entries "
+                                      "ORDER BY id"));
+            query.exec(QStringLiteral("INSERT INTO words (rowid, source, result) SELECT id + %1, c0, c1 "
+                                      "FROM words_content WHERE id <= %1")
+                           .arg(stored));
+            query.exec(QStringLiteral("COMMIT"));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copier"));
+    HistoryStore store(file);
+    if (!store.Open() || !store.SetLimit(entries) || store.Count() != entries)
+        return {};
+    return file;
+}
+
+// One translation stored into a history at its limit of `range(0)` entries (the oldest is
+// dropped each time): what a store costs at 1,000, 100,000 and 1,000,000 entries.
+void BM_StoreAdd_AtLimit(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    const QString file = HistoryOf(entries);
+    HistoryStore store(file);
+    if (file.isEmpty() || !store.Open() || !store.SetLimit(entries))
+        state.SkipWithError("cannot make the history");
+    Longest longest;
+    int n = entries;
+    for (auto _ : state) {
+        longest.Start();
+        store.Add(Sentence(n++));
+        longest.Stop();
+    }
+    state.counters["longest_us"] = longest.Microseconds();
+    state.counters["entries"] = double(store.Count().value_or(-1));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreAdd_AtLimit)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+// Deleting one entry of a history of `range(0)` entries, the newest first: the search index is
+// merged whole so that no word of it is left in the file.
+void BM_StoreRemove(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    const QString file = Folder().filePath(QStringLiteral("remove-%1.sqlite").arg(entries));
+    QFile::remove(file);
+    QFile::copy(HistoryOf(entries), file);
+    HistoryStore store(file);
+    if (!store.Open() || !store.SetLimit(entries))
+        state.SkipWithError("cannot make the history");
+    qint64 id = store.Search({}, 1).value_or(QList<HistoryEntry>()).value(0).id;
+    for (auto _ : state)
+        store.Remove(id--);
+    state.counters["entries"] = double(store.Count().value_or(-1));
+    state.counters["file_mb"] = double(QFileInfo(file).size()) / 1e6;
+}
+BENCHMARK(BM_StoreRemove)->Arg(10000)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Indexing every entry again, as the first opening of a history with an earlier index does.
+void BM_RebuildIndex(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    HistoryStore store(HistoryOf(entries));
+    if (!store.Open() || !store.SetLimit(entries))
+        state.SkipWithError("cannot make the history");
+    for (auto _ : state)
+        if (!store.RebuildIndex())
+            state.SkipWithError("cannot index the history");
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_RebuildIndex)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // A keystroke's share of saving the panes: PaneSaver::Changed.
 void BM_PaneSaverChanged_Keystroke(benchmark::State& state) {

@@ -9,14 +9,32 @@
 
 namespace {
 
-// The words table holds the normalized text under the entry's id; the entries table is what is
-// shown. AUTOINCREMENT: an id is never given twice, so a stale list never removes a newer entry.
+// What splits the indexed text into words: SearchText has already put a blank between every two
+// words, so the tokenizer keeps together what is not blank, characters its tables do not know (Cn)
+// included. An index made with another tokenizer is made again from the entries (see Open).
+const QString Tokenizer = QStringLiteral("unicode61 remove_diacritics 2 categories 'L* N* M* Co So Cn'");
+
+const QString WordsTable =
+    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5(source, result, tokenize = \"%1\")")
+        .arg(Tokenizer);
+
+// The words table holds the indexed text under the entry's id; the entries table is what is shown.
+// AUTOINCREMENT: an id is never given twice, so a stale list never removes a newer entry. The
+// tally keeps the number of entries, so that a store need not count them to keep the limit; the
+// triggers keep it right whoever writes, and a history made before it is counted once.
 const QStringList Schema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS entries (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                    "source TEXT NOT NULL, result TEXT NOT NULL, direction INTEGER NOT NULL, "
                    "service TEXT NOT NULL, time INTEGER NOT NULL)"),
-    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5(source, result, "
-                   "tokenize = 'unicode61 remove_diacritics 2')"),
+    WordsTable,
+    QStringLiteral("CREATE TABLE IF NOT EXISTS tally (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                   "entries INTEGER NOT NULL)"),
+    QStringLiteral("INSERT INTO tally (id, entries) SELECT 1, (SELECT COUNT(*) FROM entries) "
+                   "WHERE NOT EXISTS (SELECT 1 FROM tally)"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS entry_counted AFTER INSERT ON entries "
+                   "BEGIN UPDATE tally SET entries = entries + 1; END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS entry_uncounted AFTER DELETE ON entries "
+                   "BEGIN UPDATE tally SET entries = entries - 1; END"),
 };
 
 const QString Columns = QStringLiteral("id, source, result, direction, service, time");
@@ -71,18 +89,80 @@ HistoryStore::HistoryStore(QString path)
     : m_file(std::move(path), QStringLiteral("history"), Schema, SqliteFile::Sync::Normal) {}
 
 bool HistoryStore::Open() {
-    return m_file.Open();
+    return m_file.Open() && (IndexIsCurrent() || RebuildIndex());
+}
+
+bool HistoryStore::IndexIsCurrent() {
+    std::optional<QSqlQuery> definition =
+        m_file.Run(QStringLiteral("Opening the history file"),
+                   QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'words'"));
+    return definition && definition->next() && definition->value(0).toString().contains(Tokenizer);
+}
+
+bool HistoryStore::RebuildIndex() {
+    const QString action = QStringLiteral("Renewing the search index of the history");
+    return m_file.InTransaction(action, [&] {
+        if (!MakeIndex(action))
+            return false;
+        std::optional<QSqlQuery> entries =
+            m_file.Run(action, QStringLiteral("SELECT id, source, result FROM entries"));
+        if (!entries)
+            return false;
+        while (entries->next())
+            if (!IndexEntry(action, entries->value(0), entries->value(1).toString(),
+                            entries->value(2).toString()))
+                return false;
+        return true;
+    });
+}
+
+bool HistoryStore::MakeIndex(const QString& action) {
+    return m_file.Run(action, QStringLiteral("DROP TABLE IF EXISTS words")) && m_file.Run(action, WordsTable);
+}
+
+bool HistoryStore::IndexEntry(const QString& action, const QVariant& id, const QString& source,
+                              const QString& result) {
+    return m_file
+        .Run(action, QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
+             {id, SearchText::Indexed(source), SearchText::Indexed(result)})
+        .has_value();
+}
+
+// The index keeps the words of a deleted row in its older segments until they are merged; merged
+// into one in the deletion's own transaction, no word of it is left (secure_delete zeroes the
+// freed pages). Too slow for each store, so the oldest entries that a store drops leave their
+// words to the index's routine merging.
+bool HistoryStore::MergeIndex(const QString& action) {
+    return m_file.Run(action, QStringLiteral("INSERT INTO words (words) VALUES ('optimize')")).has_value();
+}
+
+// The log still holds the pages as they were before a deletion, and the file gets the zeroed ones
+// only at a checkpoint. A program in the middle of a read still sees the deleted entries, so the
+// checkpoint waits for it (the busy time-out) and is tried again after the next write.
+void HistoryStore::EmptyLog() {
+    std::optional<QSqlQuery> checkpoint = m_file.Run(QStringLiteral("Emptying the history's log"),
+                                                     QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    m_logHoldsDeleted = !checkpoint || !checkpoint->next() || checkpoint->value(0).toInt() != 0;
 }
 
 bool HistoryStore::SetLimit(int limit) {
     m_limit = std::max(limit, 1);
-    return !isOpen() ||
-           m_file.InTransaction(QStringLiteral("Shortening the history"), [this] { return Trim(); });
+    if (!isOpen())
+        return true;
+    const QString action = QStringLiteral("Shortening the history");
+    std::optional<qint64> dropped;
+    const bool done = m_file.InTransaction(action, [&] {
+        dropped = Trim();
+        return dropped && (*dropped == 0 || MergeIndex(action));
+    });
+    if (done && *dropped > 0)
+        EmptyLog();
+    return done;
 }
 
 bool HistoryStore::Add(const HistoryEntry& entry) {
     const QString action = QStringLiteral("Storing the translation in the history");
-    return m_file.InTransaction(action, [&] {
+    const bool stored = m_file.InTransaction(action, [&] {
         const std::optional<bool> same = IsSameAsNewest(entry);
         if (!same || *same)
             return same.has_value();
@@ -93,13 +173,12 @@ bool HistoryStore::Add(const HistoryEntry& entry) {
                                       "VALUES (?, ?, ?, ?, ?)"),
                        {Text(entry.source), Text(entry.result), StoredDirection(entry), Text(entry.service),
                         time.toMSecsSinceEpoch()});
-        return inserted &&
-               m_file.Run(action,
-                          QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
-                          {inserted->lastInsertId(), SearchText::Normalized(entry.source),
-                           SearchText::Normalized(entry.result)}) &&
-               Trim();
+        return inserted && IndexEntry(action, inserted->lastInsertId(), entry.source, entry.result) &&
+               Trim().has_value();
     });
+    if (stored && m_logHoldsDeleted)
+        EmptyLog();
+    return stored;
 }
 
 std::optional<bool> HistoryStore::IsSameAsNewest(const HistoryEntry& entry) {
@@ -112,22 +191,24 @@ std::optional<bool> HistoryStore::IsSameAsNewest(const HistoryEntry& entry) {
            newest->value(1).toString() == entry.result && newest->value(2).toInt() == StoredDirection(entry);
 }
 
-bool HistoryStore::Trim() {
-    const std::optional<int> count = Count();
-    if (!count)
-        return false;
-    if (*count <= m_limit)
-        return true;
+std::optional<qint64> HistoryStore::Trim() {
     const QString action = QStringLiteral("Dropping the oldest entries of the history");
-    std::optional<QSqlQuery> cut =
-        m_file.Run(action, QStringLiteral("SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?"),
-                   {*count - m_limit - 1});
+    std::optional<QSqlQuery> tally = m_file.Run(action, QStringLiteral("SELECT entries FROM tally"));
+    if (!tally || !tally->next())
+        return std::nullopt;
+    const qint64 beyond = tally->value(0).toLongLong() - m_limit;
+    if (beyond <= 0)
+        return 0;
+    std::optional<QSqlQuery> cut = m_file.Run(
+        action, QStringLiteral("SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?"), {beyond - 1});
     if (!cut || !cut->next())
-        return false;
+        return std::nullopt;
     const qint64 newestDropped = cut->value(0).toLongLong();
     cut->finish();
-    return m_file.Run(action, QStringLiteral("DELETE FROM words WHERE rowid <= ?"), {newestDropped}) &&
-           m_file.Run(action, QStringLiteral("DELETE FROM entries WHERE id <= ?"), {newestDropped});
+    if (m_file.Run(action, QStringLiteral("DELETE FROM words WHERE rowid <= ?"), {newestDropped}) &&
+        m_file.Run(action, QStringLiteral("DELETE FROM entries WHERE id <= ?"), {newestDropped}))
+        return beyond;
+    return std::nullopt;
 }
 
 std::optional<QList<HistoryEntry>> HistoryStore::Search(const QString& text, int limit) {
@@ -158,18 +239,29 @@ std::optional<QList<HistoryEntry>> HistoryStore::Select(const QString& sql, cons
 
 bool HistoryStore::Remove(qint64 id) {
     const QString action = QStringLiteral("Deleting the entry from the history");
-    return m_file.InTransaction(action, [&] {
-        return m_file.Run(action, QStringLiteral("DELETE FROM words WHERE rowid = ?"), {id}) &&
-               m_file.Run(action, QStringLiteral("DELETE FROM entries WHERE id = ?"), {id});
+    bool removed = false;
+    const bool done = m_file.InTransaction(action, [&] {
+        if (!m_file.Run(action, QStringLiteral("DELETE FROM words WHERE rowid = ?"), {id}))
+            return false;
+        const std::optional<QSqlQuery> deleted =
+            m_file.Run(action, QStringLiteral("DELETE FROM entries WHERE id = ?"), {id});
+        removed = deleted && deleted->numRowsAffected() > 0;
+        return deleted && (!removed || MergeIndex(action));
     });
+    if (done && removed)
+        EmptyLog();
+    return done;
 }
 
+// A new index in place of the old: dropping its tables frees every page of it at once.
 bool HistoryStore::Clear() {
     const QString action = QStringLiteral("Deleting the history");
-    return m_file.InTransaction(action, [&] {
-        return m_file.Run(action, QStringLiteral("DELETE FROM words")) &&
-               m_file.Run(action, QStringLiteral("DELETE FROM entries"));
+    const bool done = m_file.InTransaction(action, [&] {
+        return m_file.Run(action, QStringLiteral("DELETE FROM entries")) && MakeIndex(action);
     });
+    if (done)
+        EmptyLog();
+    return done;
 }
 
 std::optional<int> HistoryStore::Count() {

@@ -25,6 +25,7 @@ public:
     // Opens the file, creating it and its folder. False when the history cannot be kept there
     // (a folder that cannot be made or written, a file that cannot be opened): error() then
     // holds the one message to show. A damaged file is moved aside first and notice() says so.
+    // An index made by an earlier version is made again (RebuildIndex).
     bool Open();
     bool isOpen() const { return m_file.isOpen(); }
     const QString& path() const { return m_file.path(); }
@@ -42,6 +43,7 @@ public:
     // the result, its last word as typed so far; the newest entries when `text` is blank.
     // Nothing (std::nullopt) on a failure.
     std::optional<QList<HistoryEntry>> Search(const QString& text, int limit = DefaultSearchLimit);
+    // A deleted entry leaves no byte of its text or its words in the file or its log.
     bool Remove(qint64 id);
     bool Clear();
     std::optional<int> Count();
@@ -51,11 +53,22 @@ public:
     // an empty string when written, otherwise the message to show.
     QString ExportCsv(const QString& path);
 
+    // Empties the search index and indexes every entry again, in one transaction: for a file whose
+    // index was made with other rules for the words.
+    bool RebuildIndex();
+
 private:
+    bool IndexIsCurrent();
+    bool MakeIndex(const QString& action);
+    bool IndexEntry(const QString& action, const QVariant& id, const QString& source, const QString& result);
+    bool MergeIndex(const QString& action);
+    void EmptyLog();
     std::optional<bool> IsSameAsNewest(const HistoryEntry& entry);
-    bool Trim();
+    // The number of oldest entries dropped to keep the limit.
+    std::optional<qint64> Trim();
     std::optional<QList<HistoryEntry>> Select(const QString& sql, const QVariantList& values);
 
     SqliteFile m_file;
     int m_limit = DefaultLimit;
+    bool m_logHoldsDeleted = false; // a checkpoint after a deletion could not finish
 };

@@ -37,8 +37,31 @@ QStringList DamagedNames(const QString& folder) {
     return names.filter(QRegularExpression(QStringLiteral("\\d$")));
 }
 
+// A program that reads the history in one long transaction: it sees the history as it was when it
+// began, so the old text must stay in the log until it ends.
+int ReadInOneTransaction(const QString& file) {
+    int code = 5;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("BEGIN")) &&
+            query.exec(QStringLiteral("SELECT COUNT(*) FROM entries")) && query.next()) {
+            std::cout << query.value(0).toInt() << std::endl;
+            std::string done;
+            std::getline(std::cin, done);
+            query.finish();
+            code = query.exec(QStringLiteral("COMMIT")) ? 0 : 6;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return code;
+}
+
 // The work of a second program on the same history; see main().
 int RunChild(const QStringList& arguments) {
+    if (arguments.value(0) == QLatin1String("read"))
+        return ReadInOneTransaction(arguments.value(1));
     HistoryStore store(arguments.value(1));
     if (arguments.value(0) == QLatin1String("add")) {
         std::string go;
@@ -77,6 +100,7 @@ private slots:
     void writeCutPartWay();
     void deletionCutPartWay_data();
     void deletionCutPartWay();
+    void deletedTextLeavesTheLogOnceAReaderIsDone();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
@@ -346,6 +370,33 @@ void TestHistoryFaults::deletionCutPartWay() {
     QVERIFY(clear ? store.Clear() : store.SetLimit(1));
     QCOMPARE(store.Count(), clear ? 0 : 1);
     QCOMPARE(DamagedNames(m_dir->path()), QStringList());
+}
+
+// An entry deleted while another program reads the history: the deletion is done at once, and the
+// text leaves the file and its log with the next write after that program is done.
+void TestHistoryFaults::deletedTextLeavesTheLogOnceAReaderIsDone() {
+    const QString secret = QStringLiteral("Xqzjvkwpyb");
+    HistoryStore store(path());
+    QVERIFY(store.Open());
+    QVERIFY(store.Add(Entry("before", QStringLiteral("قبل"))));
+    QVERIFY(store.Add(Entry(secret + " said", QStringLiteral("قال"))));
+    const qint64 id = store.Search(secret).value().value(0).id;
+    QProcess reader;
+    StartChild(reader, {"read", path()});
+    QVERIFY(reader.waitForReadyRead(30000));
+    QCOMPARE(reader.readLine().trimmed(), QByteArray("2"));
+
+    QVERIFY2(store.Remove(id), qPrintable(store.error()));
+    QCOMPARE(store.Count(), 1);
+    reader.write("done\n");
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    QVERIFY(store.Add(Entry("after", QStringLiteral("بعد"))));
+    const QString rest = secret.mid(1).toLower();
+    QVERIFY(!Contents(path()).toLower().contains(rest.toUtf8()));
+    QVERIFY(!Contents(path() + QStringLiteral("-wal")).toLower().contains(rest.toUtf8()));
+    QCOMPARE(Sources(store.Search({}).value()), (QStringList{"after", "before"}));
+    QCOMPARE(IntegrityCheck(path()), "ok");
 }
 
 int main(int argc, char** argv) {

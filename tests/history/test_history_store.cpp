@@ -2,6 +2,7 @@
 
 #include "HistoryFixture.h"
 
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,12 @@ private slots:
     void searchTextIsNeverQuerySyntax();
     void findsAWordInOneOf10000Entries();
     void removesAndClears();
+    void deletedTextIsGoneFromTheFile_data();
+    void deletedTextIsGoneFromTheFile();
+    void limitHoldsWithEntriesRemovedBetween();
+    void findsWhatTheUserMeans_data();
+    void findsWhatTheUserMeans();
+    void historyOfTheOldIndexIsSearchable();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
@@ -175,8 +182,9 @@ void TestHistoryStore::search_data() {
     QTest::newRow("Arabic word, with and without vowel marks")
         << QStringLiteral("كتاب") << QStringList{newBook, "I read a book yesterday"};
     QTest::newRow("Arabic word typed to its end") << QStringLiteral("كتاب ") << QStringList{newBook};
-    QTest::newRow("Arabic beginning")
-        << QStringLiteral("كت") << QStringList{newBook, "I read a book yesterday"};
+    QTest::newRow("Arabic beginning, also of a word with the article")
+        << QStringLiteral("كت")
+        << QStringList{newBook, "The books are on the table", "I read a book yesterday"};
     QTest::newRow("Arabic word with the article")
         << QStringLiteral("الكتب") << QStringList{"The books are on the table"};
     QTest::newRow("Arabic vowel marks typed")
@@ -279,6 +287,224 @@ void TestHistoryStore::removesAndClears() {
     QVERIFY(store.Add(Entry("again", "x")));
     // An id is never given twice: a list shown before the clearing cannot remove the new entry.
     QVERIFY(store.Search({}).value().first().id > newest);
+}
+
+// Unique words, each beginning with a letter no other word of the history begins with: the index
+// stores a word after one that shares its beginning as the rest only, so the rest is looked for.
+const QStringList DeletedWords = {"Zyxwvutq", "Qjxkvbmz", QStringLiteral("ظغضذثخ"),
+                                  QStringLiteral("والظغضذ")};
+
+// Deleted before or after the program that stored them was closed, that is when their text is in
+// the file itself or still in its write-ahead log.
+void TestHistoryStore::deletedTextIsGoneFromTheFile_data() {
+    QTest::addColumn<QString>("deletion");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("one entry deleted") << "remove" << false;
+    QTest::newRow("one entry deleted after a new start") << "remove" << true;
+    QTest::newRow("the history deleted") << "clear" << false;
+    QTest::newRow("the history deleted after a new start") << "clear" << true;
+    QTest::newRow("a smaller limit") << "limit" << false;
+    QTest::newRow("a smaller limit after a new start") << "limit" << true;
+}
+
+void TestHistoryStore::deletedTextIsGoneFromTheFile() {
+    QFETCH(QString, deletion);
+    QFETCH(bool, reopened);
+    const auto leftIn = [](const QByteArray& bytes) {
+        QStringList left;
+        for (const QString& word : DeletedWords)
+            if (bytes.contains(word.mid(1).toUtf8()))
+                left << word;
+        return left;
+    };
+    auto store = std::make_unique<HistoryStore>(path());
+    QVERIFY(store->Open());
+    QVERIFY(store->Add(Entry("older entry", QStringLiteral("مدخل اقدم"))));
+    const QString source = DeletedWords.at(0) + " and " + DeletedWords.at(1);
+    QVERIFY(store->Add(Entry(source, DeletedWords.at(2) + " " + DeletedWords.at(3))));
+    const qint64 id = store->Search({}).value().first().id;
+    if (reopened) {
+        store = std::make_unique<HistoryStore>(path());
+        QVERIFY(store->Open());
+        QCOMPARE(leftIn(Contents(path())), DeletedWords);
+    }
+    for (int n = 0; n < 50; ++n)
+        QVERIFY(
+            store->Add(Entry(QStringLiteral("kept entry %1").arg(n), QStringLiteral("مدخل باق %1").arg(n))));
+    const QString wal = path() + QStringLiteral("-wal");
+    QCOMPARE(leftIn(Contents(path()) + Contents(wal)), DeletedWords);
+
+    if (deletion == "remove")
+        QVERIFY(store->Remove(id));
+    else if (deletion == "clear")
+        QVERIFY(store->Clear());
+    else
+        QVERIFY(store->SetLimit(50));
+    QCOMPARE(store->Search(DeletedWords.at(0)).value().size(), 0);
+    QCOMPARE(store->Count(), deletion == "clear" ? 0 : deletion == "remove" ? 51 : 50);
+    QCOMPARE(leftIn(Contents(path())), QStringList());
+    QCOMPARE(leftIn(QFileInfo::exists(wal) ? Contents(wal) : QByteArray()), QStringList());
+    QVERIFY(store->Add(Entry("after", QStringLiteral("بعد"))));
+    QCOMPARE(Sources(store->Search(QStringLiteral("after")).value()), QStringList{"after"});
+    QCOMPARE(IntegrityCheck(path()), "ok");
+}
+
+void TestHistoryStore::limitHoldsWithEntriesRemovedBetween() {
+    HistoryStore store(path());
+    QVERIFY(store.Open());
+    QVERIFY(store.SetLimit(4));
+    for (const char* word : {"alpha", "bravo", "charlie", "delta"})
+        QVERIFY(store.Add(Entry(word, "x")));
+    QVERIFY(store.Remove(store.Search(QStringLiteral("bravo")).value().value(0).id));
+    QVERIFY(store.Remove(store.Search(QStringLiteral("charlie")).value().value(0).id));
+    QVERIFY(store.Add(Entry("echo", "x")));
+    QVERIFY(store.Add(Entry("foxtrot", "x")));
+    QCOMPARE(Sources(store.Search({}).value()), (QStringList{"foxtrot", "echo", "delta", "alpha"}));
+    QVERIFY(store.Add(Entry("golf", "x")));
+    QCOMPARE(Sources(store.Search({}).value()), (QStringList{"golf", "foxtrot", "echo", "delta"}));
+    QVERIFY(store.Clear());
+    for (const char* word : {"hotel", "india", "juliett", "kilo", "lima"})
+        QVERIFY(store.Add(Entry(word, "x")));
+    QCOMPARE(Sources(store.Search({}).value()), (QStringList{"lima", "kilo", "juliett", "india"}));
+    HistoryStore other(path());
+    QVERIFY(other.Open());
+    QVERIFY(other.SetLimit(4));
+    QVERIFY(other.Add(Entry("mike", "x")));
+    QVERIFY(store.Add(Entry("november", "x")));
+    QCOMPARE(Sources(store.Search({}).value()), (QStringList{"november", "mike", "lima", "kilo"}));
+}
+
+namespace {
+
+// Text as other programs paste it: a word between directional isolates, the Arabic letter mark
+// after a word, a soft hyphen inside one.
+const QString Isolated = QStringLiteral("The \u2066Zanzibar\u2069 ferry");
+const QString Marked = QStringLiteral("قرأت الرواية\u061C أمس");
+const QString Hyphenated = QStringLiteral("A transla\u00ADtion");
+
+const QList<HistoryEntry> MeaningFixture = {
+    Entry(QStringLiteral("Party 🎉 tonight"), QStringLiteral("حفلة الليلة")),
+    Entry("with the article", QStringLiteral("الكتاب")),
+    Entry("and with the article", QStringLiteral("والكتاب جديد")),
+    Entry("with the book", QStringLiteral("قرأ بالكتاب")),
+    Entry("for the book", QStringLiteral("للكتاب")),
+    Entry("so a book", QStringLiteral("فكتاب")),
+    Entry("like a book", QStringLiteral("ككتاب")),
+    Entry("a book", QStringLiteral("كتاب")),
+    Entry(Isolated, QStringLiteral("العبارة")),
+    Entry("I read the novel", Marked),
+    Entry(Hyphenated, QStringLiteral("ترجمة")),
+    Entry("The minister", QStringLiteral("وزير الخارجية")),
+    Entry("The ball and the wall", QStringLiteral("الكرة والجدار")),
+    Entry(QStringLiteral("Thumbs 👍🏽 up, ❤️ and 🥑"), QStringLiteral("نعم")),
+};
+
+} // namespace
+
+void TestHistoryStore::findsWhatTheUserMeans_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    const QStringList anyBook = {"a book",        "like a book",          "so a book",       "for the book",
+                                 "with the book", "and with the article", "with the article"};
+    QTest::newRow("an emoji") << QStringLiteral("🎉") << QStringList{QStringLiteral("Party 🎉 tonight")};
+    QTest::newRow("an emoji typed to its end")
+        << QStringLiteral("🎉 ") << QStringList{QStringLiteral("Party 🎉 tonight")};
+    QTest::newRow("an emoji and a word")
+        << QStringLiteral("tonight🎉") << QStringList{QStringLiteral("Party 🎉 tonight")};
+    QTest::newRow("an emoji without its variation selector")
+        << QStringLiteral("❤") << QStringList{QStringLiteral("Thumbs 👍🏽 up, ❤️ and 🥑")};
+    QTest::newRow("an emoji without its skin tone")
+        << QStringLiteral("👍 ") << QStringList{QStringLiteral("Thumbs 👍🏽 up, ❤️ and 🥑")};
+    QTest::newRow("a newer emoji") << QStringLiteral("🥑")
+                                   << QStringList{QStringLiteral("Thumbs 👍🏽 up, ❤️ and 🥑")};
+    QTest::newRow("an emoji nobody used") << QStringLiteral("🐙") << QStringList{};
+    QTest::newRow("an Arabic word with the article or a letter in front")
+        << QStringLiteral("كتاب ") << anyBook;
+    QTest::newRow("the same word being typed") << QStringLiteral("كتا") << anyBook;
+    QTest::newRow("the word with the article")
+        << QStringLiteral("الكتاب ")
+        << QStringList{"for the book", "with the book", "and with the article", "with the article"};
+    QTest::newRow("the word with a letter and the article")
+        << QStringLiteral("والكتاب") << QStringList{"and with the article"};
+    QTest::newRow("a word with the article among others")
+        << QStringLiteral("قرأ كتاب") << QStringList{"with the book"};
+    QTest::newRow("a word beginning with waw by itself")
+        << QStringLiteral("وزير ") << QStringList{"The minister"};
+    QTest::newRow("a word wrapped in isolates") << "zanzibar " << QStringList{Isolated};
+    QTest::newRow("a word wrapped in isolates, being typed") << "zanzi" << QStringList{Isolated};
+    QTest::newRow("isolates typed around the word")
+        << QStringLiteral("\u2066Zanzibar\u2069") << QStringList{Isolated};
+    QTest::newRow("the letter mark after a word")
+        << QStringLiteral("الرواية ") << QStringList{"I read the novel"};
+    QTest::newRow("the letter mark after a word, without the article")
+        << QStringLiteral("رواية ") << QStringList{"I read the novel"};
+    QTest::newRow("a soft hyphen inside a word") << "translation" << QStringList{Hyphenated};
+    QTest::newRow("an English word is whole") << "ball " << QStringList{"The ball and the wall"};
+    QTest::newRow("no letter is taken off an English word") << "all " << QStringList{};
+    QTest::newRow("nor off its beginning") << "al" << QStringList{};
+}
+
+void TestHistoryStore::findsWhatTheUserMeans() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    HistoryStore store(path());
+    QVERIFY(store.Open());
+    for (const HistoryEntry& entry : MeaningFixture)
+        QVERIFY2(store.Add(entry), qPrintable(store.error()));
+    const std::optional<QList<HistoryEntry>> entries = store.Search(text);
+    QVERIFY2(entries, qPrintable(store.error()));
+    QCOMPARE(Sources(*entries), found);
+}
+
+// A history that an earlier version made, with the index of its time: found as now, and limited.
+void TestHistoryStore::historyOfTheOldIndexIsSearchable() {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(path());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const char* statement :
+             {"PRAGMA journal_mode = WAL",
+              "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, source TEXT NOT NULL, result TEXT "
+              "NOT NULL, direction INTEGER NOT NULL, service TEXT NOT NULL, time INTEGER NOT NULL)",
+              "CREATE VIRTUAL TABLE words USING fts5(source, result, tokenize = 'unicode61 remove_diacritics "
+              "2')"})
+            QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
+        for (const HistoryEntry& entry : MeaningFixture) {
+            QVERIFY(
+                query.prepare(QStringLiteral("INSERT INTO entries (source, result, direction, service, time) "
+                                             "VALUES (?, ?, 0, '', 0)")));
+            query.addBindValue(entry.source);
+            query.addBindValue(entry.result);
+            QVERIFY(query.exec());
+            const QVariant id = query.lastInsertId();
+            QVERIFY(
+                query.prepare(QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)")));
+            query.addBindValue(id);
+            query.addBindValue(entry.source);
+            query.addBindValue(entry.result);
+            QVERIFY(query.exec());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    const int size = MeaningFixture.size();
+
+    HistoryStore store(path());
+    QVERIFY2(store.Open(), qPrintable(store.error()));
+    QCOMPARE(store.Count(), size);
+    QCOMPARE(Sources(store.Search(QStringLiteral("🎉")).value()),
+             QStringList{QStringLiteral("Party 🎉 tonight")});
+    QCOMPARE(store.Search(QStringLiteral("كتاب ")).value().size(), 7);
+    QCOMPARE(Sources(store.Search(QStringLiteral("zanzibar ")).value()), QStringList{Isolated});
+    QVERIFY(store.SetLimit(size));
+    QVERIFY(store.Add(Entry(QStringLiteral("New 🎉"), QStringLiteral("جديد"))));
+    QCOMPARE(store.Count(), size);
+    // The oldest entry made room.
+    QCOMPARE(Sources(store.Search(QStringLiteral("🎉")).value()), QStringList{QStringLiteral("New 🎉")});
+    HistoryStore again(path());
+    QVERIFY(again.Open());
+    QCOMPARE(again.Search(QStringLiteral("كتاب ")).value().size(), 7);
+    QCOMPARE(IntegrityCheck(path()), "ok");
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)

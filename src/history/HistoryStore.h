@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryEntry.h"
+#include "history/HistorySummary.h"
 #include "history/SqliteFile.h"
 
 #include <QList>
@@ -58,4 +59,19 @@ private:
 
     SqliteFile m_file;
     int m_limit = DefaultLimit;
+
+    // What a list of the history reads: the beginnings of the texts, and one whole entry when the
+    // user takes it back.
+public:
+    // Characters of each text that a summary holds.
+    static constexpr int SummaryLength = 200;
+    // As Search, but only the beginning of each text: SQLite hands over no more than
+    // SummaryLength characters of an entry however long it is.
+    std::optional<QList<HistorySummary>> SearchSummaries(const QString& text, int limit = DefaultSearchLimit);
+    // The whole of one entry; an entry whose id is 0 when it is no longer in the history.
+    // Nothing on a failure.
+    std::optional<HistoryEntry> Entry(qint64 id);
+
+private:
+    std::optional<QList<HistorySummary>> SelectSummaries(const QString& where, const QVariantList& values);
 };

@@ -115,11 +115,18 @@ private:
             QVERIFY(store.Add(entry));
     }
 
-    // Null when Ctrl+H shows no history window.
+    // Null when Ctrl+H shows no history window; the list is filled when it returns.
     HistoryWindow* OpenHistory() {
         QTest::keyClick(m_form.get(), Qt::Key_H, Qt::ControlModifier);
         auto* window = m_form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
-        return window && QTest::qWaitFor([window] { return window->isVisible(); }) ? window : nullptr;
+        return window && QTest::qWaitFor([window] { return window->isVisible(); }) && Answered(window)
+                   ? window
+                   : nullptr;
+    }
+
+    // The search runs on another thread; true once the newest one has answered.
+    static bool Answered(HistoryWindow* window) {
+        return QTest::qWaitFor([window] { return !window->isSearching(); }, 10000);
     }
 
     static QStringList Listed(HistoryWindow* window) {
@@ -212,6 +219,7 @@ private slots:
         }
         QVERIFY(window);
         QTRY_VERIFY(window->isVisible());
+        QVERIFY(Answered(window));
         QCOMPARE(Listed(window), (QStringList{"second", "first"}));
     }
 
@@ -241,8 +249,10 @@ private slots:
         auto* search = Find<QLineEdit>(window, "edtSearch");
         Type(search, typed);
         QCOMPARE(search->text(), typed);
+        QVERIFY(Answered(window));
         QCOMPARE(Listed(window), found);
         search->clear();
+        QVERIFY(Answered(window));
         QCOMPARE(Listed(window).size(), 3);
     }
 
@@ -268,9 +278,10 @@ private slots:
             QVERIFY2(!list->visualItemRect(item).isEmpty(), "the entry is not shown");
             const QPoint place = list->visualItemRect(item).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+            QTest::qWait(200);
             QCOMPARE(Source()->GetBodyText(), "typed before");
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place);
-            QCOMPARE(Source()->GetBodyText(), "older");
+            QTRY_COMPARE(Source()->GetBodyText(), "older");
             QCOMPARE(Result()->GetBodyText(), QStringLiteral("أقدم"));
             QVERIFY(!FromArabic());
             return;
@@ -283,7 +294,7 @@ private slots:
             Type(search, QStringLiteral("كتاب"));
             QTest::keyClick(search, Qt::Key_Return);
         }
-        QCOMPARE(Source()->GetBodyText(), QStringLiteral("كتاب جديد"));
+        QTRY_COMPARE(Source()->GetBodyText(), QStringLiteral("كتاب جديد"));
         QCOMPARE(Result()->GetBodyText(), "a new book");
         QVERIFY(FromArabic());
         QCOMPARE(SettingsFile(Ini()).Load().Direction, TranslationDirection::ArabicToEnglish);
@@ -324,6 +335,7 @@ private slots:
         const QString target = m_dir->filePath(QStringLiteral("history.csv"));
         window->SetSaveDialog([target](QWidget*) { return target; });
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
+        QTRY_VERIFY(Find<QLabel>(window, "labStatus")->text().contains(QStringLiteral("history.csv")));
         const QByteArray csv = ReadFile(target);
         QVERIFY2(csv.startsWith("\xEF\xBB\xBFTime (UTC),Direction,Source,Result,Service\r\n"),
                  csv.constData());
@@ -344,6 +356,8 @@ private slots:
         window->SetSaveDialog([target](QWidget*) { return target; });
         BoxRecorder boxes;
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QTest::qWait(100);
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts[0].contains(target), qPrintable(boxes.texts[0]));
         QVERIFY(!QFileInfo::exists(target));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,37 @@ QString DataFolder() {
 
 HistoryEntry Entry(const QString& source, const QString& result, int direction = 0) {
     return {0, source, result, direction, {}, {}};
+}
+
+// The long translations: a first line that names the entry, then lines of words up to
+// LongTextSize characters, one byte each in the file and two in a QString.
+constexpr int LongEntries = 5;
+constexpr qsizetype LongTextSize = 4 << 20;
+constexpr qsizetype LongHistoryBytes = LongEntries * 2 * LongTextSize * qsizetype(sizeof(QChar));
+
+QString LongText(const QString& firstLine) {
+    static const QString line = QStringLiteral("the quick brown fox jumps over the lazy dog once more\n");
+    QString text = firstLine + QLatin1Char('\n');
+    text.reserve(LongTextSize);
+    while (text.size() + line.size() <= LongTextSize)
+        text += line;
+    return text;
+}
+
+HistoryEntry LongEntry(int n) {
+    return Entry(LongText(QStringLiteral("alpha %1 text").arg(n)),
+                 LongText(QStringLiteral("beta %1 translation").arg(n)));
+}
+
+// What the process holds in memory now, in bytes.
+qint64 Resident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("/proc/self/status cannot be read");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    qFatal("no VmRSS in /proc/self/status");
 }
 
 } // namespace
@@ -137,7 +169,25 @@ private:
         return sources;
     }
 
+    // The history of long translations is made once and copied for each test that needs it.
+    QTemporaryDir m_long;
+    QString LongHistory() const { return m_long.filePath(QStringLiteral("long.sqlite")); }
+
+    void FillLong() {
+        QVERIFY(QDir().mkpath(DataFolder()));
+        QVERIFY(QFile::copy(LongHistory(), HistoryStore::DefaultPath()));
+    }
+
 private slots:
+    void initTestCase() {
+        HistoryStore store(LongHistory());
+        QVERIFY2(store.Open(), qPrintable(store.error()));
+        QVERIFY(store.Add(Entry("short alpha", QStringLiteral("قصير"))));
+        for (int n = 0; n < LongEntries; ++n)
+            QVERIFY(store.Add(LongEntry(n)));
+        QVERIFY(store.Add(Entry(QStringLiteral("newest"), QStringLiteral("الأحدث"))));
+    }
+
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_service = std::make_unique<StandInService>();
@@ -254,6 +304,75 @@ private slots:
         search->clear();
         QVERIFY(Answered(window));
         QCOMPARE(Listed(window).size(), 3);
+    }
+
+    // Translations of megabytes each: the event loop keeps running while the list is read, the
+    // list shows their first lines as for short ones, the process does not take in the texts it
+    // lists, and Enter puts the whole entry back.
+    void longEntriesKeepTheWindowAnswering() {
+        FillLong();
+        Start();
+        const qint64 idle = Resident();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        QCOMPARE(Listed(window), (QStringList{"newest", "alpha 4 text …", "alpha 3 text …", "alpha 2 text …",
+                                              "alpha 1 text …", "alpha 0 text …", "short alpha"}));
+        int turnsWhileSearching = 0;
+        QElapsedTimer sinceTurn;
+        qint64 longestGap = 0;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, &turns, [&] {
+            longestGap = std::max(longestGap, sinceTurn.restart());
+            if (window->isSearching())
+                ++turnsWhileSearching;
+        });
+        turns.start(0);
+        sinceTurn.start();
+        auto* search = Find<QLineEdit>(window, "edtSearch");
+        for (const QChar letter : QStringLiteral("alpha 3")) {
+            Type(search, letter);
+            QVERIFY(Answered(window));
+        }
+        turns.stop();
+        qInfo("%d turns of the event loop while searching, the longest gap %lld ms", turnsWhileSearching,
+              longestGap);
+        QVERIFY(turnsWhileSearching > 0);
+        QCOMPARE(Listed(window), QStringList{"alpha 3 text …"});
+        const qint64 grown = Resident() - idle;
+        QVERIFY2(
+            grown < LongHistoryBytes / 4,
+            qPrintable(
+                QStringLiteral("%1 MB more for %2 MB of text").arg(grown >> 20).arg(LongHistoryBytes >> 20)));
+
+        HistoryEntry recalled;
+        connect(window, &HistoryWindow::recalled, window,
+                [&](const HistoryEntry& entry) { recalled = entry; });
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(recalled.id != 0, 10000);
+        const HistoryEntry whole = LongEntry(3);
+        QVERIFY(recalled.source == whole.source);
+        QVERIFY(recalled.result == whole.result);
+    }
+
+    // Keys typed faster than the history is read: only the answer for what the box holds in the
+    // end is listed, none for less of it on the way or afterwards.
+    void newestQueryWins() {
+        FillLong();
+        Start();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        auto* list = Find<QTreeWidget>(window, "lstEntries");
+        auto* search = Find<QLineEdit>(window, "edtSearch");
+        QList<QStringList> shown;
+        QObject watch;
+        connect(list->model(), &QAbstractItemModel::rowsInserted, &watch, [&] { shown << Listed(window); });
+        Type(search, QStringLiteral("alpha"));
+        search->selectAll();
+        Type(search, QStringLiteral("beta 2"));
+        QCOMPARE(search->text(), QStringLiteral("beta 2"));
+        QVERIFY(Answered(window));
+        QTest::qWait(300);
+        QCOMPARE(shown, QList<QStringList>{QStringList{"alpha 2 text …"}});
     }
 
     void recallPutsTheEntryBack_data() {

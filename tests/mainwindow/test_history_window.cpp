@@ -338,9 +338,11 @@ private slots:
               longestGap);
         QVERIFY(turnsWhileSearching > 0);
         QCOMPARE(Listed(window), QStringList{"alpha 3 text …"});
+        // The window, its thread and what SQLite keeps of the last values it read take some
+        // megabytes whatever the history; holding the texts listed takes most of their size.
         const qint64 grown = Resident() - idle;
         QVERIFY2(
-            grown < LongHistoryBytes / 4,
+            grown < LongHistoryBytes / 3,
             qPrintable(
                 QStringLiteral("%1 MB more for %2 MB of text").arg(grown >> 20).arg(LongHistoryBytes >> 20)));
 

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QShowEvent>
 
+#include <utility>
+
 namespace {
 
 enum Column { TimeColumn, DirectionColumn, SourceColumn, ResultColumn };

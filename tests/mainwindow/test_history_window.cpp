@@ -422,6 +422,25 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // Another program (the command line) deleted the entry after the list was read: the panes
+    // keep what they hold, and the entry leaves the list with a word why.
+    void recallOfAnEntryDeletedMeanwhile() {
+        Fill({Entry("kept", QStringLiteral("باق")), Entry("deleted", QStringLiteral("محذوف"))});
+        Start();
+        Source()->SetBodyText(QStringLiteral("typed before"));
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        QCOMPARE(Listed(window), (QStringList{"deleted", "kept"}));
+        HistoryStore other;
+        QVERIFY2(other.Open(), qPrintable(other.error()));
+        QVERIFY(other.Remove(window->entries().constFirst().id));
+        QTest::keyClick(Find<QLineEdit>(window, "edtSearch"), Qt::Key_Return);
+        auto* status = Find<QLabel>(window, "labStatus");
+        QTRY_VERIFY2(status->text().contains("no longer in the history"), qPrintable(status->text()));
+        QCOMPARE(Listed(window), QStringList{"kept"});
+        QCOMPARE(Source()->GetBodyText(), "typed before");
+    }
+
     // Delete all asks first; Cancel keeps everything.
     void deleteOneAndAll() {
         Fill({Entry("one", "١"), Entry("two", "٢"), Entry("three", "٣")});

@@ -292,3 +292,59 @@ QString HistoryStore::ExportCsv(const QString& path) {
     }
     return QStringLiteral("The history could not be exported to %1: %2.").arg(path, file.errorString());
 }
+
+namespace {
+
+// The first `length` characters of `text` and whether it goes on after them. SQLite counts
+// characters, QString UTF-16 units: a character beyond the first plane takes two.
+std::pair<QString, bool> Beginning(QString text, int length) {
+    qsizetype units = 0;
+    for (int characters = 0; characters < length && units < text.size(); ++characters)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    const bool cut = units < text.size();
+    text.truncate(units);
+    return {text, cut};
+}
+
+} // namespace
+
+std::optional<QList<HistorySummary>> HistoryStore::SearchSummaries(const QString& text, int limit) {
+    if (text.trimmed().isEmpty())
+        return SelectSummaries(QString(), {limit});
+    const QString match = SearchText::MatchExpression(text);
+    if (match.isEmpty())
+        return QList<HistorySummary>();
+    return SelectSummaries(
+        QStringLiteral(
+            "WHERE id IN (SELECT rowid FROM words WHERE words MATCH ? ORDER BY rowid DESC LIMIT ?)"),
+        {match, limit});
+}
+
+// One character more than a summary holds tells whether the text goes on.
+std::optional<QList<HistorySummary>> HistoryStore::SelectSummaries(const QString& where,
+                                                                   const QVariantList& values) {
+    const QString sql = QStringLiteral("SELECT id, substr(source, 1, ?), substr(result, 1, ?), direction, "
+                                       "service, time FROM entries %1 ORDER BY id DESC%2")
+                            .arg(where, where.isEmpty() ? QStringLiteral(" LIMIT ?") : QString());
+    std::optional<QSqlQuery> query = m_file.Run(QStringLiteral("Searching the history"), sql,
+                                                QVariantList{SummaryLength + 1, SummaryLength + 1} + values);
+    if (!query)
+        return std::nullopt;
+    QList<HistorySummary> summaries;
+    while (query->next()) {
+        const auto [source, sourceCut] = Beginning(query->value(1).toString(), SummaryLength);
+        const auto [result, resultCut] = Beginning(query->value(2).toString(), SummaryLength);
+        summaries.append({query->value(0).toLongLong(), source, result, sourceCut, resultCut,
+                          query->value(3).toInt(), query->value(4).toString(),
+                          QDateTime::fromMSecsSinceEpoch(query->value(5).toLongLong(), Qt::UTC)});
+    }
+    return summaries;
+}
+
+std::optional<HistoryEntry> HistoryStore::Entry(qint64 id) {
+    const std::optional<QList<HistoryEntry>> found =
+        Select(QStringLiteral("SELECT %1 FROM entries WHERE id = ?").arg(Columns), {id});
+    if (!found)
+        return std::nullopt;
+    return found->isEmpty() ? HistoryEntry() : found->constFirst();
+}

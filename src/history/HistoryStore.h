@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryEntry.h"
+#include "history/HistorySummary.h"
 #include "history/SqliteFile.h"
 
 #include <QList>
@@ -57,6 +58,16 @@ public:
     // index was made with other rules for the words.
     bool RebuildIndex();
 
+    // What a list of the history reads: the beginnings of the texts, and one whole entry when the
+    // user takes it back. Characters of each text that a summary holds:
+    static constexpr int SummaryLength = 200;
+    // As Search, but only the beginning of each text: SQLite hands over no more than
+    // SummaryLength characters of an entry however long it is.
+    std::optional<QList<HistorySummary>> SearchSummaries(const QString& text, int limit = DefaultSearchLimit);
+    // The whole of one entry; an entry whose id is 0 when it is no longer in the history.
+    // Nothing on a failure.
+    std::optional<HistoryEntry> Entry(qint64 id);
+
 private:
     bool IndexIsCurrent();
     bool MakeIndex(const QString& action);
@@ -67,6 +78,7 @@ private:
     // The number of oldest entries dropped to keep the limit.
     std::optional<qint64> Trim();
     std::optional<QList<HistoryEntry>> Select(const QString& sql, const QVariantList& values);
+    std::optional<QList<HistorySummary>> SelectSummaries(const QString& where, const QVariantList& values);
 
     SqliteFile m_file;
     int m_limit = DefaultLimit;

@@ -1,5 +1,6 @@
 #include "mainwindow/HistoryWindow.h"
 
+#include "history/HistoryReader.h"
 #include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/SignalGuard.h"
 #include "shell/untCommon.h"
@@ -12,16 +13,24 @@
 #include <QRegularExpression>
 #include <QShowEvent>
 
+#include <utility>
+
 namespace {
 
 enum Column { TimeColumn, DirectionColumn, SourceColumn, ResultColumn };
 
-// One line of a text for the list; the whole text goes back to the panes.
-QString FirstLine(const QString& text) {
+// One line of a text for the list, from its beginning; the whole text goes back to the panes.
+QString FirstLine(const QString& start, bool cut) {
     static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
-    const QString simplified = text.trimmed();
+    const QString simplified = start.trimmed();
     const qsizetype end = simplified.indexOf(lineEnd);
-    return end < 0 ? simplified : simplified.left(end) + QStringLiteral(" …");
+    if (end >= 0)
+        return simplified.left(end) + QStringLiteral(" …");
+    return cut ? simplified + QStringLiteral(" …") : simplified;
+}
+
+QString Beginning(const QString& start, bool cut) {
+    return cut ? start + QStringLiteral(" …") : start;
 }
 
 QString DirectionText(int direction) {
@@ -40,7 +49,7 @@ HistoryWindow::HistoryWindow(HistoryKeeper& keeper, QWidget* parent)
     m_ui->lstEntries->setColumnWidth(DirectionColumn, 110);
     m_ui->lstEntries->setColumnWidth(SourceColumn, 200);
     connect(m_ui->edtSearch, &QLineEdit::textChanged, this, &HistoryWindow::Refresh);
-    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &HistoryWindow::Recall);
+    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &HistoryWindow::RecallFound);
     connect(m_ui->lstEntries, &QTreeWidget::itemActivated, this, &HistoryWindow::Recall);
     connect(m_ui->btnDelete, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnDeleteClick));
     connect(m_ui->btnDeleteAll, &QPushButton::clicked, this,
@@ -82,31 +91,49 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 // While the history is off and has never been kept, no file is made just to show it is empty.
-bool HistoryWindow::OpenStore() {
-    if (m_store && m_store->isOpen())
+bool HistoryWindow::OpenReader() {
+    if (m_reader)
         return true;
     if (!m_keeper.isKeeping() && !QFileInfo::exists(m_keeper.path())) {
         m_ui->labStatus->setText(tr("The history is turned off (Help, Options, History)."));
         return false;
     }
-    m_store = std::make_unique<HistoryStore>(m_keeper.path());
-    if (m_store->Open())
-        return true;
-    m_ui->labStatus->setText(m_store->error());
-    return false;
+    m_reader = std::make_unique<HistoryReader>(m_keeper.path());
+    connect(m_reader.get(), &HistoryReader::found, this, &HistoryWindow::Found);
+    connect(m_reader.get(), &HistoryReader::searchFailed, this, &HistoryWindow::SearchFailed);
+    connect(m_reader.get(), &HistoryReader::read, this, &HistoryWindow::recalled);
+    connect(m_reader.get(), &HistoryReader::gone, this, &HistoryWindow::Gone);
+    connect(m_reader.get(), &HistoryReader::readFailed, m_ui->labStatus, &QLabel::setText);
+    connect(m_reader.get(), &HistoryReader::exported, this, &HistoryWindow::Exported);
+    return true;
 }
 
+// The list stays as it is until the answer comes: typing does not make it flicker.
 void HistoryWindow::Refresh() {
-    m_entries.clear();
-    if (OpenStore()) {
-        std::optional<QList<HistoryEntry>> found = m_store->Search(m_ui->edtSearch->text());
-        if (found) {
-            m_entries = std::move(*found);
-            m_ui->labStatus->setText(m_entries.isEmpty() ? tr("No entries.") : QString());
-        } else {
-            m_ui->labStatus->setText(m_store->error());
-        }
+    if (OpenReader()) {
+        m_reader->Search(m_ui->edtSearch->text());
+        return;
     }
+    m_entries.clear();
+    ShowEntries();
+}
+
+bool HistoryWindow::isSearching() const {
+    return m_reader && m_reader->isSearching();
+}
+
+void HistoryWindow::Found(const QList<HistorySummary>& summaries) {
+    m_entries = summaries;
+    m_ui->labStatus->setText(m_entries.isEmpty() ? tr("No entries.") : QString());
+    ShowEntries();
+    if (std::exchange(m_recallWhenFound, false))
+        Recall();
+}
+
+void HistoryWindow::SearchFailed(const QString& message) {
+    m_entries.clear();
+    m_recallWhenFound = false;
+    m_ui->labStatus->setText(message);
     ShowEntries();
 }
 
@@ -115,16 +142,17 @@ void HistoryWindow::ShowEntries() {
     list->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(m_entries.size());
-    for (const HistoryEntry& entry : std::as_const(m_entries)) {
+    for (const HistorySummary& entry : std::as_const(m_entries)) {
         auto* item = new QTreeWidgetItem(
             QStringList{entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                        DirectionText(entry.direction), FirstLine(entry.source), FirstLine(entry.result)});
-        for (const int column : {SourceColumn, ResultColumn}) {
-            item->setToolTip(column, column == SourceColumn ? entry.source : entry.result);
-            // Arabic reads from the right edge of its cell.
+                        DirectionText(entry.direction), FirstLine(entry.source, entry.sourceCut),
+                        FirstLine(entry.result, entry.resultCut)});
+        item->setToolTip(SourceColumn, Beginning(entry.source, entry.sourceCut));
+        item->setToolTip(ResultColumn, Beginning(entry.result, entry.resultCut));
+        // Arabic reads from the right edge of its cell.
+        for (const int column : {SourceColumn, ResultColumn})
             if (item->text(column).isRightToLeft())
                 item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        }
         items.append(item);
     }
     list->addTopLevelItems(items);
@@ -134,18 +162,39 @@ void HistoryWindow::ShowEntries() {
     m_ui->btnDeleteAll->setEnabled(!items.isEmpty());
 }
 
-const HistoryEntry* HistoryWindow::Current() const {
+const HistorySummary* HistoryWindow::Current() const {
     const int row = m_ui->lstEntries->indexOfTopLevelItem(m_ui->lstEntries->currentItem());
     return row >= 0 && row < m_entries.size() ? &m_entries[row] : nullptr;
 }
 
+// The entry the user sees; its whole text is read for the panes.
 void HistoryWindow::Recall() {
-    if (const HistoryEntry* entry = Current())
-        emit recalled(*entry);
+    if (const HistorySummary* entry = Current())
+        m_reader->Read(entry->id);
+}
+
+// Enter in the search box takes the first entry found for what was typed, not for less of it.
+void HistoryWindow::RecallFound() {
+    if (isSearching())
+        m_recallWhenFound = true;
+    else
+        Recall();
+}
+
+// Another program may have deleted it since the list was read.
+void HistoryWindow::Gone(qint64 id) {
+    for (qsizetype row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].id == id) {
+            m_entries.removeAt(row);
+            delete m_ui->lstEntries->takeTopLevelItem(int(row));
+            break;
+        }
+    }
+    m_ui->labStatus->setText(tr("The entry is no longer in the history."));
 }
 
 void HistoryWindow::btnDeleteClick() {
-    if (const HistoryEntry* entry = Current())
+    if (const HistorySummary* entry = Current())
         m_keeper.Remove(entry->id);
 }
 
@@ -155,12 +204,14 @@ void HistoryWindow::btnDeleteAllClick() {
 }
 
 void HistoryWindow::btnExportClick() {
-    if (!OpenStore())
+    if (!OpenReader())
         return;
     const QString path = m_saveDialog(this);
-    if (path.isEmpty())
-        return;
-    const QString failure = m_store->ExportCsv(path);
+    if (!path.isEmpty())
+        m_reader->ExportCsv(path);
+}
+
+void HistoryWindow::Exported(const QString& path, const QString& failure) {
     if (!failure.isEmpty()) {
         ShowMsg(failure, MsgError);
         return;

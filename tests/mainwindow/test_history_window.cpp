@@ -73,6 +73,35 @@ QStringList Sources(const QList<HistoryEntry>& entries) {
 QString SavedSource() {
     PaneStore store;
     return store.Open() ? store.Load().value_or(PaneState{}).source : QStringLiteral("<cannot open>");
+// The long translations: a first line that names the entry, then lines of words up to
+// LongTextSize characters, one byte each in the file and two in a QString.
+constexpr int LongEntries = 5;
+constexpr qsizetype LongTextSize = 4 << 20;
+constexpr qsizetype LongHistoryBytes = LongEntries * 2 * LongTextSize * qsizetype(sizeof(QChar));
+
+QString LongText(const QString& firstLine) {
+    static const QString line = QStringLiteral("the quick brown fox jumps over the lazy dog once more\n");
+    QString text = firstLine + QLatin1Char('\n');
+    text.reserve(LongTextSize);
+    while (text.size() + line.size() <= LongTextSize)
+        text += line;
+    return text;
+}
+
+HistoryEntry LongEntry(int n) {
+    return Entry(LongText(QStringLiteral("alpha %1 text").arg(n)),
+                 LongText(QStringLiteral("beta %1 translation").arg(n)));
+}
+
+// What the process holds in memory now, in bytes.
+qint64 Resident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("/proc/self/status cannot be read");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    qFatal("no VmRSS in /proc/self/status");
 }
 
 } // namespace
@@ -131,11 +160,18 @@ private:
             QVERIFY(store.Add(entry));
     }
 
-    // Null when Ctrl+H shows no history window.
+    // Null when Ctrl+H shows no history window; the list is filled when it returns.
     HistoryWindow* OpenHistory() {
         QTest::keyClick(m_form.get(), Qt::Key_H, Qt::ControlModifier);
         auto* window = m_form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
-        return window && QTest::qWaitFor([window] { return window->isVisible(); }) ? window : nullptr;
+        return window && QTest::qWaitFor([window] { return window->isVisible(); }) && Answered(window)
+                   ? window
+                   : nullptr;
+    }
+
+    // The search runs on another thread; true once the newest one has answered.
+    static bool Answered(HistoryWindow* window) {
+        return QTest::qWaitFor([window] { return !window->isSearching(); }, 10000);
     }
 
     static QStringList Listed(HistoryWindow* window) {
@@ -146,7 +182,25 @@ private:
         return sources;
     }
 
+    // The history of long translations is made once and copied for each test that needs it.
+    QTemporaryDir m_long;
+    QString LongHistory() const { return m_long.filePath(QStringLiteral("long.sqlite")); }
+
+    void FillLong() {
+        QVERIFY(QDir().mkpath(DataFolder()));
+        QVERIFY(QFile::copy(LongHistory(), HistoryStore::DefaultPath()));
+    }
+
 private slots:
+    void initTestCase() {
+        HistoryStore store(LongHistory());
+        QVERIFY2(store.Open(), qPrintable(store.error()));
+        QVERIFY(store.Add(Entry("short alpha", QStringLiteral("قصير"))));
+        for (int n = 0; n < LongEntries; ++n)
+            QVERIFY(store.Add(LongEntry(n)));
+        QVERIFY(store.Add(Entry(QStringLiteral("newest"), QStringLiteral("الأحدث"))));
+    }
+
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_service = std::make_unique<StandInService>();
@@ -228,6 +282,7 @@ private slots:
         }
         QVERIFY(window);
         QTRY_VERIFY(window->isVisible());
+        QVERIFY(Answered(window));
         QCOMPARE(Listed(window), (QStringList{"second", "first"}));
     }
 
@@ -257,9 +312,82 @@ private slots:
         auto* search = Find<QLineEdit>(window, "edtSearch");
         Type(search, typed);
         QCOMPARE(search->text(), typed);
+        QVERIFY(Answered(window));
         QCOMPARE(Listed(window), found);
         search->clear();
+        QVERIFY(Answered(window));
         QCOMPARE(Listed(window).size(), 3);
+    }
+
+    // Translations of megabytes each: the event loop keeps running while the list is read, the
+    // list shows their first lines as for short ones, the process does not take in the texts it
+    // lists, and Enter puts the whole entry back.
+    void longEntriesKeepTheWindowAnswering() {
+        FillLong();
+        Start();
+        const qint64 idle = Resident();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        QCOMPARE(Listed(window), (QStringList{"newest", "alpha 4 text …", "alpha 3 text …", "alpha 2 text …",
+                                              "alpha 1 text …", "alpha 0 text …", "short alpha"}));
+        int turnsWhileSearching = 0;
+        QElapsedTimer sinceTurn;
+        qint64 longestGap = 0;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, &turns, [&] {
+            longestGap = std::max(longestGap, sinceTurn.restart());
+            if (window->isSearching())
+                ++turnsWhileSearching;
+        });
+        turns.start(0);
+        sinceTurn.start();
+        auto* search = Find<QLineEdit>(window, "edtSearch");
+        for (const QChar letter : QStringLiteral("alpha 3")) {
+            Type(search, letter);
+            QVERIFY(Answered(window));
+        }
+        turns.stop();
+        qInfo("%d turns of the event loop while searching, the longest gap %lld ms", turnsWhileSearching,
+              longestGap);
+        QVERIFY(turnsWhileSearching > 0);
+        QCOMPARE(Listed(window), QStringList{"alpha 3 text …"});
+        // The window, its thread and what SQLite keeps of the last values it read take some
+        // megabytes whatever the history; holding the texts listed takes most of their size.
+        const qint64 grown = Resident() - idle;
+        QVERIFY2(
+            grown < LongHistoryBytes / 3,
+            qPrintable(
+                QStringLiteral("%1 MB more for %2 MB of text").arg(grown >> 20).arg(LongHistoryBytes >> 20)));
+
+        HistoryEntry recalled;
+        connect(window, &HistoryWindow::recalled, window,
+                [&](const HistoryEntry& entry) { recalled = entry; });
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(recalled.id != 0, 10000);
+        const HistoryEntry whole = LongEntry(3);
+        QVERIFY(recalled.source == whole.source);
+        QVERIFY(recalled.result == whole.result);
+    }
+
+    // Keys typed faster than the history is read: only the answer for what the box holds in the
+    // end is listed, none for less of it on the way or afterwards.
+    void newestQueryWins() {
+        FillLong();
+        Start();
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        auto* list = Find<QTreeWidget>(window, "lstEntries");
+        auto* search = Find<QLineEdit>(window, "edtSearch");
+        QList<QStringList> shown;
+        QObject watch;
+        connect(list->model(), &QAbstractItemModel::rowsInserted, &watch, [&] { shown << Listed(window); });
+        Type(search, QStringLiteral("alpha"));
+        search->selectAll();
+        Type(search, QStringLiteral("beta 2"));
+        QCOMPARE(search->text(), QStringLiteral("beta 2"));
+        QVERIFY(Answered(window));
+        QTest::qWait(300);
+        QCOMPARE(shown, QList<QStringList>{QStringList{"alpha 2 text …"}});
     }
 
     void recallPutsTheEntryBack_data() {
@@ -284,9 +412,10 @@ private slots:
             QVERIFY2(!list->visualItemRect(item).isEmpty(), "the entry is not shown");
             const QPoint place = list->visualItemRect(item).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+            QTest::qWait(200);
             QCOMPARE(Source()->GetBodyText(), "typed before");
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place);
-            QCOMPARE(Source()->GetBodyText(), "older");
+            QTRY_COMPARE(Source()->GetBodyText(), "older");
             QCOMPARE(Result()->GetBodyText(), QStringLiteral("أقدم"));
             QVERIFY(!FromArabic());
             return;
@@ -299,11 +428,30 @@ private slots:
             Type(search, QStringLiteral("كتاب"));
             QTest::keyClick(search, Qt::Key_Return);
         }
-        QCOMPARE(Source()->GetBodyText(), QStringLiteral("كتاب جديد"));
+        QTRY_COMPARE(Source()->GetBodyText(), QStringLiteral("كتاب جديد"));
         QCOMPARE(Result()->GetBodyText(), "a new book");
         QVERIFY(FromArabic());
         QCOMPARE(SettingsFile(Ini()).Load().Direction, TranslationDirection::ArabicToEnglish);
         QVERIFY(window->isVisible());
+    }
+
+    // Another program (the command line) deleted the entry after the list was read: the panes
+    // keep what they hold, and the entry leaves the list with a word why.
+    void recallOfAnEntryDeletedMeanwhile() {
+        Fill({Entry("kept", QStringLiteral("باق")), Entry("deleted", QStringLiteral("محذوف"))});
+        Start();
+        Source()->SetBodyText(QStringLiteral("typed before"));
+        HistoryWindow* window = OpenHistory();
+        QVERIFY(window);
+        QCOMPARE(Listed(window), (QStringList{"deleted", "kept"}));
+        HistoryStore other;
+        QVERIFY2(other.Open(), qPrintable(other.error()));
+        QVERIFY(other.Remove(window->entries().constFirst().id));
+        QTest::keyClick(Find<QLineEdit>(window, "edtSearch"), Qt::Key_Return);
+        auto* status = Find<QLabel>(window, "labStatus");
+        QTRY_VERIFY2(status->text().contains("no longer in the history"), qPrintable(status->text()));
+        QCOMPARE(Listed(window), QStringList{"kept"});
+        QCOMPARE(Source()->GetBodyText(), "typed before");
     }
 
     // Delete all asks first; Cancel keeps everything.
@@ -340,6 +488,7 @@ private slots:
         const QString target = m_dir->filePath(QStringLiteral("history.csv"));
         window->SetSaveDialog([target](QWidget*) { return target; });
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
+        QTRY_VERIFY(Find<QLabel>(window, "labStatus")->text().contains(QStringLiteral("history.csv")));
         const QByteArray csv = ReadFile(target);
         QVERIFY2(csv.startsWith("\xEF\xBB\xBFTime (UTC),Direction,Source,Result,Service\r\n"),
                  csv.constData());
@@ -360,6 +509,8 @@ private slots:
         window->SetSaveDialog([target](QWidget*) { return target; });
         BoxRecorder boxes;
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QTest::qWait(100);
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts[0].contains(target), qPrintable(boxes.texts[0]));
         QVERIFY(!QFileInfo::exists(target));

@@ -73,6 +73,8 @@ QStringList Sources(const QList<HistoryEntry>& entries) {
 QString SavedSource() {
     PaneStore store;
     return store.Open() ? store.Load().value_or(PaneState{}).source : QStringLiteral("<cannot open>");
+}
+
 // The long translations: a first line that names the entry, then lines of words up to
 // LongTextSize characters, one byte each in the file and two in a QString.
 constexpr int LongEntries = 5;

@@ -5,13 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-scripts/build.sh --target zarnovel
-rm -f "$build"/zarnovel_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/zarnovel_*.deb)
+deb=$(BUILD_DIR=$build scripts/build_package.sh)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$deb"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb"
 files=$(dpkg -L zarnovel | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 "${sudo_cmd[@]}" bash tests/install/test_installed_program.sh "$build" /
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q zarnovel

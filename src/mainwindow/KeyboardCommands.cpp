@@ -43,6 +43,8 @@ void KeyboardCommands::Add(QWidget* owner, const QList<QKeySequence>& keys, std:
     if (owner != m_window && !keys.isEmpty()) {
         m_hinted.insert(owner, keys.constFirst());
         owner->installEventFilter(this);
+        // A screen reader reads the hint with its key as the control's description.
+        owner->setAccessibleDescription(ShownHint(owner));
     }
 }
 

@@ -31,6 +31,15 @@ void SetCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
 }
+
+// A pane is named after the two labels above it, "Translate from : " and its language, read as
+// one: "Translate from English".
+QString PaneName(const QLabel* caption, const QLabel* language) {
+    QString name = caption->text().trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed() + QLatin1Char(' ') + language->text();
+}
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(SettingsFile::DefaultPath(Application::ExeFolder()), parent) {}
@@ -79,23 +88,23 @@ void TfrmMain::FormCreate() {
 void TfrmMain::BuildHelpMenu() {
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
-    connect(AddHelpItem(QStringLiteral("miOptions"), tr("Options"), QStringLiteral("options")),
+    connect(AddHelpItem(QStringLiteral("miOptions"), tr("&Options"), QStringLiteral("options")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
     // The key is the window's own shortcut; the item only names it.
-    connect(AddHelpItem(QStringLiteral("miHistory"), tr("History") + QStringLiteral("\tCtrl+H"),
+    connect(AddHelpItem(QStringLiteral("miHistory"), tr("&History") + QStringLiteral("\tCtrl+H"),
                         QStringLiteral("history")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miHistoryClick));
     AddHelpSeparator(QStringLiteral("N3"));
-    connect(AddHelpItem(QStringLiteral("miTry"), tr("Try Morvessa"), QStringLiteral("about")),
+    connect(AddHelpItem(QStringLiteral("miTry"), tr("&Try Morvessa"), QStringLiteral("about")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miTryClick));
     AddHelpSeparator(QStringLiteral("N2"));
-    connect(AddHelpItem(QStringLiteral("miWebSite"), tr("Visit Home"), QStringLiteral("home")),
+    connect(AddHelpItem(QStringLiteral("miWebSite"), tr("&Visit Home"), QStringLiteral("home")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miWebSiteClick));
-    connect(AddHelpItem(QStringLiteral("miContactUs"), tr("Contact Us"), QStringLiteral("mail")),
+    connect(AddHelpItem(QStringLiteral("miContactUs"), tr("&Contact Us"), QStringLiteral("mail")),
             &QAction::triggered, this, Guarded(this, &TfrmMain::miContactUsClick));
     AddHelpSeparator(QStringLiteral("N1"));
-    connect(AddHelpItem(QStringLiteral("miAbout"), tr("About"), QStringLiteral("about")), &QAction::triggered,
-            this, Guarded(this, &TfrmMain::miAboutClick));
+    connect(AddHelpItem(QStringLiteral("miAbout"), tr("&About"), QStringLiteral("about")),
+            &QAction::triggered, this, Guarded(this, &TfrmMain::miAboutClick));
 }
 
 QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, const QString& icon) {
@@ -203,6 +212,8 @@ void TfrmMain::ApplyDirection() {
     }
     SetCaption(FUi->labFromLang, languages.sourceName);
     SetCaption(FUi->labToLang, languages.targetName);
+    FUi->E1->setAccessibleName(PaneName(FUi->labFrom, FUi->labFromLang));
+    FUi->e2->setAccessibleName(PaneName(FUi->labTo, FUi->labToLang));
     if (fromArabic) {
         FUi->E1->SetDirRTL();
         FUi->e2->SetDirLTR();

@@ -55,8 +55,18 @@ void TfrmMain::CreateShortcuts() {
     keys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
               [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
     keys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    // The pane commands: none takes a key that the panes' own editing uses (Ctrl+C, Ctrl+V...).
+    // Copying the result and pasting into the source, the usual pair, go with Shift; the other way
+    // round with Alt.
     keys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    keys->AddClick(FUi->btnClear, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    keys->AddClick(FUi->btnSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    keys->AddClick(FUi->btnCopy, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)});
+    keys->AddClick(FUi->btnPaste, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
+    keys->AddClick(FUi->btnClear2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+    keys->AddClick(FUi->btnSave2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)});
     keys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    keys->AddClick(FUi->btnPaste2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)});
     keys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { miHistoryClick(); });
@@ -74,11 +84,13 @@ void TfrmMain::SetTextSize(int pixels) {
 }
 
 // The described maroon and blue where they read on the desktop's window colour, lighter where it
-// is dark.
+// is dark; the checked direction in the desktop's highlight colour.
 void TfrmMain::ApplyColours() {
     SetTextColour(FUi->Label1, Blue);
     for (QWidget* label : {FUi->labFrom, FUi->labFromLang, FUi->labTo, FUi->labToLang})
         SetTextColour(label, Maroon);
+    for (QRadioButton* button : {FUi->rbEngToChn, FUi->rbChnToEng})
+        SetCheckMarkColour(button);
 }
 
 // A remembered place is taken only on a screen that still shows the middle of the window's top

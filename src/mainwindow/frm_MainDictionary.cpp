@@ -13,6 +13,8 @@ using Result = DictionaryOutcome::Result;
 void TfrmMain::CreateDictionaryPanel() {
     pnlDictionary = new DictionaryPanel(this);
     pnlDictionary->hide();
+    // Read where it stands: under the result pane and its buttons, above the direction.
+    QWidget::setTabOrder(FUi->btnPrint, pnlDictionary->findChild<QWidget*>(QStringLiteral("edDictionary")));
 }
 
 // A new lookup ends the one before; a longer text has no panel.

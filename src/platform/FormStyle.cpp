@@ -73,6 +73,15 @@ void SetTextColour(QWidget* widget, const QColor& described) {
     widget->setPalette(own);
 }
 
+// Qt's styles draw the mark in the text colour on the base colour.
+void SetCheckMarkColour(QWidget* button) {
+    const QPalette& window = button->window()->palette();
+    QPalette own = window;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        own.setColor(group, QPalette::Text, window.color(group, QPalette::Highlight));
+    button->setPalette(own);
+}
+
 void CentreOver(QWidget* form, const QWidget* window) {
     QRect place(QPoint(), form->frameGeometry().size());
     place.moveCenter(window->frameGeometry().center());

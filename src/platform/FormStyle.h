@@ -36,3 +36,8 @@ QColor ReadableOn(const QColor& described, const QColor& background);
 // colours stay the window's. Call again when the window's palette changes (a desktop that turns
 // dark).
 void SetTextColour(QWidget* widget, const QColor& described);
+
+// Draws the check mark of a radio or check button in the window's highlight colour, which the
+// desktop makes plain on its window colour, dark or light; the button's text keeps the window's
+// text colour. Call again when the window's palette changes.
+void SetCheckMarkColour(QWidget* button);

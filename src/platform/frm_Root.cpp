@@ -1,5 +1,6 @@
 #include "platform/frm_Root.h"
 
+#include "platform/AccessibleNames.h"
 #include "platform/ComponentModel.h"
 #include "platform/FormStyle.h"
 #include "platform/Panel.h"
@@ -34,6 +35,9 @@ void TfrmRoot::showEvent(QShowEvent* event) {
         else
             CentreOnScreen(this);
     }
+    // The form's texts are in place by now, the language file's included.
+    if (!event->spontaneous())
+        AccessibleNames::NameUnnamedControls(this);
     QDialog::showEvent(event);
 }
 

@@ -178,6 +178,51 @@ private slots:
         QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
+    // The checked direction is plain on any desktop: the mark in the checked button is drawn in
+    // the desktop's highlight colour, which the unchecked one shows nowhere; also after the
+    // desktop turns dark while the window is open.
+    void checkedDirectionInHighlightColour_data() {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("turnsDark");
+        QTest::newRow("light") << "light" << false;
+        QTest::newRow("dark") << "dark" << false;
+        QTest::newRow("turns dark while open") << "light" << true;
+    }
+    void checkedDirectionInHighlightColour() {
+        QFETCH(QString, desktop);
+        QFETCH(bool, turnsDark);
+        const QColor highlight(0x35, 0x84, 0xe4);
+        const auto withHighlight = [&highlight](QPalette palette) {
+            palette.setColor(QPalette::Highlight, highlight);
+            return palette;
+        };
+        QApplication::setPalette(withHighlight(Desktop(desktop)));
+        auto form = ShowMainWindow(IniPath());
+        if (turnsDark) {
+            QApplication::setPalette(withHighlight(DarkPalette()));
+            QCoreApplication::processEvents();
+        }
+        // No focus frame, which is drawn in the highlight colour too.
+        Find<QPushButton>(form.get(), "btnHelp")->setFocus();
+        const auto highlighted = [&highlight](QWidget* button) {
+            const QImage shot = button->grab().toImage();
+            int pixels = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor colour = shot.pixelColor(x, y);
+                    pixels +=
+                        colour.hslSaturation() >= 100 && std::abs(colour.hslHue() - highlight.hslHue()) <= 12;
+                }
+            return pixels;
+        };
+        auto* checked = Find<QRadioButton>(form.get(), "rbEngToChn");
+        QVERIFY(checked->isChecked());
+        QVERIFY2(highlighted(checked) >= 4, qPrintable(QString::number(highlighted(checked))));
+        QCOMPARE(highlighted(Find<QRadioButton>(form.get(), "rbChnToEng")), 0);
+        QCOMPARE(checked->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
+    }
+
     void readableColourKeepsReadableOnes_data() {
         QTest::addColumn<QColor>("described");
         QTest::addColumn<QColor>("background");

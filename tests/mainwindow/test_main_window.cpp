@@ -116,9 +116,9 @@ private slots:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << action->objectName() + (action->isSeparator() ? "" : ":" + action->text());
-        QCOMPARE(items, QStringList({"miOptions:Options", "miHistory:History\tCtrl+H", "N3",
-                                     "miTry:Try Morvessa", "N2", "miWebSite:Visit Home",
-                                     "miContactUs:Contact Us", "N1", "miAbout:About"}));
+        QCOMPARE(items, QStringList({"miOptions:&Options", "miHistory:&History\tCtrl+H", "N3",
+                                     "miTry:&Try Morvessa", "N2", "miWebSite:&Visit Home",
+                                     "miContactUs:&Contact Us", "N1", "miAbout:&About"}));
         // The icons by their list index: Options 0, Visit Home 3, Contact Us 4, Try Morvessa and
         // About both 5.
         const auto image = [menu](const char* item) {
@@ -232,7 +232,10 @@ private slots:
         QCOMPARE(button->geometry(), QRect(491, top, 25, 25));
         QCOMPARE(button->property("Tag").toInt(), tag);
         QCOMPARE(button->toolTip(), hint);
-        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        // In the focus chain, named by its hint for a screen reader.
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(button->accessibleName(), hint);
+        QVERIFY(button->accessibleDescription().startsWith(hint + QStringLiteral(" (Ctrl+")));
         QVERIFY(button->autoRaise());
         QCOMPARE(button->iconSize(), QSize(16, 16));
         QVERIFY(!button->icon().pixmap(16, 16).isNull());
@@ -243,11 +246,14 @@ private slots:
         QApplication::setActiveWindow(form.get());
         Find<RichTextPane>(form.get(), "E1")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 16; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, QStringList({"E1", "e2", "rbEngToChn", "btnHelp", "btnTranslate"}));
+        // The buttons beside each pane follow it; Tab then comes back to the first pane.
+        QCOMPARE(visited, QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste",
+                                       "btnSwap", "e2", "btnClear2", "btnSave2", "btnCopy2", "btnPaste2",
+                                       "btnPrint", "rbEngToChn", "btnHelp", "btnTranslate", "E1"}));
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

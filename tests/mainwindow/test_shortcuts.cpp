@@ -29,6 +29,7 @@ private:
     RichTextPane* m_result = nullptr;
     int m_openDialogs = 0;
     QStringList m_previews;
+    QStringList m_saved;
 
     QString IniPath() const { return m_dir->filePath(QStringLiteral("Zarnovel.ini")); }
 
@@ -50,6 +51,11 @@ private:
         m_source->SetBodyText(QStringLiteral("hello"));
         m_result->SetBodyText(QStringLiteral("world"));
         QApplication::clipboard()->setText(QStringLiteral("before"));
+        for (RichTextPane* pane : {m_source, m_result})
+            pane->setSaveDialog([this, pane](QWidget*, const QString&) {
+                m_saved << pane->objectName();
+                return QString();
+            });
     }
 
     void Press(const QString& focus, QKeyCombination keys) {
@@ -86,6 +92,7 @@ private slots:
         m_service = std::make_unique<StandInService>();
         m_openDialogs = 0;
         m_previews.clear();
+        m_saved.clear();
     }
     void cleanup() {
         m_form.reset();
@@ -114,8 +121,23 @@ private slots:
                                                         << "open";
         QTest::newRow("Ctrl+O in the source pane") << QKeyCombination(ctrl, Qt::Key_O) << "E1"
                                                    << "open";
+        const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
         QTest::newRow("Ctrl+Shift+C in the source pane") << QKeyCombination(ctrlShift, Qt::Key_C) << "E1"
                                                          << "copy result";
+        QTest::newRow("Ctrl+Alt+C in the result pane") << QKeyCombination(ctrlAlt, Qt::Key_C) << "e2"
+                                                       << "copy source";
+        QTest::newRow("Ctrl+L in the result pane") << QKeyCombination(ctrl, Qt::Key_L) << "e2"
+                                                   << "clear source";
+        QTest::newRow("Ctrl+Shift+L in the source pane") << QKeyCombination(ctrlShift, Qt::Key_L) << "E1"
+                                                         << "clear result";
+        QTest::newRow("Ctrl+S in the result pane") << QKeyCombination(ctrl, Qt::Key_S) << "e2"
+                                                   << "save source";
+        QTest::newRow("Ctrl+Alt+S in the source pane") << QKeyCombination(ctrlAlt, Qt::Key_S) << "E1"
+                                                       << "save result";
+        QTest::newRow("Ctrl+Shift+V in the result pane") << QKeyCombination(ctrlShift, Qt::Key_V) << "e2"
+                                                         << "paste source";
+        QTest::newRow("Ctrl+Alt+V in the source pane") << QKeyCombination(ctrlAlt, Qt::Key_V) << "E1"
+                                                       << "paste result";
         QTest::newRow("Ctrl+P in the result pane") << QKeyCombination(ctrl, Qt::Key_P) << "e2"
                                                    << "print";
         QTest::newRow("Ctrl+Q in the source pane") << QKeyCombination(ctrl, Qt::Key_Q) << "E1"
@@ -140,6 +162,11 @@ private slots:
             m_form->SetTextSize(20);
         if (command == QLatin1String("print"))
             WatchForPreview();
+        // What is pasted is the program's own last copy: the other pane's text, copied by its key.
+        if (command == QLatin1String("paste source"))
+            Press(focus, QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C));
+        if (command == QLatin1String("paste result"))
+            Press(focus, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_C));
         Press(focus, keys);
         if (command == QLatin1String("translate")) {
             QCOMPARE(translate.size(), 1);
@@ -158,6 +185,19 @@ private slots:
             QCOMPARE(m_openDialogs, 1);
         } else if (command == QLatin1String("copy result")) {
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("world"));
+        } else if (command == QLatin1String("copy source")) {
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("hello"));
+        } else if (command.startsWith(QLatin1String("clear"))) {
+            const bool source = command == QLatin1String("clear source");
+            QCOMPARE(m_source->GetBodyText(), source ? QString() : QStringLiteral("hello"));
+            QCOMPARE(m_result->GetBodyText(), source ? QStringLiteral("world") : QString());
+        } else if (command.startsWith(QLatin1String("save"))) {
+            QCOMPARE(m_saved, QStringList{command == QLatin1String("save source") ? "E1" : "e2"});
+        } else if (command.startsWith(QLatin1String("paste"))) {
+            const QString copied =
+                command == QLatin1String("paste source") ? QStringLiteral("world") : QStringLiteral("hello");
+            QCOMPARE(m_source->GetBodyText(), copied);
+            QCOMPARE(m_result->GetBodyText(), copied);
         } else if (command == QLatin1String("print")) {
             QTRY_COMPARE(m_previews.size(), 1);
         } else if (command == QLatin1String("quit")) {
@@ -170,7 +210,8 @@ private slots:
         if (command != QLatin1String("translate"))
             QCOMPARE(translate.size(), 0);
         // The pane that had the focus took no key of the shortcut.
-        if (command != QLatin1String("swap") && command != QLatin1String("translate")) {
+        if (command != QLatin1String("swap") && command != QLatin1String("translate") &&
+            !command.startsWith(QLatin1String("clear")) && !command.startsWith(QLatin1String("paste"))) {
             QCOMPARE(m_source->GetBodyText(), QStringLiteral("hello"));
             QCOMPARE(m_result->GetBodyText(), QStringLiteral("world"));
         }
@@ -248,9 +289,24 @@ private slots:
         QTest::newRow("rgDirection, named by its title") << "rgDirection"
                                                          << ""
                                                          << "Translation Direction (Ctrl+D)";
-        QTest::newRow("btnCopy has no shortcut") << "btnCopy"
-                                                 << "Copy To Clipboard"
-                                                 << "Copy To Clipboard";
+        QTest::newRow("btnCopy") << "btnCopy"
+                                 << "Copy To Clipboard"
+                                 << "Copy To Clipboard (Ctrl+Alt+C)";
+        QTest::newRow("btnSave, the source's") << "btnSave"
+                                               << "Save"
+                                               << "Save (Ctrl+S)";
+        QTest::newRow("btnSave2, the result's") << "btnSave2"
+                                                << "Save"
+                                                << "Save (Ctrl+Alt+S)";
+        QTest::newRow("btnClear2") << "btnClear2"
+                                   << "Clear"
+                                   << "Clear (Ctrl+Shift+L)";
+        QTest::newRow("btnPaste") << "btnPaste"
+                                  << "Paste From Clipboard"
+                                  << "Paste From Clipboard (Ctrl+Shift+V)";
+        QTest::newRow("Label1, a link and no command button") << "Label1"
+                                                              << "FREE DOWNLOAD NOW"
+                                                              << "FREE DOWNLOAD NOW";
     }
     void hintsNameTheirShortcuts() {
         QFETCH(QString, control);
@@ -276,8 +332,10 @@ private slots:
         }
     }
 
-    // Tab visits the controls that take the focus from the top of the window to the bottom, and
-    // within a row from left to right.
+    // Tab visits every control that takes the focus, the buttons beside the panes included, from
+    // the top of the window to the bottom, and within a row from left to right, and then comes
+    // back to the first. Of the two direction buttons Tab visits the checked one (the arrows move
+    // between them).
     void focusRunsTopToBottom_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("described") << QSize(528, 545);
@@ -289,10 +347,12 @@ private slots:
         m_form->resize(size);
         m_source->setFocus();
         QList<QWidget*> visited{QApplication::focusWidget()};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 40 && (visited.size() == 1 || visited.last() != visited.first()); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget();
         }
+        QCOMPARE(visited.last(), visited.first());
+        visited.removeLast();
         QStringList names;
         for (qsizetype i = 0; i < visited.size(); ++i) {
             names << visited[i]->objectName();
@@ -301,9 +361,18 @@ private slots:
             const QPoint here = visited[i]->mapTo(m_form.get(), QPoint());
             const QPoint before = visited[i - 1]->mapTo(m_form.get(), QPoint());
             QVERIFY2(here.y() > before.y() || (here.y() == before.y() && here.x() > before.x()),
-                     qPrintable(names.last()));
+                     qPrintable(names.join(QStringLiteral(", "))));
         }
-        QCOMPARE(names, QStringList({"E1", "e2", "rbEngToChn", "btnHelp", "btnTranslate"}));
+        QCOMPARE(names, QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste", "btnSwap",
+                                     "e2", "btnClear2", "btnSave2", "btnCopy2", "btnPaste2", "btnPrint",
+                                     "rbEngToChn", "btnHelp", "btnTranslate"}));
+        // Nothing that takes the focus is left out of the chain.
+        for (QWidget* widget : m_form->findChildren<QWidget*>()) {
+            const bool focusable = (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                                   widget->isVisible() && widget->isEnabled() && !widget->focusProxy();
+            if (focusable && widget != Find<QRadioButton>(m_form.get(), "rbChnToEng"))
+                QVERIFY2(visited.contains(widget), qPrintable(widget->objectName()));
+        }
     }
 };
 

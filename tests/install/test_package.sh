@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian package from the built programs (cpack into a temporary folder): it carries its
+# papers (the machine-readable copyright file, changelog.Debian.gz, the manual page), recommends
+# qt6-wayland, and lintian finds no error in it; its warnings are printed.
+set -euo pipefail
+build=$(cd "${1:?usage: test_package.sh <build folder>}" && pwd)
+for tool in cpack lintian dpkg-deb; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
+done
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/zarnovel_*.deb)
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents"
+for paper in usr/share/doc/zarnovel/copyright usr/share/doc/zarnovel/changelog.Debian.gz \
+             usr/share/man/man1/zarnovel.1.gz; do
+    grep -qx "./$paper" "$work/contents" || fail "no $paper in the package"
+done
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+head -n 1 "$work/root/usr/share/doc/zarnovel/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+zcat "$work/root/usr/share/doc/zarnovel/changelog.Debian.gz" | head -n 1 |
+    grep -q "^zarnovel ($(dpkg-deb -f "$deb" Version)) " || fail "the changelog does not name the package's version"
+dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -qx ' *qt6-wayland' || fail "qt6-wayland is not recommended"
+
+lintian --fail-on error --display-info "$deb" > "$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+grep -v '^running with root privileges' "$work/lintian" || true
+echo "package $(basename "$deb"): carries its papers, recommends qt6-wayland, no lintian error"

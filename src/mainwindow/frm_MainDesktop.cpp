@@ -57,13 +57,13 @@ void TfrmMain::CreateShortcuts() {
     keys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     // The pane commands: none takes a key that the panes' own editing uses (Ctrl+C, Ctrl+V...).
     // Copying the result and pasting into the source, the usual pair, go with Shift; the other way
-    // round with Alt.
+    // round with Alt. Ctrl+L and Ctrl+Shift+L are kept for listening to the panes.
     keys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
-    keys->AddClick(FUi->btnClear, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    keys->AddClick(FUi->btnClear, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)});
     keys->AddClick(FUi->btnSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
     keys->AddClick(FUi->btnCopy, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)});
     keys->AddClick(FUi->btnPaste, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
-    keys->AddClick(FUi->btnClear2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+    keys->AddClick(FUi->btnClear2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
     keys->AddClick(FUi->btnSave2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)});
     keys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     keys->AddClick(FUi->btnPaste2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)});

@@ -126,10 +126,12 @@ private slots:
                                                          << "copy result";
         QTest::newRow("Ctrl+Alt+C in the result pane") << QKeyCombination(ctrlAlt, Qt::Key_C) << "e2"
                                                        << "copy source";
-        QTest::newRow("Ctrl+L in the result pane") << QKeyCombination(ctrl, Qt::Key_L) << "e2"
-                                                   << "clear source";
-        QTest::newRow("Ctrl+Shift+L in the source pane") << QKeyCombination(ctrlShift, Qt::Key_L) << "E1"
-                                                         << "clear result";
+        QTest::newRow("Ctrl+Shift+Backspace in the result pane")
+            << QKeyCombination(ctrlShift, Qt::Key_Backspace) << "e2"
+            << "clear source";
+        QTest::newRow("Ctrl+Shift+Delete in the source pane")
+            << QKeyCombination(ctrlShift, Qt::Key_Delete) << "E1"
+            << "clear result";
         QTest::newRow("Ctrl+S in the result pane") << QKeyCombination(ctrl, Qt::Key_S) << "e2"
                                                    << "save source";
         QTest::newRow("Ctrl+Alt+S in the source pane") << QKeyCombination(ctrlAlt, Qt::Key_S) << "E1"
@@ -300,7 +302,7 @@ private slots:
                                                 << "Save (Ctrl+Alt+S)";
         QTest::newRow("btnClear2") << "btnClear2"
                                    << "Clear"
-                                   << "Clear (Ctrl+Shift+L)";
+                                   << "Clear (Ctrl+Shift+Del)";
         QTest::newRow("btnPaste") << "btnPaste"
                                   << "Paste From Clipboard"
                                   << "Paste From Clipboard (Ctrl+Shift+V)";

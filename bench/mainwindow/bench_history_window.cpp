@@ -1,12 +1,14 @@
 #include "history/HistoryStore.h"
 #include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/HistoryWindow.h"
+#include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "support/UserFolders.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -60,9 +62,10 @@ private:
 // longest under 5 ms.
 void BM_KeystrokeWhileStoring(benchmark::State& state) {
     FillHistory();
-    TfrmMain form;
-    form.show();
-    QCoreApplication::processEvents();
+    const QTemporaryDir dir;
+    const std::unique_ptr<TfrmMain> shown =
+        ShowMainWindowOverData(dir.filePath(QStringLiteral("Zarnovel.ini")));
+    TfrmMain& form = *shown;
     auto* keeper = form.findChild<HistoryKeeper*>();
     auto* pane = form.findChild<RichTextPane*>(QStringLiteral("E1"));
     pane->setFocus();
@@ -90,9 +93,10 @@ BENCHMARK(BM_KeystrokeWhileStoring)->Iterations(500)->Unit(benchmark::kMicroseco
 // One keystroke in the history window's search box: the search and the list filled again.
 void BM_SearchBoxKeystroke_10000Entries(benchmark::State& state, QString typed) {
     FillHistory();
-    TfrmMain form;
-    form.show();
-    QCoreApplication::processEvents();
+    const QTemporaryDir dir;
+    const std::unique_ptr<TfrmMain> shown =
+        ShowMainWindowOverData(dir.filePath(QStringLiteral("Zarnovel.ini")));
+    TfrmMain& form = *shown;
     QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier);
     auto* window = form.findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("edtSearch"));

@@ -71,6 +71,11 @@ void FailWhenBeyond(const QString& iniFileName, const TParams& params) {
                qPrintable(iniFileName), qPrintable(beyond.join(QStringLiteral(", "))));
 }
 
+// In one step, over a file of that name.
+bool Rename(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 QList<ProfileFile::Entry> MissingAddresses(const QString& iniFileName) {
     QList<ProfileFile::Entry> missing;
     if (IniGetString(iniFileName, Service, WebAddress).trimmed().isEmpty())
@@ -95,7 +100,7 @@ public:
         const QFileInfo own(m_file);
         const bool exists = own.exists() || own.isSymLink();
         const QByteArray bytes = exists ? ReadFile(m_file) : QByteArray();
-        if (bytes == "<missing>" || (exists && std::rename(qPrintable(m_file), qPrintable(m_aside)) != 0))
+        if (bytes == "<missing>" || (exists && !Rename(m_file, m_aside)))
             return;
         m_moved = exists;
         m_created = true;
@@ -120,8 +125,7 @@ private:
         if (!m_created)
             return;
         m_created = false;
-        const bool back = m_moved ? std::rename(qPrintable(m_aside), qPrintable(m_file)) == 0
-                                  : QFile::remove(m_file) || !QFile::exists(m_file);
+        const bool back = m_moved ? Rename(m_aside, m_file) : QFile::remove(m_file) || !QFile::exists(m_file);
         if (!back)
             qFatal("the test's settings file %s could not be put back", qPrintable(m_file));
     }

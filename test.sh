@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks formatting and layering, builds everything (benchmarks
-# included) and runs every test. `./test.sh --sanitize` does the same in build-sanitize/ with
-# AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails the run.
+# included) and runs every test, with loopback as the tests' only network wherever a network
+# namespace can be made (scripts/loopback_only.sh says so when it cannot). `./test.sh --sanitize`
+# does the same in build-sanitize/ with AddressSanitizer and UndefinedBehaviorSanitizer; any
+# finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = --sanitize ]; then
@@ -16,5 +18,7 @@ scripts/deps.sh
 scripts/check_format.sh
 scripts/build.sh
 scripts/check_layering.sh "$build/layering.txt"
+# Only the tests go without the network: installing packages above may need it.
+scripts=$PWD/scripts
 cd "$build"
-ctest --output-on-failure -j2 "$@"
+"$scripts/loopback_only.sh" ctest --output-on-failure -j2 "$@"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libboost-dev
           libsodium-dev libbenchmark-dev tinyproxy xvfb xauth x11-apps imagemagick
           fonts-dejavu-core fonts-noto-core fonts-wine curl libcurl4-openssl-dev libssl-dev xdotool clang-format
-          desktop-file-utils appstream dpkg-dev util-linux lintian man-db groff-base
+          desktop-file-utils appstream dpkg-dev util-linux iproute2 lintian man-db groff-base
           at-spi2-core python3-pyatspi
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
           dbus libglib2.0-bin xclip

@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 #include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/HistoryWindow.h"
+#include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
@@ -67,9 +68,10 @@ private:
 // longest under 5 ms.
 void BM_KeystrokeWhileStoring(benchmark::State& state) {
     FillHistory();
-    TfrmMain form;
-    form.show();
-    QCoreApplication::processEvents();
+    const QTemporaryDir dir;
+    const std::unique_ptr<TfrmMain> shown =
+        ShowMainWindowOverData(dir.filePath(QStringLiteral("Zarnovel.ini")));
+    TfrmMain& form = *shown;
     auto* keeper = form.findChild<HistoryKeeper*>();
     auto* pane = form.findChild<RichTextPane*>(QStringLiteral("E1"));
     pane->setFocus();
@@ -144,9 +146,10 @@ std::pair<Answer, HistoryWindow*> OpenHistory(TfrmMain& form) {
 // One keystroke in the history window's search box, until the list shows its answer.
 void BM_SearchBoxKeystroke_10000Entries(benchmark::State& state, QString typed) {
     FillHistory();
-    TfrmMain form;
-    form.show();
-    QCoreApplication::processEvents();
+    const QTemporaryDir dir;
+    const std::unique_ptr<TfrmMain> shown =
+        ShowMainWindowOverData(dir.filePath(QStringLiteral("Zarnovel.ini")));
+    TfrmMain& form = *shown;
     HistoryWindow* window = OpenHistory(form).second;
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
     double longestAnswer = 0;
@@ -246,9 +249,10 @@ void BM_LongHistory_1000Entries(benchmark::State& state) {
     double grown = 0;
     double peak = 0;
     for (auto _ : state) {
-        TfrmMain form;
-        form.show();
-        QCoreApplication::processEvents();
+        const QTemporaryDir dir;
+        const std::unique_ptr<TfrmMain> shown =
+            ShowMainWindowOverData(dir.filePath(QStringLiteral("Zarnovel.ini")));
+        TfrmMain& form = *shown;
         const double idle = Memory("VmRSS:");
         ResetPeak();
         const auto [opened, window] = OpenHistory(form);

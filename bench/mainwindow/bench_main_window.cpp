@@ -1,8 +1,9 @@
+#include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
-#include "settings/Params.h"
 #include "support/StandInService.h"
+#include "support/TestFiles.h"
 #include "support/UserFolders.h"
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
@@ -32,9 +33,26 @@ QString ResultText(int megabytes, int sequences, bool lines) {
     return text;
 }
 
+// A settings file in `dir` that sends the window's translations through `service` as its proxy
+// and its lookups to the fixture's refusing dictionary port; without a service, to the fixture's
+// stand-ins.
+QString Settings(const QTemporaryDir& dir, const StandInService* service = nullptr) {
+    const QString ini = dir.filePath(QStringLiteral("Zarnovel.ini"));
+    QByteArray settings = StandInSettings();
+    if (service)
+        settings = "[Service]\nWebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\n"
+                   "Address=127.0.0.1\nPort=" +
+                   QByteArray::number(service->port()) +
+                   "\n[Dictionary]\nServers=" + StandInDictionaryServer().toUtf8() + "\n";
+    if (!WriteFile(ini, settings))
+        qFatal("no settings file could be written in %s", qPrintable(dir.path()));
+    return ini;
+}
+
 void BM_UnescapeResult(benchmark::State& state) {
     const QString text = ResultText(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
-    TfrmMain form;
+    QTemporaryDir dir;
+    TfrmMain form(Settings(dir));
     auto* result = form.findChild<RichTextPane*>(QStringLiteral("e2"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,12 +80,8 @@ const QString SourceText = QStringLiteral("The quick brown fox jumps over the la
 void BM_DoTranslate(benchmark::State& state) {
     StandInService service;
     QTemporaryDir dir;
-    TfrmMain form;
-    IniFileName = dir.filePath(QStringLiteral("Zarnovel.ini"));
-    Params = {};
-    Params.WebAddress = QStringLiteral("http://translate.google.com");
-    Params.Address = QStringLiteral("127.0.0.1");
-    Params.Port = QString::number(service.port());
+    TfrmMain form(Settings(dir, &service));
+    form.LoadSettings();
     form.ApplyProxy();
     form.findChild<RichTextPane*>(QStringLiteral("E1"))->SetBodyText(SourceText);
     for (auto _ : state) {
@@ -107,14 +121,8 @@ private:
 void BM_PaintGapDuringDrip(benchmark::State& state) {
     StandInService service;
     QTemporaryDir dir;
-    TfrmMain form;
-    IniFileName = dir.filePath(QStringLiteral("Zarnovel.ini"));
-    form.show();
-    Params = {};
-    Params.WebAddress = QStringLiteral("http://translate.google.com");
-    Params.Address = QStringLiteral("127.0.0.1");
-    Params.Port = QString::number(service.port());
-    form.ApplyProxy();
+    const std::unique_ptr<TfrmMain> shown = ShowMainWindowOverData(Settings(dir, &service));
+    TfrmMain& form = *shown;
     form.findChild<RichTextPane*>(QStringLiteral("E1"))->SetBodyText(SourceText);
     QCoreApplication::processEvents();
     qint64 gapMs = 0;

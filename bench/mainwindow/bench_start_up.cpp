@@ -5,6 +5,9 @@
 // program: a window counts as shown when the pixel at its centre is no longer the screen's
 // background. The programs are started in turn, many times. `--program-folder DIR`
 // (first) times the programs of another build instead, for a comparison.
+#include "mainwindow/MainWindowFixture.h"
+#include "support/TestFiles.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -273,14 +276,14 @@ std::optional<double> StartOnce(FrameWatch& watch, std::vector<std::string> comm
 }
 
 // The program as a portable copy in a folder of its own, so that no settings file of the build
-// folder is read.
+// folder is read; the copy's own settings point at the stand-ins on loopback.
 bool CopyProgram(const QTemporaryDir& folder) {
     for (const char* file : {"zarnovel", "zarnovel-cli", "zarnovel-window", "English.ini"}) {
         const QString built = QDir(g_programFolder).filePath(QString::fromLatin1(file));
         if (!QFile::copy(built, folder.filePath(QString::fromLatin1(file))))
             return false;
     }
-    return true;
+    return WriteFile(folder.filePath(QStringLiteral("Zarnovel.ini")), StandInSettings());
 }
 
 // Each iteration starts the four in turn: `zarnovel` as a user starts it, the window program

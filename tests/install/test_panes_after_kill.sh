@@ -16,7 +16,10 @@ program="$work/program"
 mkdir -p "$program" "$work/home"
 chmod 700 "$work/home"
 cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$program/"
-printf '[General]\nDirection=0\n' > "$program/Zarnovel.ini"
+# The services and the dictionary at a loopback port that nothing listens on: nothing leaves the
+# machine.
+printf '[General]\nDirection=0\n[Service]\nWebAddress=http://127.0.0.1:9\n[Dictionary]\nServers=dict://127.0.0.1:9\n' \
+    > "$program/Zarnovel.ini"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -218,6 +220,43 @@ private slots:
             if (control != Panel() && control->isVisible())
                 QVERIFY2(!control->geometry().intersects(Panel()->geometry()),
                          qPrintable(control->objectName()));
+    }
+
+    // The panel is the source text's: a swap, an entry of the history put back, or typing looks
+    // the new text up, and a text too long for the dictionary hides it.
+    void followsTheSourceText() {
+        Start(0, m_dictd->url());
+        m_service->enqueueTranslation(QStringLiteral("pen"));
+        Translate(QStringLiteral("book"));
+        const QString book = QString::fromUtf8("الكتاب");
+        const QString pen = QString::fromUtf8("القلم");
+        QVERIFY2(Entries()->toPlainText().contains(book), qPrintable(Entries()->toPlainText()));
+        QTest::mouseClick(Find<QToolButton>(m_form.get(), "btnSwap"), Qt::LeftButton);
+        QCOMPARE(Find<RichTextPane>(m_form.get(), "E1")->GetBodyText(), QStringLiteral("pen"));
+        QTRY_VERIFY2(Entries()->toPlainText().contains(pen), qPrintable(Entries()->toPlainText()));
+        QVERIFY(Panel()->isVisible());
+
+        QTest::keyClick(m_form.get(), Qt::Key_H, Qt::ControlModifier);
+        auto* history = m_form->findChild<QWidget*>(QStringLiteral("frmHistory"));
+        QVERIFY(history);
+        QTRY_VERIFY(history->isVisible());
+        auto* list = Find<QTreeWidget>(history, "lstEntries");
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(Find<RichTextPane>(m_form.get(), "E1")->GetBodyText(), QStringLiteral("book"));
+        QTRY_VERIFY2(Entries()->toPlainText().contains(book) && !m_form->IsLookingUp(),
+                     qPrintable(Entries()->toPlainText()));
+        history->close();
+
+        Find<RichTextPane>(m_form.get(), "E1")->SetBodyText(QStringLiteral(" pen\n"));
+        QTRY_VERIFY2(Entries()->toPlainText().contains(pen), qPrintable(Entries()->toPlainText()));
+        Find<RichTextPane>(m_form.get(), "E1")->SetBodyText(QStringLiteral("a book and a pen"));
+        QVERIFY(Panel()->isHidden());
+        QVERIFY(!m_form->IsLookingUp());
+        QTest::qWait(1000);
+        QVERIFY(Panel()->isHidden());
+        QVERIFY(!m_form->IsLookingUp());
     }
 
     // A server named by host name whose name server never answers: see ResolverChild, run in a

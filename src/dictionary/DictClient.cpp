@@ -216,7 +216,7 @@ void DictClient::Private::connect() {
     error_code ec = await(
         [&](auto handler) {
             try {
-                lookup.emplace(io, host.toStdString(), std::to_string(port),
+                lookup.emplace(io, host.toStdString(), static_cast<unsigned short>(port),
                                [endpoints, handler](const error_code& e, const HostLookup::Endpoints& found) {
                                    *endpoints = found;
                                    handler(e);

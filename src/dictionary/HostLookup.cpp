@@ -86,11 +86,18 @@ error_code resolve(const Key& key, HostLookup::Endpoints& endpoints) {
 
 } // namespace
 
-HostLookup::HostLookup(asio::io_context& io, const std::string& host, const std::string& port, Done done)
+HostLookup::HostLookup(asio::io_context& io, const std::string& host, unsigned short port, Done done)
     : m_waiter(std::make_shared<Waiter>(Waiter{io, std::move(done)})) {
+    error_code notAnAddress;
+    if (const asio::ip::address address = asio::ip::make_address(host, notAnAddress); !notAnAddress) {
+        asio::post(io, [waiter = m_waiter, endpoints = Endpoints{{address, port}}] {
+            waiter->done(error_code(), endpoints);
+        });
+        return;
+    }
     Registry& all = registry();
     std::lock_guard lock(all.mutex);
-    const Key key{host, port};
+    const Key key{host, std::to_string(port)};
     if (const auto running = all.running.find(key); running != all.running.end()) {
         m_resolution = running->second;
     } else {
@@ -124,6 +131,8 @@ HostLookup::HostLookup(asio::io_context& io, const std::string& host, const std:
 }
 
 HostLookup::~HostLookup() {
+    if (!m_resolution)
+        return;
     std::lock_guard lock(registry().mutex);
     std::erase(m_resolution->waiters, m_waiter);
 }

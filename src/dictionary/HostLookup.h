@@ -13,7 +13,8 @@
 // holds it for as long as resolv.conf's time-outs say, so each resolution runs on a thread of its
 // own that goes on alone once nobody waits for it and touches nothing of theirs. Lookups of the
 // same name and port meanwhile share that one resolution, and at most MostRunning names are
-// resolved at once, so a silent name server cannot pile threads up.
+// resolved at once, so a silent name server cannot pile threads up. An address written as such
+// needs no name server and no thread.
 class HostLookup {
 public:
     using Endpoints = std::vector<boost::asio::ip::tcp::endpoint>;
@@ -23,7 +24,7 @@ public:
     // Starts or joins the resolution of host and port; `done` is posted to `io` when it ends,
     // unless the lookup has been abandoned first. Throws Busy when MostRunning other names are
     // being resolved, std::system_error when no thread can start.
-    HostLookup(boost::asio::io_context& io, const std::string& host, const std::string& port, Done done);
+    HostLookup(boost::asio::io_context& io, const std::string& host, unsigned short port, Done done);
     // Abandons the lookup.
     ~HostLookup();
     HostLookup(const HostLookup&) = delete;

@@ -470,7 +470,9 @@ private slots:
 
     // Without /proc/self/exe (an empty /proc in a mount namespace of its own, as in a chroot) the
     // program finds its folder as the shell found it, through the absolute folders of PATH, and
-    // otherwise refuses: the current folder's programs, which would leave a mark, never run.
+    // otherwise refuses: the current folder's programs, which would leave a mark, never run. Beside
+    // the program here stands a command line that says it ran, since the real one needs /proc
+    // when built under the sanitizers.
     void withoutProcNoProgramOfTheCurrentFolderRuns_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("command");
@@ -493,19 +495,23 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, status);
         QFETCH(QByteArray, error);
+        QTemporaryDir bin;
+        QVERIFY(CopyPrograms(QStringLiteral(ZN_PROGRAM), bin.path(), {"zarnovel"}));
         QTemporaryDir here;
         const QString marker = here.filePath(QStringLiteral("ran"));
+        const auto script = [](const QString& file, const QByteArray& text) {
+            return WriteFile(file, "#!/bin/sh\n" + text + "\n") &&
+                   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QVERIFY(script(bin.filePath(QStringLiteral("zarnovel-cli")), "echo \"beside $*\""));
+        QVERIFY(QDir(here.path()).mkpath(QStringLiteral("here")));
         for (const char* name :
-             {"zarnovel", "zarnovel-cli", "zarnovel-window", "here/zarnovel", "here/zarnovel-cli"}) {
-            QDir(here.path()).mkpath(QStringLiteral("here"));
-            QVERIFY(WriteFile(here.filePath(QLatin1String(name)),
-                              "#!/bin/sh\necho \"$0\" >> " + QFile::encodeName(marker) + "\n"));
-            QVERIFY(QFile::setPermissions(here.filePath(QLatin1String(name)),
-                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        }
+             {"zarnovel", "zarnovel-cli", "zarnovel-window", "here/zarnovel", "here/zarnovel-cli"})
+            QVERIFY(
+                script(here.filePath(QLatin1String(name)), "echo \"$0\" >> " + QFile::encodeName(marker)));
         QProcess shell;
         QProcessEnvironment environment = NoDisplay();
-        environment.insert(QStringLiteral("BIN"), m_dir->path());
+        environment.insert(QStringLiteral("BIN"), bin.path());
         shell.setProcessEnvironment(environment);
         shell.setWorkingDirectory(here.path());
         shell.start(QStringLiteral("unshare"),
@@ -516,10 +522,15 @@ private slots:
         m_out = shell.readAllStandardOutput();
         m_err = shell.readAllStandardError();
         QVERIFY2(!QFile::exists(marker), ReadFile(marker).constData());
-        QVERIFY2(shell.exitCode() == status, m_err.constData());
-        if (status == 0)
-            QCOMPARE(m_out, QByteArray("zarnovel 2.3.0\n"));
-        QVERIFY2(error.isEmpty() ? m_err.isEmpty() : m_err.startsWith(error), m_err.constData());
+        QCOMPARE(m_out, status == 0 ? QByteArray("beside --version\n") : QByteArray());
+        // A build under the sanitizers cannot look for leaks without /proc: its runtime says so in
+        // lines of its own, and the program ends with 1.
+        const bool leakCheckFailed = m_err.contains("LeakSanitizer has encountered a fatal error");
+        QByteArrayList told = m_err.split('\n');
+        told.removeIf([](const QByteArray& line) { return line.startsWith("=="); });
+        const QByteArray said = told.join('\n');
+        QVERIFY2(error.isEmpty() ? said.isEmpty() : said.startsWith(error), m_err.constData());
+        QVERIFY2(shell.exitCode() == (leakCheckFailed ? 1 : status), m_err.constData());
     }
 
     // Without options the window program beside it replaces the command (on the offscreen

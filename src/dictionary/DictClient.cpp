@@ -1,6 +1,7 @@
 #include "dictionary/DictClient.h"
 
 #include "dictionary/DictSyntax.h"
+#include "dictionary/HostLookup.h"
 #include "translation/CancelFlag.h"
 
 #include <boost/asio/connect.hpp>
@@ -10,6 +11,7 @@
 
 #include <cctype>
 #include <optional>
+#include <system_error>
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
@@ -59,7 +61,7 @@ QString size(qint64 bytes) {
 // between two steps.
 struct DictClient::Private {
     asio::io_context io;
-    tcp::resolver resolver{io};
+    std::optional<HostLookup> lookup;
     tcp::socket socket{io};
     QString host;
     int port = 0;
@@ -96,7 +98,7 @@ struct DictClient::Private {
 void DictClient::Private::stop() {
     stopRequested = true;
     close();
-    resolver.cancel();
+    lookup.reset();
 }
 
 void DictClient::Private::close() {
@@ -107,8 +109,7 @@ void DictClient::Private::close() {
 
 // Runs one asynchronous operation to its end, the earlier of its deadline and the exchange's,
 // or a cancel. After a deadline or a cancel the socket is closed and its aborted operation run
-// out, since it refers to buffers of the caller; a resolution cannot be aborted, and its late
-// end touches nothing but its own state.
+// out, since it refers to buffers of the caller; a resolution is abandoned, to end on its own.
 template <class Start> error_code DictClient::Private::await(Start begin, milliseconds limit, bool onSocket) {
     auto done = std::make_shared<std::optional<error_code>>();
     begin([done](const error_code& ec, auto&&...) { *done = ec; });
@@ -208,19 +209,33 @@ DictError DictClient::Private::statusError(const Status& status, const QString& 
 }
 
 void DictClient::Private::connect() {
-    auto endpoints = std::make_shared<tcp::resolver::results_type>();
+    auto endpoints = std::make_shared<HostLookup::Endpoints>();
     // One deadline for the resolution and the connect together.
     const auto connectEnd = Clock::now() + limits.connect;
     const auto left = [&] { return std::chrono::duration_cast<milliseconds>(connectEnd - Clock::now()); };
     error_code ec = await(
         [&](auto handler) {
-            resolver.async_resolve(host.toStdString(), std::to_string(port),
-                                   [endpoints, handler](const error_code& e, tcp::resolver::results_type r) {
-                                       *endpoints = std::move(r);
-                                       handler(e);
-                                   });
+            try {
+                lookup.emplace(io, host.toStdString(), static_cast<unsigned short>(port),
+                               [endpoints, handler](const error_code& e, const HostLookup::Endpoints& found) {
+                                   *endpoints = found;
+                                   handler(e);
+                               });
+            } catch (const HostLookup::Busy&) {
+                throw error(QStringLiteral("The name of the dictionary server at %1 cannot be looked up now: "
+                                           "%2 other names still wait for the name server.")
+                                .arg(where)
+                                .arg(HostLookup::MostRunning),
+                            Kind::TimedOut);
+            } catch (const std::system_error& failed) {
+                throw error(QStringLiteral("The name of the dictionary server at %1 cannot be looked up: "
+                                           "%2.")
+                                .arg(where, QString::fromLocal8Bit(failed.what())),
+                            Kind::Other);
+            }
         },
         left(), false);
+    lookup.reset();
     if (!ec)
         ec = await([&](auto handler) { asio::async_connect(socket, *endpoints, handler); }, left());
     if (ec)

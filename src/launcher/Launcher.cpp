@@ -6,34 +6,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Only the C library here: a C++ library or Qt would be loaded before every window.
 namespace {
 
-const char* const ModeOptions[] = {"--translate", "--define", "--from",     "--service",
-                                   "--history",   "--help",   "--help-all", "--version"};
-// The short options, also combined behind one dash ("-th").
-const char ShortModeOptions[] = "thv?";
-// The options that take their value after "=".
-const char* const ValueOptions[] = {"--from=", "--define=", "--service="};
+// The command line's own options, by every name its parser knows them (QCommandLineParser: a
+// name after "--", or after "-" the one-letter names, combined), but for --selection, which the
+// window takes. "-?" is help on Windows only.
+const char* const CommandLineNames[] = {"t", "translate", "define",   "from", "service", "history",
+                                        "h", "help",      "help-all", "v",    "version"};
+const char ShortCommandLineNames[] = "thv";
 
-bool isShortModeOptionGroup(const char* argument) {
-    if (argument[0] != '-' || argument[1] == '\0' || argument[1] == '-')
-        return false;
-    return std::strspn(argument + 1, ShortModeOptions) == std::strlen(argument + 1);
-}
-
-bool isModeOption(const char* argument) {
-    if (isShortModeOptionGroup(argument))
-        return true;
-    for (const char* option : ValueOptions)
-        if (std::strncmp(argument, option, std::strlen(option)) == 0)
-            return true;
-    for (const char* option : ModeOptions)
-        if (std::strcmp(argument, option) == 0)
+bool isCommandLineName(const char* name, std::size_t length) {
+    for (const char* known : CommandLineNames)
+        if (std::strlen(known) == length && std::strncmp(name, known, length) == 0)
             return true;
     return false;
+}
+
+// "--name" or "--name=value" with one of the names; "-abc" holding one of the short names.
+bool namesCommandLineOption(const char* argument) {
+    if (argument[0] != '-' || argument[1] == '\0')
+        return false;
+    if (argument[1] == '-') {
+        const char* name = argument + 2;
+        return isCommandLineName(name, std::strcspn(name, "="));
+    }
+    return std::strpbrk(argument + 1, ShortCommandLineNames) != nullptr;
 }
 
 const char* const DisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
@@ -45,25 +46,81 @@ bool hasDisplay() {
     return false;
 }
 
-// The program `name` in this program's folder, in `path`; false when the path does not fit.
-bool besideThisProgram(const char* name, const char* argv0, char (&path)[PATH_MAX]) {
-    char self[PATH_MAX];
+bool fits(int written, std::size_t size) {
+    return written >= 0 && std::size_t(written) < size;
+}
+
+bool isProgram(const char* path) {
+    struct stat status {};
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode) && ::access(path, X_OK) == 0;
+}
+
+// The first absolute folder of PATH that holds the program `name`, as the shell searched it. A
+// relative folder of PATH is passed over: what it names depends on where the user stands.
+bool foundInPath(const char* name, char (&self)[PATH_MAX]) {
+    const char* folders = std::getenv("PATH");
+    for (const char* folder = folders; folder && *folder;) {
+        const char* end = std::strchr(folder, ':');
+        const int length = end ? int(end - folder) : int(std::strlen(folder));
+        if (folder[0] == '/' &&
+            fits(std::snprintf(self, sizeof self, "%.*s/%s", length, folder, name), sizeof self) &&
+            isProgram(self))
+            return true;
+        folder = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+enum class Found { Yes, Unknown, TooLong };
+
+// This program's path, absolute: /proc/self/exe; without it (a container, a chroot) the name it
+// was called by, from the current folder when it holds a slash, else through PATH.
+Found thisProgram(const char* argv0, char (&self)[PATH_MAX]) {
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0)
+    if (length > 0) {
         self[length] = '\0';
-    else if (std::snprintf(self, sizeof self, "%s", argv0) >= int(sizeof self))
-        return false;
+        return Found::Yes;
+    }
+    if (!argv0 || !*argv0)
+        return Found::Unknown;
+    if (!std::strchr(argv0, '/'))
+        return foundInPath(argv0, self) ? Found::Yes : Found::Unknown;
+    if (argv0[0] == '/')
+        return fits(std::snprintf(self, sizeof self, "%s", argv0), sizeof self) ? Found::Yes : Found::TooLong;
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current))
+        return Found::Unknown;
+    return fits(std::snprintf(self, sizeof self, "%s/%s", current, argv0), sizeof self) ? Found::Yes
+                                                                                        : Found::TooLong;
+}
+
+// The program `name` in this program's folder, in `path`.
+Found besideThisProgram(const char* name, const char* argv0, char (&path)[PATH_MAX]) {
+    char self[PATH_MAX];
+    if (const Found found = thisProgram(argv0, self); found != Found::Yes)
+        return found;
     const char* slash = std::strrchr(self, '/');
-    const int folder = slash ? int(slash - self + 1) : 0;
-    return std::snprintf(path, sizeof path, "%.*s%s", folder, self, name) < int(sizeof path);
+    const int folder = int(slash - self + 1);
+    return fits(std::snprintf(path, sizeof path, "%.*s%s", folder, self, name), sizeof path) ? Found::Yes
+                                                                                             : Found::TooLong;
 }
 
 // Replaces this process with the program `name` beside it. The command line keeps the name it was
 // called by, for its messages and its usage line; the window gets its own path.
 int start(const char* name, char** argv, bool keepCalledName) {
     char path[PATH_MAX];
-    if (!besideThisProgram(name, argv[0], path)) {
+    switch (besideThisProgram(name, argv[0], path)) {
+    case Found::Yes:
+        break;
+    case Found::TooLong:
         std::fprintf(stderr, "zarnovel: cannot start %s: the program's folder name is too long\n", name);
+        return 127;
+    case Found::Unknown:
+        std::fprintf(stderr,
+                     "zarnovel: cannot start %s: this program's folder is unknown (there is no "
+                     "/proc/self/exe, and no absolute folder of PATH holds \"%s\"); start it by its full "
+                     "path\n",
+                     name, argv[0] ? argv[0] : "");
         return 127;
     }
     if (!keepCalledName)
@@ -76,8 +133,8 @@ int start(const char* name, char** argv, bool keepCalledName) {
 } // namespace
 
 bool Launcher::WantsCommandLine(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (isModeOption(argv[i]))
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (namesCommandLineOption(argv[i]))
             return true;
     return false;
 }

@@ -5,8 +5,9 @@
 // (Qt Core only), zarnovel-window for any other command line. So the hand-over costs the window's
 // start next to nothing, and the command line never loads a widget library.
 namespace Launcher {
-// True when the arguments ask for the command-line mode (--translate, -t, --define, --from,
-// --service, --history, --help, -h, -?, --version, -v, and the short ones combined, as -th).
+// True when the arguments name an option of the command line as its parser reads them: before
+// "--", --translate, --define, --from, --service, --history, --help, --help-all, --version, any
+// of them with "=" and a value, --t, --h, --v, and -t, -h, -v alone or combined (-th).
 bool WantsCommandLine(int argc, char** argv);
 // Replaces this process with zarnovel-cli or zarnovel-window, with the same arguments. Returns
 // only when that fails (127, with the cause on standard error), or at once with 1 and a line on

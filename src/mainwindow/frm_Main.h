@@ -25,6 +25,7 @@ class PaneSaver;
 class QAction;
 class QFileDialog;
 class QMenu;
+class QTimer;
 class RichTextPane;
 class TranslationRun;
 struct HistoryEntry;
@@ -137,6 +138,8 @@ private:
     void TranslateWaitingText();
     void CreateDictionaryPanel();
     void LookUpSource();
+    void LookUp(const QString& text);
+    void DictionarySourceChanged();
     void ShowDictionaryOutcome(quint64 run, const DictionaryOutcome& outcome);
     void SetDictionaryShown(bool shown);
     void SayNoDictionary(const QString& cause);
@@ -177,6 +180,8 @@ private:
     DictionaryPanel* pnlDictionary = nullptr;
     DictionaryConfig FDictionary;
     std::unique_ptr<DictionaryRun> FDictionaryRun;
+    QString FDictionaryText;        // what the panel shows or the lookup looks for, blanks collapsed
+    QTimer* tmDictionary = nullptr; // the source text typed rests
     quint64 FDictionaryRunNumber = 0;
     bool FDictionaryHintShown = false; // once per session
     HistoryKeeper* FHistory = nullptr;

@@ -1,6 +1,6 @@
 // The offline dictionary beside the translation: a source text of one to three words is looked
 // up off the GUI thread while it is translated, and the panel under the result pane shows the
-// entries whatever becomes of the translation.
+// entries whatever becomes of the translation. Once shown, the panel follows the source text.
 #include "mainwindow/DictionaryPanel.h"
 #include "mainwindow/DictionaryRun.h"
 #include "mainwindow/SignalGuard.h"
@@ -8,20 +8,41 @@
 #include "settings/Params.h"
 #include "ui_frm_Main.h"
 
+#include <QTimer>
+
 using Result = DictionaryOutcome::Result;
+
+namespace {
+// Typing looks the text up once it rests this long, not at each key.
+constexpr int FollowDelayMs = 400;
+} // namespace
 
 void TfrmMain::CreateDictionaryPanel() {
     pnlDictionary = new DictionaryPanel(this);
     pnlDictionary->hide();
     // Read where it stands: under the result pane and its buttons, above the direction.
     QWidget::setTabOrder(FUi->btnPrint, pnlDictionary->findChild<QWidget*>(QStringLiteral("edDictionary")));
+    tmDictionary = new QTimer(this);
+    tmDictionary->setSingleShot(true);
+    tmDictionary->setInterval(FollowDelayMs);
+    connect(tmDictionary, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            LookUp(FUi->E1->GetBodyText());
+    });
+    connect(FUi->E1, &QTextEdit::textChanged, this, &TfrmMain::DictionarySourceChanged);
+}
+
+void TfrmMain::LookUpSource() {
+    LookUp(FSourceText);
 }
 
 // A new lookup ends the one before; a longer text has no panel.
-void TfrmMain::LookUpSource() {
+void TfrmMain::LookUp(const QString& text) {
+    tmDictionary->stop();
     FDictionaryRun.reset();
+    FDictionaryText = text.simplified();
     const quint64 run = ++FDictionaryRunNumber;
-    if (!IsDictionaryText(FSourceText)) {
+    if (!IsDictionaryText(text)) {
         SetDictionaryShown(false);
         return;
     }
@@ -30,12 +51,33 @@ void TfrmMain::LookUpSource() {
     // Without a thread the translation has told why already.
     try {
         FDictionaryRun = std::make_unique<DictionaryRun>(
-            FDictionary, FSourceText, Params.Direction, this, [this, run](const DictionaryOutcome& outcome) {
+            FDictionary, text, Params.Direction, this, [this, run](const DictionaryOutcome& outcome) {
                 RunGuarded([&] { ShowDictionaryOutcome(run, outcome); });
             });
     } catch (const std::exception&) {
         SetDictionaryShown(false);
     }
+}
+
+// While the dictionary has the source text's entry on screen (or is looking it up), a new source
+// text (a swap, an entry of the history put back, typing) is looked up in its turn, so that the
+// panel never shows the entry of a word that is gone. The old lookup ends at once.
+void TfrmMain::DictionarySourceChanged() {
+    if (pnlDictionary->isHidden() && !IsLookingUp() && !tmDictionary->isActive())
+        return;
+    const QString text = FUi->E1->GetBodyText();
+    if (text.simplified() == FDictionaryText)
+        return;
+    if (!IsDictionaryText(text)) {
+        LookUp(text);
+        return;
+    }
+    FDictionaryRun.reset();
+    ++FDictionaryRunNumber;
+    FDictionaryText.clear();
+    if (!pnlDictionary->isHidden())
+        pnlDictionary->ShowWaiting();
+    tmDictionary->start();
 }
 
 void TfrmMain::ShowDictionaryOutcome(quint64 run, const DictionaryOutcome& outcome) {

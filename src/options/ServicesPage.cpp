@@ -12,12 +12,36 @@ Service serviceOf(const QListWidgetItem* item) {
     return Service(item->data(Qt::UserRole).toInt());
 }
 
+// localhost, 127.0.0.0/8, ::1: this computer, where nothing crosses a network.
+bool isLoopback(const QString& host) {
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||
+        host == QLatin1String("::1"))
+        return true;
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
+        return false;
+    for (const QString& part : parts) {
+        bool number = false;
+        if (part.toUInt(&number) > 255 || !number)
+            return false;
+    }
+    return true;
+}
+
+// A key sent over plain HTTP to another computer can be read on the way.
+bool keyInTheClear(const QString& address, const QString& key) {
+    const std::optional<QUrl> url = ServiceChain::Address(address);
+    return !key.isEmpty() && url && url->scheme() == QLatin1String("http") && !isLoopback(url->host());
+}
+
 } // namespace
 
 ServicesPage::ServicesPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ServicesPage>()) {
     m_ui->setupUi(this);
     connect(m_ui->btnServiceUp, &QPushButton::clicked, this, [this] { Move(-1); });
     connect(m_ui->btnServiceDown, &QPushButton::clicked, this, [this] { Move(1); });
+    for (QLineEdit* box : {m_ui->edtLibreTranslateAddress, m_ui->edtLibreTranslateKey})
+        connect(box, &QLineEdit::textChanged, this, &ServicesPage::ShowKeyWarning);
     ShowOrder({Service::Web});
 }
 
@@ -85,6 +109,11 @@ bool ServicesPage::NoneChosen() const {
 void ServicesPage::Reset() {
     ShowOrder({Service::Web});
     m_ui->chkTryNext->setChecked(true);
+}
+
+void ServicesPage::ShowKeyWarning() {
+    m_ui->labKeyInClear->setVisible(
+        keyInTheClear(m_ui->edtLibreTranslateAddress->text(), m_ui->edtLibreTranslateKey->text()));
 }
 
 void ServicesPage::Move(int step) {

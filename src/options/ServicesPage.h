@@ -14,7 +14,8 @@ class ServicesPage;
 
 // The options dialog's page of the translation services: which are used and in what order (a
 // ticked list with move up and down), whether the next one is tried, each service's address and
-// LibreTranslate's key. Its controls are named for the language file like the dialog's others.
+// LibreTranslate's key, with a warning while that key would cross the network unencrypted. Its controls are
+// named for the language file like the dialog's others.
 class ServicesPage : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ public:
 private:
     void ShowOrder(const QList<ServiceChain::Service>& order);
     void Move(int step);
+    void ShowKeyWarning();
 
     std::unique_ptr<Ui::ServicesPage> m_ui;
     QString m_shownKey;

@@ -6,8 +6,11 @@
 namespace {
 
 // Everything but the unreserved characters is escaped, "/" above all: the text stays one segment,
-// and neither it nor the codes can reach another path.
+// and neither it nor the codes can reach another path. "." and ".." would still name this folder
+// and the one above, so their dots are escaped too.
 QByteArray segment(const QString& text) {
+    if (text == QLatin1String(".") || text == QLatin1String(".."))
+        return QUrl::toPercentEncoding(text, QByteArray(), ".");
     return QUrl::toPercentEncoding(text);
 }
 

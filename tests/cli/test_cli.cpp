@@ -430,6 +430,109 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.path() + "/.config"));
     }
 
+    // The program chosen reads the options as the command line's own parser does: any of its
+    // names after one dash or two, short ones combined, "--" ending the options; no abbreviation,
+    // and no option the command line does not have (-? is help on Windows alone). Without a
+    // display the window's choice is told as such.
+    void optionsChooseAsTheCommandLineReadsThem_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("error");
+        const QByteArray noDisplay("zarnovel: there is no display");
+        const QByteArray help("--from <language>");
+        QTest::newRow("--h") << QStringList{"--h"} << 0 << help << QByteArray();
+        QTest::newRow("--v") << QStringList{"--v"} << 0 << QByteArray("zarnovel 2.3.0\n") << QByteArray();
+        QTest::newRow("--t") << QStringList{"--t"} << 2 << QByteArray()
+                             << QByteArray("zarnovel: no text to translate.\n");
+        QTest::newRow("-help is -h and unknown ones")
+            << QStringList{"-help"} << 2 << QByteArray() << QByteArray("zarnovel: Unknown options: e, l, p.");
+        QTest::newRow("--help=x") << QStringList{"--help=x"} << 2 << QByteArray()
+                                  << QByteArray("zarnovel: Unexpected value after '--help'.");
+        QTest::newRow("-- --help is a text") << QStringList{"--", "--help"} << 1 << QByteArray() << noDisplay;
+        QTest::newRow("-t after --") << QStringList{"notes.txt", "--", "-t", "hi"} << 1 << QByteArray()
+                                     << noDisplay;
+        QTest::newRow("-? is no option here") << QStringList{"-?"} << 1 << QByteArray() << noDisplay;
+        QTest::newRow("no abbreviation") << QStringList{"--tr", "hi"} << 1 << QByteArray() << noDisplay;
+        QTest::newRow("---help") << QStringList{"---help"} << 1 << QByteArray() << noDisplay;
+        QTest::newRow("--selection is the window's")
+            << QStringList{"--selection"} << 1 << QByteArray() << noDisplay;
+    }
+    void optionsChooseAsTheCommandLineReadsThem() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, error);
+        QCOMPARE(Run(arguments), status);
+        QVERIFY2(output.isEmpty() ? m_out.isEmpty() : m_out.contains(output), m_out.constData());
+        QVERIFY2(error.isEmpty() ? m_err.isEmpty() : m_err.startsWith(error), m_err.constData());
+    }
+
+    // Without /proc/self/exe (an empty /proc in a mount namespace of its own, as in a chroot) the
+    // program finds its folder as the shell found it, through the absolute folders of PATH, and
+    // otherwise refuses: the current folder's programs, which would leave a mark, never run. Beside
+    // the program here stands a command line that says it ran, since the real one needs /proc
+    // when built under the sanitizers.
+    void withoutProcNoProgramOfTheCurrentFolderRuns_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("found through PATH") << "$BIN:/usr/bin:/bin"
+                                            << "exec zarnovel --version" << 0 << QByteArray();
+        // Started by a bare name that relative folders of PATH hold before its own.
+        QTest::newRow("relative folders of PATH passed over")
+            << ":.:here:$BIN:/usr/bin:/bin"
+            << "exec -a zarnovel \"$BIN/zarnovel\" --version" << 0 << QByteArray();
+        QTest::newRow("not in PATH") << "/usr/bin:/bin"
+                                     << "exec -a zarnovel \"$BIN/zarnovel\" --version" << 127
+                                     << QByteArray(
+                                            "zarnovel: cannot start zarnovel-cli: this program's folder "
+                                            "is unknown");
+    }
+    void withoutProcNoProgramOfTheCurrentFolderRuns() {
+        QFETCH(QString, path);
+        QFETCH(QString, command);
+        QFETCH(int, status);
+        QFETCH(QByteArray, error);
+        QTemporaryDir bin;
+        QVERIFY(CopyPrograms(QStringLiteral(ZN_PROGRAM), bin.path(), {"zarnovel"}));
+        QTemporaryDir here;
+        const QString marker = here.filePath(QStringLiteral("ran"));
+        const auto script = [](const QString& file, const QByteArray& text) {
+            return WriteFile(file, "#!/bin/sh\n" + text + "\n") &&
+                   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QVERIFY(script(bin.filePath(QStringLiteral("zarnovel-cli")), "echo \"beside $*\""));
+        QVERIFY(QDir(here.path()).mkpath(QStringLiteral("here")));
+        for (const char* name :
+             {"zarnovel", "zarnovel-cli", "zarnovel-window", "here/zarnovel", "here/zarnovel-cli"})
+            QVERIFY(
+                script(here.filePath(QLatin1String(name)), "echo \"$0\" >> " + QFile::encodeName(marker)));
+        QProcess shell;
+        QProcessEnvironment environment = NoDisplay();
+        environment.insert(QStringLiteral("BIN"), bin.path());
+        shell.setProcessEnvironment(environment);
+        shell.setWorkingDirectory(here.path());
+        shell.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                     QStringLiteral("bash"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs none /proc && PATH=\"%1\" && %2").arg(path, command)});
+        QVERIFY(shell.waitForFinished(30000));
+        m_out = shell.readAllStandardOutput();
+        m_err = shell.readAllStandardError();
+        QVERIFY2(!QFile::exists(marker), ReadFile(marker).constData());
+        QCOMPARE(m_out, status == 0 ? QByteArray("beside --version\n") : QByteArray());
+        // A build under the sanitizers cannot look for leaks without /proc: its runtime says so in
+        // lines of its own, and the program ends with 1.
+        const bool leakCheckFailed = m_err.contains("LeakSanitizer has encountered a fatal error");
+        QByteArrayList told = m_err.split('\n');
+        told.removeIf([](const QByteArray& line) { return line.startsWith("=="); });
+        const QByteArray said = told.join('\n');
+        QVERIFY2(error.isEmpty() ? said.isEmpty() : said.startsWith(error), m_err.constData());
+        QVERIFY2(shell.exitCode() == (leakCheckFailed ? 1 : status), m_err.constData());
+    }
+
     // Without options the window program beside it replaces the command (on the offscreen
     // platform here).
     void noOptionStartsTheWindow() {

@@ -1,13 +1,21 @@
 #include "dictionary/DictClient.h"
+#include "dictionary/HostLookup.h"
 #include "support/StandInDictServer.h"
+#include "support/StandInResolver.h"
 #include "translation/CancelFlag.h"
 
+#include <QProcess>
 #include <QtTest>
+
+#include <cstdio>
+#include <memory>
 
 #include <optional>
 #include <thread>
 
 using Kind = DictError::Kind;
+
+const char ResolverArgument[] = "--with-a-name-server-that-never-answers";
 using std::chrono::milliseconds;
 
 namespace {
@@ -64,6 +72,7 @@ private slots:
     void wholeExchangeLimit();
     void cancelFromAnotherThread();
     void cancelBeforeConnecting();
+    void nameServerThatNeverAnswers();
 };
 
 void TestDictClient::commandsOnTheWire() {
@@ -359,6 +368,17 @@ void TestDictClient::cancelFromAnotherThread() {
     QVERIFY(server.waitForEnded(1, 5000));
 }
 
+// See ResolverChild: it changes how its process resolves names.
+void TestDictClient::nameServerThatNeverAnswers() {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ResolverArgument)});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : ResolverChild::silentNameServerHoldsNoLookup()"), output.constData());
+}
+
 void TestDictClient::cancelBeforeConnecting() {
     StandInDictServer server;
     CancelFlag cancel;
@@ -370,5 +390,110 @@ void TestDictClient::cancelBeforeConnecting() {
     QCOMPARE(server.connections(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestDictClient)
+namespace {
+
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Connect to a server by the name given, on a thread of its own, until cancelled.
+struct Connecting {
+    CancelFlag cancel;
+    std::optional<DictError> error;
+    std::atomic<bool> ended{false};
+    std::thread thread;
+
+    Connecting(const QString& host, quint16 port) {
+        thread = std::thread([this, host, port] {
+            DictClient client(host, port);
+            try {
+                client.Connect(&cancel);
+            } catch (const DictError& failure) {
+                error = failure;
+            }
+            ended = true;
+        });
+    }
+    ~Connecting() {
+        cancel.Cancel();
+        thread.join();
+    }
+};
+} // namespace
+
+// Run by nameServerThatNeverAnswers in a process of its own, whose names resolve through a name
+// server on loopback that reads each query and answers none (a query is given up after 4 seconds
+// and tried twice).
+class ResolverChild : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ResolverChild(StandInResolver& resolver) : m_resolver(resolver) {}
+
+private:
+    StandInResolver& m_resolver;
+
+private slots:
+    // A cancel ends a lookup waiting for the name server at once. Lookups of one name share a
+    // resolution; a name more than the resolutions allowed fails at once and says why, while an
+    // address needs no name server; left alone, the resolutions end.
+    void silentNameServerHoldsNoLookup() {
+        StandInDictServer server;
+        const int threads = threadCount();
+        std::vector<std::unique_ptr<Connecting>> waiting;
+        for (int i = 0; i < HostLookup::MostRunning; ++i)
+            waiting.push_back(
+                std::make_unique<Connecting>(QStringLiteral("dict%1.zarnovel.test").arg(i), 2628));
+        QTRY_VERIFY(m_resolver.queries() >= HostLookup::MostRunning);
+        // The same names again: no further thread.
+        const int resolving = threadCount();
+        for (int i = 0; i < HostLookup::MostRunning; ++i)
+            waiting.push_back(
+                std::make_unique<Connecting>(QStringLiteral("dict%1.zarnovel.test").arg(i), 2628));
+        QTest::qWait(200);
+        QCOMPARE(threadCount(), resolving + HostLookup::MostRunning);
+
+        Connecting another(QStringLiteral("another.zarnovel.test"), 2628);
+        QTRY_VERIFY_WITH_TIMEOUT(another.ended, 1000);
+        QVERIFY(another.error);
+        QCOMPARE(another.error->message(),
+                 QStringLiteral("The name of the dictionary server at another.zarnovel.test:2628 cannot be "
+                                "looked up now: %1 other names still wait for the name server.")
+                     .arg(HostLookup::MostRunning));
+
+        server.addClientReply();
+        DictClient byAddress(QStringLiteral("127.0.0.1"), server.port());
+        byAddress.Connect();
+        byAddress.Quit();
+
+        QElapsedTimer cancelled;
+        cancelled.start();
+        for (const auto& connecting : waiting)
+            connecting->cancel.Cancel();
+        for (const auto& connecting : waiting)
+            QTRY_VERIFY_WITH_TIMEOUT(connecting->ended, 1000);
+        QVERIFY2(cancelled.elapsed() < 1000, qPrintable(QString::number(cancelled.elapsed())));
+        for (const auto& connecting : waiting)
+            QCOMPARE(int(connecting->error->kind()), int(Kind::Cancelled));
+        waiting.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(threadCount() == threads, 20000);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], ResolverArgument) == 0) {
+        StandInResolver resolver;
+        if (const QString error = resolver.UseInPrivateMounts(4, 2); !error.isEmpty()) {
+            std::fprintf(stderr, "no private name server: %s\n", qPrintable(error));
+            return 3;
+        }
+        QCoreApplication app(argc, argv);
+        ResolverChild test(resolver);
+        return QTest::qExec(&test, 1, argv);
+    }
+    QCoreApplication app(argc, argv);
+    TestDictClient test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_dict_client.moc"

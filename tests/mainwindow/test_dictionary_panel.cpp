@@ -2,13 +2,25 @@
 #include "mainwindow/RichTextPane.h"
 #include "support/Dictd.h"
 #include "support/StandInDictServer.h"
+#include "support/StandInResolver.h"
 #include "support/StandInService.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+const char ResolverArgument[] = "--with-a-name-server-that-never-answers";
+} // namespace
 
 // The offline dictionary beside the translation, in the real window: a real dictd on loopback
 // serves the FreeDict databases named in the settings file; the translation goes through the
@@ -210,6 +222,56 @@ private slots:
                          qPrintable(control->objectName()));
     }
 
+    // The panel is the source text's: a swap, an entry of the history put back, or typing looks
+    // the new text up, and a text too long for the dictionary hides it.
+    void followsTheSourceText() {
+        Start(0, m_dictd->url());
+        m_service->enqueueTranslation(QStringLiteral("pen"));
+        Translate(QStringLiteral("book"));
+        const QString book = QString::fromUtf8("الكتاب");
+        const QString pen = QString::fromUtf8("القلم");
+        QVERIFY2(Entries()->toPlainText().contains(book), qPrintable(Entries()->toPlainText()));
+        QTest::mouseClick(Find<QToolButton>(m_form.get(), "btnSwap"), Qt::LeftButton);
+        QCOMPARE(Find<RichTextPane>(m_form.get(), "E1")->GetBodyText(), QStringLiteral("pen"));
+        QTRY_VERIFY2(Entries()->toPlainText().contains(pen), qPrintable(Entries()->toPlainText()));
+        QVERIFY(Panel()->isVisible());
+
+        QTest::keyClick(m_form.get(), Qt::Key_H, Qt::ControlModifier);
+        auto* history = m_form->findChild<QWidget*>(QStringLiteral("frmHistory"));
+        QVERIFY(history);
+        QTRY_VERIFY(history->isVisible());
+        auto* list = Find<QTreeWidget>(history, "lstEntries");
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(Find<RichTextPane>(m_form.get(), "E1")->GetBodyText(), QStringLiteral("book"));
+        QTRY_VERIFY2(Entries()->toPlainText().contains(book) && !m_form->IsLookingUp(),
+                     qPrintable(Entries()->toPlainText()));
+        history->close();
+
+        Find<RichTextPane>(m_form.get(), "E1")->SetBodyText(QStringLiteral(" pen\n"));
+        QTRY_VERIFY2(Entries()->toPlainText().contains(pen), qPrintable(Entries()->toPlainText()));
+        Find<RichTextPane>(m_form.get(), "E1")->SetBodyText(QStringLiteral("a book and a pen"));
+        QVERIFY(Panel()->isHidden());
+        QVERIFY(!m_form->IsLookingUp());
+        QTest::qWait(1000);
+        QVERIFY(Panel()->isHidden());
+        QVERIFY(!m_form->IsLookingUp());
+    }
+
+    // A server named by host name whose name server never answers: see ResolverChild, run in a
+    // process of its own since it changes how that process resolves names.
+    void nameServerThatNeverAnswersLeavesTheWindowAlive() {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ResolverArgument)});
+        QVERIFY(child.waitForFinished(240000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : ResolverChild::newLookupDoesNotWaitForTheNameServer()"),
+                 output.constData());
+    }
+
     // Closing the window stops a lookup that the server never answers.
     void closeEndsAStalledLookup() {
         StandInDictServer silent;
@@ -227,5 +289,104 @@ private slots:
     }
 };
 
-ZN_APPLICATION_TEST_MAIN(TestDictionaryPanel)
+// Threads of this process now.
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Run by nameServerThatNeverAnswersLeavesTheWindowAlive in a process of its own, whose names
+// resolve through a name server on loopback that reads each query and, until told, answers none
+// (a query is given up after 4 seconds and tried twice). The dictionary server is named by a
+// host name that only that name server knows.
+class ResolverChild : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ResolverChild(StandInResolver& resolver) : m_resolver(resolver) {}
+
+private:
+    StandInResolver& m_resolver;
+
+    // The click comes back while the lookup before waits for the name server.
+    static void Translate(TfrmMain& form, StandInService& service, const QString& text) {
+        service.enqueueTranslation(QStringLiteral("translated"));
+        Find<RichTextPane>(&form, "E1")->SetBodyText(text);
+        QElapsedTimer click;
+        click.start();
+        QTest::mouseClick(Find<QPushButton>(&form, "btnTranslate"), Qt::LeftButton);
+        QVERIFY2(click.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(click.elapsed())));
+        QVERIFY(form.IsLookingUp());
+        QTRY_VERIFY(!form.IsTranslating());
+    }
+
+private slots:
+    void newLookupDoesNotWaitForTheNameServer() {
+        Dictd dictd;
+        QVERIFY2(dictd.startError().isEmpty(), qPrintable(dictd.startError()));
+        QTemporaryDir dir;
+        StandInService service;
+        const QString ini = dir.filePath(QStringLiteral("Zarnovel.ini"));
+        QVERIFY(WriteFile(ini, QStringLiteral("[Service]\nWebAddress=http://translate.google.com\n"
+                                              "[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n"
+                                              "[Dictionary]\nServers=dict://dictd.zarnovel.test:%2\n")
+                                   .arg(service.port())
+                                   .arg(dictd.port())
+                                   .toUtf8()));
+        auto form = ShowMainWindow(ini);
+        auto* entries = Find<QTextBrowser>(form.get(), "edDictionary");
+
+        Translate(*form, service, QStringLiteral("book"));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(m_resolver.queries() > 0);
+        const int threads = threadCount();
+        // Each new translation ends the lookup before at once, and the name's one resolution goes
+        // on alone: no thread for each lookup that gave up.
+        for (const char* word : {"pen", "house", "tree", "water", "sun", "book"}) {
+            Translate(*form, service, QString::fromLatin1(word));
+            QVERIFY(!QTest::currentTestFailed());
+            QVERIFY2(threadCount() <= threads + 1, qPrintable(QString::number(threadCount() - threads)));
+        }
+        // The name server answers again: the next lookup finds the entry.
+        m_resolver.setAnswering(true);
+        Translate(*form, service, QStringLiteral("book"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsLookingUp(), 20000);
+        QVERIFY2(entries->toPlainText().contains(QString::fromUtf8("الكتاب")),
+                 qPrintable(entries->toPlainText()));
+        Translate(*form, service, QStringLiteral("pen"));
+        QTRY_VERIFY(!form->IsLookingUp());
+        QVERIFY2(entries->toPlainText().contains(QString::fromUtf8("القلم")),
+                 qPrintable(entries->toPlainText()));
+
+        // Silent again: the window closes at once, and the program ends with the resolution
+        // still waiting.
+        m_resolver.setAnswering(false);
+        const int asked = m_resolver.queries();
+        Find<RichTextPane>(form.get(), "E1")->SetBodyText(QStringLiteral("tree"));
+        QTest::mouseClick(Find<QPushButton>(form.get(), "btnTranslate"), Qt::LeftButton);
+        QTRY_VERIFY(m_resolver.queries() > asked);
+        QElapsedTimer close;
+        close.start();
+        form.reset();
+        QVERIFY2(close.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(close.elapsed())));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], ResolverArgument) == 0) {
+        StandInResolver resolver;
+        if (const QString error = resolver.UseInPrivateMounts(4, 2); !error.isEmpty()) {
+            std::fprintf(stderr, "no private name server: %s\n", qPrintable(error));
+            return 3;
+        }
+        UserFolders folders;
+        Application app(argc, argv);
+        ResolverChild test(resolver);
+        return QTest::qExec(&test, 1, argv);
+    }
+    UserFolders folders;
+    Application app(argc, argv);
+    TestDictionaryPanel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_dictionary_panel.moc"

@@ -37,6 +37,8 @@ private slots:
     void noServiceTickedIsRefused();
     void defaultGivesTheWebServiceAlone();
     void languageFileCaptionsThePage();
+    void keySentInTheClearIsWarned_data();
+    void keySentInTheClearIsWarned();
 
 private:
     std::unique_ptr<TfrmOptions> showDialog();
@@ -94,6 +96,9 @@ void TestServicesPage::showsTheStoredServices() {
     QCOMPARE(child<QLineEdit>(*dialog, "edtLibreTranslateKey")->text(), QStringLiteral("sk-1"));
     QCOMPARE(child<QLineEdit>(*dialog, "edtLibreTranslateKey")->echoMode(), QLineEdit::Password);
     QCOMPARE(child<QLineEdit>(*dialog, "edtLingvaAddress")->text(), QStringLiteral("https://lingva.example"));
+    // A stored key for an http:// address elsewhere is warned of as the page opens.
+    child<QTabWidget>(*dialog, "PageControl1")->setCurrentIndex(2);
+    QVERIFY(child<QLabel>(*dialog, "labKeyInClear")->isVisible());
 }
 
 void TestServicesPage::orderAndBoxesAreSaved() {
@@ -184,13 +189,61 @@ void TestServicesPage::defaultGivesTheWebServiceAlone() {
 void TestServicesPage::languageFileCaptionsThePage() {
     const QString langFile = m_dir->filePath(QStringLiteral("Deutsch.ini"));
     QVERIFY(WriteFile(langFile, "[TfrmOptions]\ntsServices_Caption=Dienste\nchkTryNext_Caption=Den naechsten "
-                                "versuchen\nlabLingvaAddress_Caption=Lingva-Adresse :\n"));
+                                "versuchen\nlabLingvaAddress_Caption=Lingva-Adresse :\n"
+                                "labKeyInClear_Caption=Unverschluesselt\n"));
     const QString exeFolder = QFileInfo(Application::ExeFolder()).canonicalFilePath();
     TfrmOptions dialog(m_ini, QDir(exeFolder).relativeFilePath(QFileInfo(langFile).canonicalFilePath()));
     dialog.ApplyLangFile();
     QCOMPARE(child<QTabWidget>(dialog, "PageControl1")->tabText(2), QStringLiteral("Dienste"));
     QCOMPARE(child<QCheckBox>(dialog, "chkTryNext")->text(), QStringLiteral("Den naechsten versuchen"));
     QCOMPARE(child<QLabel>(dialog, "labLingvaAddress")->text(), QStringLiteral("Lingva-Adresse :"));
+    QCOMPARE(child<QLabel>(dialog, "labKeyInClear")->text(), QStringLiteral("Unverschluesselt"));
+}
+
+void TestServicesPage::keySentInTheClearIsWarned_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("http to another computer") << "http://lt.example:5000"
+                                              << "sk-1" << true;
+    QTest::newRow("HTTP, blanks around") << " HTTP://LT.example/api "
+                                         << "sk-1" << true;
+    QTest::newRow("http to an address elsewhere") << "http://192.168.1.20:5000"
+                                                  << "sk-1" << true;
+    QTest::newRow("https") << "https://lt.example"
+                           << "sk-1" << false;
+    QTest::newRow("no key") << "http://lt.example:5000"
+                            << "" << false;
+    QTest::newRow("localhost") << "http://localhost:5000"
+                               << "sk-1" << false;
+    QTest::newRow("127.0.0.1") << "http://127.0.0.1:5000"
+                               << "sk-1" << false;
+    QTest::newRow("elsewhere in 127/8") << "http://127.20.30.40:5000"
+                                        << "sk-1" << false;
+    QTest::newRow("::1") << "http://[::1]:5000"
+                         << "sk-1" << false;
+    QTest::newRow("a name that begins like loopback") << "http://127.0.0.1.example:5000"
+                                                      << "sk-1" << true;
+    QTest::newRow("no address yet") << ""
+                                    << "sk-1" << false;
+}
+
+// The key would cross the network unencrypted: the page says so under the key while the boxes
+// read that way.
+void TestServicesPage::keySentInTheClearIsWarned() {
+    QFETCH(QString, address);
+    QFETCH(QString, key);
+    QFETCH(bool, warned);
+    const auto dialog = showDialog();
+    child<QTabWidget>(*dialog, "PageControl1")->setCurrentIndex(2);
+    auto* warning = child<QLabel>(*dialog, "labKeyInClear");
+    QVERIFY(!warning->isVisible());
+    child<QLineEdit>(*dialog, "edtLibreTranslateKey")->setText(key);
+    child<QLineEdit>(*dialog, "edtLibreTranslateAddress")->setText(address);
+    QCOMPARE(warning->isVisible(), warned);
+    QCOMPARE(warning->text(), QStringLiteral("Over http:// the key is sent unencrypted."));
+    child<QLineEdit>(*dialog, "edtLibreTranslateAddress")->setText(QStringLiteral("https://lt.example"));
+    QVERIFY(!warning->isVisible());
 }
 
 QTEST_MAIN(TestServicesPage)

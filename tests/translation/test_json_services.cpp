@@ -103,6 +103,13 @@ void TestJsonServices::lingvaRequest_data() {
         << QByteArray("/lingva/api/v1/en/ar/%D8%B3%D9%84%D8%A7%D9%85%0A");
     QTest::newRow("unreserved kept") << "/x"
                                      << "A-z_0.9~" << QByteArray("/x/api/v1/en/ar/A-z_0.9~");
+    // A segment of one or two dots would name this folder or the one above.
+    QTest::newRow("one dot") << ""
+                             << "." << QByteArray("/api/v1/en/ar/%2E");
+    QTest::newRow("two dots") << ""
+                              << ".." << QByteArray("/api/v1/en/ar/%2E%2E");
+    QTest::newRow("three dots are a name") << ""
+                                           << "..." << QByteArray("/api/v1/en/ar/...");
 }
 
 void TestJsonServices::lingvaRequest() {

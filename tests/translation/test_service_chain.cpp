@@ -3,7 +3,6 @@
 #include "support/TestFiles.h"
 #include "translation/CancelFlag.h"
 #include "translation/HttpClient.h"
-#include "translation/ResultParser.h"
 #include "translation/ServiceChain.h"
 
 #include <QtTest>
@@ -152,10 +151,11 @@ void TestServiceChain::allFail() {
     ServiceChain chain = services.chain({Service::Lingva, Service::LibreTranslate, Service::Web});
     const TranslationOutcome outcome = services.translate(chain);
     QCOMPARE(int(outcome.result), int(Result::Failed));
-    QCOMPARE(outcome.text, QString::fromLatin1(ResultParser::ParseError));
+    // What the result pane shows: the failure, then each service's cause in the order tried.
     QCOMPARE(
-        outcome.cause.split('\n'),
-        QStringList({QStringLiteral("Lingva: Invalid target language"),
+        outcome.ShownText().split('\n'),
+        QStringList({QStringLiteral("ERROR: Failed to parse translation results."),
+                     QStringLiteral("Lingva: Invalid target language"),
                      QStringLiteral("LibreTranslate: Invalid API key (key)"),
                      QStringLiteral("Web service: The service at 127.0.0.1:%1 answered \"HTTP/1.1 429 Too "
                                     "Many Requests\". The service gets too many requests from this address: "

@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 #include "support/ClosedPort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -31,6 +32,31 @@ bool IsLoopback(const QString& host) {
     return numbers && parts[0] == QStringLiteral("127");
 }
 
+// Whether every name server in /etc/resolv.conf is on loopback: a stand-in resolver in a
+// private mount namespace.
+bool ResolverIsLoopback() {
+    QFile file(QStringLiteral("/etc/resolv.conf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool any = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 2 || words[0] != "nameserver")
+            continue;
+        any = true;
+        if (!IsLoopback(QString::fromLatin1(words[1])))
+            return false;
+    }
+    return any;
+}
+
+// A host on loopback, or a name of the reserved .test domain that a stand-in resolver answers:
+// neither the look-up nor the connection leaves the machine.
+bool StaysOnTheMachine(const QString& host) {
+    return IsLoopback(host) ||
+           (host.endsWith(QStringLiteral(".test"), Qt::CaseInsensitive) && ResolverIsLoopback());
+}
+
 // The address each service of the chain is reached at; a service without a usable address is
 // not tried.
 QList<std::pair<QString, QUrl>> ServiceAddresses(const ServiceChain& chain) {
@@ -54,10 +80,10 @@ QStringList Beyond(const TParams& params, const DictionaryConfig& dictionary) {
         beyond << QStringLiteral("the proxy %1").arg(proxy);
     if (proxy.isEmpty())
         for (const auto& [title, address] : ServiceAddresses(params.Services))
-            if (!IsLoopback(address.host()))
+            if (!StaysOnTheMachine(address.host()))
                 beyond << QStringLiteral("%1 at %2").arg(title, address.toString());
     for (const QString& server : dictionary.servers)
-        if (!IsLoopback(QUrl(server).host()))
+        if (!StaysOnTheMachine(QUrl(server).host()))
             beyond << QStringLiteral("the dictionary server %1").arg(server);
     return beyond;
 }

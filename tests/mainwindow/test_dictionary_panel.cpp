@@ -241,10 +241,12 @@ private slots:
         QVERIFY(history);
         QTRY_VERIFY(history->isVisible());
         auto* list = Find<QTreeWidget>(history, "lstEntries");
+        // The history window lists its entries once its search beside the window answers.
+        QTRY_VERIFY(list->topLevelItemCount() > 0);
         list->setFocus();
         list->setCurrentItem(list->topLevelItem(0));
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(Find<RichTextPane>(m_form.get(), "E1")->GetBodyText(), QStringLiteral("book"));
+        QTRY_COMPARE(Find<RichTextPane>(m_form.get(), "E1")->GetBodyText(), QStringLiteral("book"));
         QTRY_VERIFY2(Entries()->toPlainText().contains(book) && !m_form->IsLookingUp(),
                      qPrintable(Entries()->toPlainText()));
         history->close();

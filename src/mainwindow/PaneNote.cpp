@@ -1,8 +1,10 @@
 #include "mainwindow/PaneNote.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 PaneNote::PaneNote(QTextEdit* pane) : QLabel(pane), m_pane(pane) {
     setObjectName(QStringLiteral("paneNote"));
@@ -13,11 +15,14 @@ PaneNote::PaneNote(QTextEdit* pane) : QLabel(pane), m_pane(pane) {
     setForegroundRole(QPalette::PlaceholderText);
     hide();
     m_pane->installEventFilter(this);
+    m_pane->viewport()->installEventFilter(this);
     connect(m_pane->document(), &QTextDocument::contentsChanged, this, &QWidget::hide);
 }
 
-void PaneNote::Show(const QString& text) {
+void PaneNote::Show(const QString& text, const QString& details) {
     setText(text);
+    setToolTip(details);
+    setAccessibleDescription(details);
     adjustSize();
     Place();
     show();
@@ -27,6 +32,15 @@ void PaneNote::Show(const QString& text) {
 bool PaneNote::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pane && event->type() == QEvent::Resize)
         Place();
+    // The note lets the mouse through, so the pane below is asked for the tip.
+    if (watched == m_pane->viewport() && event->type() == QEvent::ToolTip && isVisible() &&
+        !toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (geometry().contains(m_pane->viewport()->mapTo(m_pane, help->pos()))) {
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+            return true;
+        }
+    }
     return QLabel::eventFilter(watched, event);
 }
 

@@ -98,7 +98,8 @@ private slots:
                  qPrintable(lines.at(1)));
         QCOMPARE(lines.at(2), QStringLiteral("Lingva: No translation"));
         // LibreTranslate is not ticked: it could take the requests that the web service refused.
-        QCOMPARE(lines.at(3), QStringLiteral("Another service can be ticked on the Services page of Help > Options."));
+        QCOMPARE(lines.at(3),
+                 QStringLiteral("Another service can be ticked on the Services page of Help > Options."));
         QVERIFY(!NoteShown());
     }
 };

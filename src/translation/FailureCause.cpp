@@ -130,7 +130,11 @@ std::optional<qint64> RetryAfterSeconds(const QByteArray& value, const QDateTime
     const qint64 seconds = text.toLongLong(&number);
     if (number && !text.startsWith('+') && !text.startsWith('-'))
         return seconds;
-    const QDateTime date = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    // An HTTP date names its zone GMT, which the RFC 2822 reading knows as +0000.
+    QString dateText = QString::fromLatin1(text);
+    if (dateText.endsWith(QLatin1String(" GMT")))
+        dateText = dateText.chopped(3) + QStringLiteral("+0000");
+    const QDateTime date = QDateTime::fromString(dateText, Qt::RFC2822Date);
     if (!date.isValid())
         return std::nullopt;
     return std::max<qint64>(0, now.secsTo(date));

@@ -23,4 +23,5 @@ private:
     void Place();
 
     QTextEdit* m_pane;
+    QWidget* m_viewport;
 };

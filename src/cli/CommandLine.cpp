@@ -133,8 +133,8 @@ void setUp(QCommandLineParser& parser) {
                         "in Arabic to English, others in English to Arabic, unless --from says."),
          QStringLiteral("word")});
     parser.addOption({QStringLiteral("from"),
-                      QStringLiteral("The language of the text, en or ar, for this call only (the stored "
-                                     "direction otherwise)."),
+                      QStringLiteral("The language of the text, en or ar, for this call only (otherwise "
+                                     "the script of the text's first letter, or the stored direction)."),
                       QStringLiteral("language")});
     parser.addOption(
         {QStringLiteral("service"),
@@ -228,7 +228,11 @@ int translate(const QCommandLineParser& parser, int argc, char** argv) {
     const QString iniFileName = settingsPath();
     if (!settingsReadable(iniFileName))
         return CommandLine::BadSettings;
-    const TParams params = SettingsFile(iniFileName).Load();
+    TParams params = SettingsFile(iniFileName).Load();
+    // As in the window, a text plainly in the other language is taken as such; for this call
+    // only, the stored direction stays.
+    if (const auto ofText = DirectionOfText(text); ofText && params.DirectionFromText)
+        params.Direction = *ofText;
     const std::optional<TranslationDirection> from = direction(parser, params);
     if (!from)
         return fail(CommandLine::BadUsage, QStringLiteral("--from takes en or ar."));

@@ -19,3 +19,26 @@ TranslationDirection DirectionFromStored(qint32 value) {
 qint32 StoredDirection(TranslationDirection direction) {
     return static_cast<qint32>(direction);
 }
+
+std::optional<TranslationDirection> DirectionOfText(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t letter = text[i].unicode();
+        if (QChar::isHighSurrogate(letter) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            letter = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const QChar::Direction direction = QChar::direction(letter);
+        const bool strong = direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
+        if (!strong || !QChar::isLetter(letter))
+            continue;
+        switch (QChar::script(letter)) {
+        case QChar::Script_Latin:
+            return TranslationDirection::EnglishToArabic;
+        case QChar::Script_Arabic:
+            return TranslationDirection::ArabicToEnglish;
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}

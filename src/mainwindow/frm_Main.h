@@ -132,6 +132,7 @@ private:
     QFileDialog& OpenDialog();
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
+    void FollowTextDirection();
     void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
     void ShowServiceNote(const TranslationOutcome& outcome);
     void EndTranslation();

@@ -33,6 +33,15 @@ TranslationOutcome NotStarted(const std::exception& error) {
     return outcome;
 }
 
+// A service that wants fewer requests: another one, not ticked yet, could take them.
+TranslationOutcome WithNextStep(TranslationOutcome outcome) {
+    if (outcome.result == TranslationOutcome::Result::Failed && outcome.tooManyRequests &&
+        Params.Services.LeavesOneOut())
+        outcome.cause +=
+            QStringLiteral("\nAnother service can be ticked on the Services page of Help > Options.");
+    return outcome;
+}
+
 } // namespace
 
 void TfrmMain::btnTranslateClick() {
@@ -47,6 +56,7 @@ void TfrmMain::DoTranslate() {
         return;
     ApplyDirection();
     FSourceText = TrimSourceText(FUi->E1->GetBodyText());
+    FollowTextDirection();
     if (FSourceText.isEmpty()) {
         FUi->e2->setFocus();
         return;
@@ -76,6 +86,18 @@ void TfrmMain::DoTranslate() {
     LookUpSource();
 }
 
+// Every translation of the window passes here, the texts handed in from other programs too. A text
+// plainly in the other language (English and Arabic letters cannot be confused) turns the
+// direction round as a click on the other button does: shown, stored, and the panes turned.
+void TfrmMain::FollowTextDirection() {
+    if (!Params.DirectionFromText)
+        return;
+    const std::optional<TranslationDirection> ofText = DirectionOfText(FSourceText);
+    if (!ofText || *ofText == Params.Direction)
+        return;
+    (*ofText == TranslationDirection::EnglishToArabic ? FUi->rbEngToChn : FUi->rbChnToEng)->setChecked(true);
+}
+
 // The exchange stops at once; its outcome, the cancel, arrives through the event queue.
 void TfrmMain::CancelTranslation() {
     if (FRun)
@@ -88,7 +110,7 @@ void TfrmMain::ShowOutcome(quint64 run, const TranslationOutcome& outcome) {
         return; // the window was closed meanwhile and has shown the cancel
     EndTranslation();
     FUi->e2->BeginUpdate();
-    FUi->e2->ReplaceBodyText(outcome.ShownText(), true);
+    FUi->e2->ReplaceBodyText(WithNextStep(outcome).ShownText(), true);
     FUi->e2->EndUpdate();
     ShowServiceNote(outcome);
     if (outcome.Translated())
@@ -107,7 +129,8 @@ void TfrmMain::ShowServiceNote(const TranslationOutcome& outcome) {
         return;
     if (!FServiceNote)
         FServiceNote = new PaneNote(FUi->e2);
-    FServiceNote->Show(tr("Translated by %1").arg(outcome.service));
+    FServiceNote->Show(tr("Translated by %1").arg(outcome.service),
+                       outcome.passedOver.join(QLatin1Char('\n')));
 }
 
 void TfrmMain::EndTranslation() {

@@ -121,6 +121,7 @@ void TfrmOptions::FormShow() {
 void TfrmOptions::ShowSettings() {
     m_ui->chkAutoPaste->setChecked(Params.AutoPaste);
     m_ui->chkAutoCopy->setChecked(Params.AutoCopy);
+    m_ui->chkDirectionFromText->setChecked(Params.DirectionFromText);
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(Params.DisplayLanguage));
     if (Params.NoProxy) {
         m_ui->rbNoProxy->setChecked(true);
@@ -171,6 +172,7 @@ void TfrmOptions::rbNoProxyClick() {
 void TfrmOptions::btnDefaultClick() {
     m_ui->chkAutoPaste->setChecked(false);
     m_ui->chkAutoCopy->setChecked(false);
+    m_ui->chkDirectionFromText->setChecked(TParams().DirectionFromText);
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
     m_ui->rbNoProxy->setChecked(true);
     m_services->Reset();
@@ -200,6 +202,9 @@ void TfrmOptions::SaveSettings() {
     options.AutoPaste = m_ui->chkAutoPaste->isChecked();
     options.AutoCopy = m_ui->chkAutoCopy->isChecked();
     options.DisplayLanguage = m_ui->cmbLang->currentText();
+    // Written once the user changes it: until then the default holds.
+    if (m_ui->chkDirectionFromText->isChecked() != Params.DirectionFromText)
+        options.DirectionFromText = m_ui->chkDirectionFromText->isChecked();
     options.NoProxy = m_ui->rbNoProxy->isChecked();
     options.Address = m_ui->edtAddress->text();
     options.Port = m_ui->edtPort->text();

@@ -14,6 +14,8 @@ struct TParams {
     bool AutoPaste = false;
     bool AutoCopy = false;
     QString DisplayLanguage;
+    // Translate turns the direction round when the text is plainly of the other language.
+    bool DirectionFromText = true;
     bool NoProxy = false;
     QString Address;
     QString Port;

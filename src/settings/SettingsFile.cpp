@@ -24,6 +24,7 @@ const QString Direction = QStringLiteral("Direction");
 const QString AutoPaste = QStringLiteral("AutoPaste");
 const QString AutoCopy = QStringLiteral("AutoCopy");
 const QString DisplayLanguage = QStringLiteral("DisplayLanguage");
+const QString DirectionFromText = QStringLiteral("DirectionFromText");
 const QString NoProxy = QStringLiteral("NoProxy");
 const QString Address = QStringLiteral("Address");
 const QString Port = QStringLiteral("Port");
@@ -48,6 +49,11 @@ const QString RestorePanes = QStringLiteral("RestorePanes");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A switch that is on unless it is the number 0: missing, empty or unreadable keeps it on.
+bool SwitchOn(const QString& value) {
+    return ProfileTextToInt(value).value_or(1) != 0;
 }
 
 // A TCP port number: HttpClient keeps 16 bits of it, so 83616 would become port 18080.
@@ -83,6 +89,7 @@ TParams SettingsFile::Load() const {
     params.AutoPaste = IniGetBool(m_fileName, General, AutoPaste);
     params.AutoCopy = IniGetBool(m_fileName, General, AutoCopy);
     params.DisplayLanguage = IniGetString(m_fileName, General, DisplayLanguage);
+    params.DirectionFromText = SwitchOn(IniGetString(m_fileName, General, DirectionFromText));
     // A first run, without the key, connects directly.
     const QString noProxy = IniGetString(m_fileName, Connection, NoProxy);
     params.NoProxy = noProxy.isEmpty() || ProfileTextToInt(noProxy).value_or(0) != 0;
@@ -106,18 +113,24 @@ SettingsFile::StoredPassword SettingsFile::LoadPassword() const {
 void SettingsFile::SaveOptions(const Options& options) const {
     const QString password = StoredForm(options.NewPassword);
     const QList<ProfileFile::Entry> services = ServiceSettings(m_fileName).Entries(options.Services);
-    IniPutStrings(m_fileName, QList<ProfileFile::Entry>{
-                                  {General, Translator, QStringLiteral("0")},
-                                  {General, AutoPaste, Flag(options.AutoPaste)},
-                                  {General, AutoCopy, Flag(options.AutoCopy)},
-                                  {General, DisplayLanguage, options.DisplayLanguage},
-                                  {Connection, NoProxy, Flag(options.NoProxy)},
-                                  {Connection, Address, options.Address},
-                                  {Connection, Port, options.Port},
-                                  {Connection, UserName, options.UserName},
-                                  {Connection, Password, password},
-                                  {Service, WebAddress, options.WebAddress.trimmed()},
-                              } + services);
+    QList<ProfileFile::Entry> general{
+        {General, Translator, QStringLiteral("0")},
+        {General, AutoPaste, Flag(options.AutoPaste)},
+        {General, AutoCopy, Flag(options.AutoCopy)},
+        {General, DisplayLanguage, options.DisplayLanguage},
+    };
+    if (options.DirectionFromText)
+        general.append({General, DirectionFromText, Flag(*options.DirectionFromText)});
+    IniPutStrings(m_fileName, general +
+                                  QList<ProfileFile::Entry>{
+                                      {Connection, NoProxy, Flag(options.NoProxy)},
+                                      {Connection, Address, options.Address},
+                                      {Connection, Port, options.Port},
+                                      {Connection, UserName, options.UserName},
+                                      {Connection, Password, password},
+                                      {Service, WebAddress, options.WebAddress.trimmed()},
+                                  } +
+                                  services);
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the

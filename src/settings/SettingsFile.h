@@ -28,6 +28,7 @@ public:
         bool AutoPaste = false;
         bool AutoCopy = false;
         QString DisplayLanguage;
+        std::optional<bool> DirectionFromText; // nothing: not written, the stored value stays
         bool NoProxy = true;
         QString Address;
         QString Port;
@@ -51,7 +52,8 @@ public:
     TParams Load() const;
     StoredPassword LoadPassword() const;
 
-    // The nine values of the options dialog in their fixed order, then the [Service] section. A new password
+    // The nine values of the options dialog in their fixed order (DirectionFromText after
+    // DisplayLanguage when it is given), then the [Service] section. A new password
     // is protected; one that is kept goes back as stored, unless it is a plain one of an earlier version,
     // which is protected now. Throws AppException when the file or the password key cannot be written, and
     // when the password's protected form would not fit (PasswordFits); the file then stays as it was.

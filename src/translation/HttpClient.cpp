@@ -282,6 +282,10 @@ void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& serve
     if (header.result_int() / 100 != 2) {
         HttpError refusal =
             connection.Error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
+        const auto retryAfter = header.find(http::field::retry_after);
+        if (retryAfter != header.end())
+            refusal.setRetryAfter(
+                QByteArray(retryAfter->value().data(), qsizetype(retryAfter->value().size())));
         if (client.ReadErrorBody)
             refusal.setBody(readErrorBody(*parser, buffer, budget, client));
         throw refusal;

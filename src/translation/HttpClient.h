@@ -46,12 +46,16 @@ public:
     // not be read whole).
     const QByteArray& body() const { return m_body; }
     void setBody(QByteArray body) { m_body = std::move(body); }
+    // For Status: the answer's Retry-After value as sent (empty without one).
+    const QByteArray& retryAfter() const { return m_retryAfter; }
+    void setRetryAfter(QByteArray value) { m_retryAfter = std::move(value); }
 
 private:
     Kind m_kind;
     QString m_where;
     int m_status;
     QByteArray m_body;
+    QByteArray m_retryAfter;
 };
 
 // The HTTP/1.1 client of the service exchange. It writes exactly the header lines it holds,

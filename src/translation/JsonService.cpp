@@ -46,13 +46,26 @@ QString said(const QString& text, const QString& secret) {
     return line;
 }
 
+// The service's own reason for a refusal, with the wait that a 429 asks for.
+TranslationOutcome ownWords(const HttpError& error, const QString& text) {
+    const QString wait = IsTooManyRequests(error) ? RequestedWait(error) : QString();
+    const QString stop = text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+    TranslationOutcome outcome = TranslationFailed(
+        ResultParser::ParseError,
+        wait.isEmpty()
+            ? text
+            : text + stop + QStringLiteral("The service asks to wait %1 before the next request.").arg(wait));
+    outcome.tooManyRequests = IsTooManyRequests(error);
+    return outcome;
+}
+
 TranslationOutcome refused(const HttpError& error, const QString& secret) {
     if (error.kind() == HttpError::Kind::Status) {
         const std::optional<QJsonObject> answer = objectOf(error.body());
         if (answer && answer->value(QLatin1String("error")).isString()) {
             const QString text = said(answer->value(QLatin1String("error")).toString(), secret);
             if (!text.isEmpty())
-                return TranslationFailed(ResultParser::ParseError, text);
+                return ownWords(error, text);
         }
     }
     TranslationOutcome outcome = ExchangeFailed(error);
@@ -102,7 +115,7 @@ TranslationOutcome JsonService::Exchange(HttpClient& http, const QUrl& server, c
         const QJsonValue translation = object ? object->value(QLatin1String(member)) : QJsonValue();
         if (!translation.isString())
             return TranslationFailed(ResultParser::ParseError, NoTranslationCause(http.Destination(server)));
-        return {TranslationOutcome::Result::Translated, translation.toString(), QString(), QString(), false};
+        return TranslationOutcome::Of(TranslationOutcome::Result::Translated, translation.toString());
     } catch (const HttpError& error) {
         return refused(error, secret);
     } catch (const std::bad_alloc&) {

@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 using Service = ServiceChain::Service;
 
 namespace {
@@ -48,6 +51,11 @@ TranslationOutcome translateBy(Service service, HttpClient& http, const ServiceC
 }
 
 } // namespace
+
+bool ServiceChain::LeavesOneOut() const {
+    return std::any_of(std::begin(AllServices), std::end(AllServices),
+                       [this](Service service) { return !Order.contains(service); });
+}
 
 QString ServiceChain::Name(Service service) {
     switch (service) {
@@ -112,17 +120,23 @@ TranslationOutcome TranslateThrough(HttpClient& http, const ServiceChain& chain,
     TranslationOutcome first;
     QStringList causes;
     for (qsizetype i = 0; i < tried; ++i) {
-        if (cancel && cancel->IsCancelled())
-            return {TranslationOutcome::Result::Cancelled, QString(), QString(),
-                    ServiceChain::Title(order[i]), i > 0};
+        if (cancel && cancel->IsCancelled()) {
+            TranslationOutcome cancelled = TranslationOutcome::Of(TranslationOutcome::Result::Cancelled);
+            cancelled.service = ServiceChain::Title(order[i]);
+            cancelled.byLaterService = i > 0;
+            return cancelled;
+        }
         TranslationOutcome outcome =
             translateBy(order[i], http, chain, sourceText, sourceCode, targetCode, cancel);
         outcome.service = ServiceChain::Title(order[i]);
         outcome.byLaterService = i > 0;
-        if (outcome.result != TranslationOutcome::Result::Failed || tried == 1)
+        if (outcome.result != TranslationOutcome::Result::Failed || tried == 1) {
+            outcome.passedOver = causes;
             return outcome;
+        }
         if (i == 0)
             first = outcome;
+        first.tooManyRequests = first.tooManyRequests || outcome.tooManyRequests;
         causes << outcome.service + QStringLiteral(": ") + outcome.cause;
     }
     first.cause = causes.join(QLatin1Char('\n'));

@@ -25,6 +25,9 @@ struct ServiceChain {
     QString LibreTranslateKey;
     QString LingvaAddress;
 
+    // True while a service is left out of the order: the user could tick it.
+    bool LeavesOneOut() const;
+
     // The name in the settings and on the command line: web, libretranslate, lingva.
     static QString Name(Service service);
     // Letter case and blanks around it do not count.
@@ -42,7 +45,8 @@ struct ServiceChain {
 
 // The text through the services of the chain. With one service tried the outcome is that
 // service's; when more were tried and all failed, the cause holds one line per service, its
-// title and its cause. The outcome names the service that gave it.
+// title and its cause. The outcome names the service that gave it; one by a later service holds
+// such a line for each service passed over.
 TranslationOutcome TranslateThrough(HttpClient& http, const ServiceChain& chain, const QString& sourceText,
                                     const QString& sourceCode, const QString& targetCode,
                                     CancelFlag* cancel = nullptr);

@@ -8,15 +8,21 @@
 #include <utility>
 
 TranslationOutcome TranslationFailed(const char* fixedText, const QString& cause) {
-    return {TranslationOutcome::Result::Failed, QString::fromLatin1(fixedText), cause, QString(), false};
+    return TranslationOutcome::Of(TranslationOutcome::Result::Failed, QString::fromLatin1(fixedText), cause);
 }
 
 TranslationOutcome ExchangeFailed(const HttpError& error) {
     if (error.kind() == HttpError::Kind::Cancelled)
-        return {TranslationOutcome::Result::Cancelled, QString(), QString(), QString(), false};
+        return TranslationOutcome::Of(TranslationOutcome::Result::Cancelled);
     const bool closed = error.kind() == HttpError::Kind::Closed;
-    return TranslationFailed(closed ? ResultParser::ConnectionClosedError : ResultParser::ParseError,
-                             FailureCause(error));
+    TranslationOutcome outcome = TranslationFailed(
+        closed ? ResultParser::ConnectionClosedError : ResultParser::ParseError, FailureCause(error));
+    outcome.tooManyRequests = IsTooManyRequests(error);
+    return outcome;
+}
+
+bool IsTooManyRequests(const HttpError& error) {
+    return error.kind() == HttpError::Kind::Status && error.status() == 429;
 }
 
 QString TranslationOutcome::ShownText() const {
@@ -53,8 +59,7 @@ TranslationOutcome translate(HttpClient& http, const QString& sourceText, const 
     QString text;
     if (!answer.Finish(text))
         return TranslationFailed(ResultParser::ParseError, NoTranslationCause(where));
-    return {TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)), QString(), QString(),
-            false};
+    return TranslationOutcome::Of(TranslationOutcome::Result::Translated, UnescapeSequences(std::move(text)));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "translation/ServiceRequest.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <utility>
 
 class CancelFlag;
 class HttpClient;
@@ -22,6 +25,18 @@ struct TranslationOutcome {
     // came after the first one of the order.
     QString service;
     bool byLaterService = false;
+    // A service answered 429: it wants fewer requests from this address.
+    bool tooManyRequests = false;
+    // By a later service: why each one before it was passed over, "title: cause".
+    QStringList passedOver;
+
+    static TranslationOutcome Of(Result result, QString text = QString(), QString cause = QString()) {
+        TranslationOutcome outcome;
+        outcome.result = result;
+        outcome.text = std::move(text);
+        outcome.cause = std::move(cause);
+        return outcome;
+    }
 
     bool Translated() const { return result == Result::Translated; }
     // The translation; a failure's fixed text with its cause on the next line; the cancel text.
@@ -39,6 +54,7 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
 TranslationOutcome OutOfMemory();
 // The outcome of a failed exchange: a cancel, or a failure with the fixed text and the cause.
 TranslationOutcome ExchangeFailed(const HttpError& error);
+bool IsTooManyRequests(const HttpError& error);
 // A failure with one of ResultParser's fixed texts.
 TranslationOutcome TranslationFailed(const char* fixedText, const QString& cause);
 

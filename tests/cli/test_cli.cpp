@@ -179,6 +179,50 @@ private slots:
         QCOMPARE(QFileInfo(iniPath()).lastModified(), modified);
     }
 
+    // Without --from the text's first strong letter decides, as in the window, for this call
+    // only: the stored direction stays. --from and the option turned off leave it to them.
+    void directionFollowsTheText_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("languages");
+        const QString arabic = QStringLiteral("كتاب");
+        QTest::newRow("Arabic, English stored")
+            << 0 << "" << QStringList{"-t", arabic} << QByteArray("&sl=ar&tl=en");
+        QTest::newRow("English, Arabic stored")
+            << 1 << "" << QStringList{"-t", "book"} << QByteArray("&sl=en&tl=ar");
+        QTest::newRow("digits keep Arabic")
+            << 1 << "" << QStringList{"-t", "42"} << QByteArray("&sl=ar&tl=en");
+        QTest::newRow("mixed, Arabic first")
+            << 0 << "" << QStringList{"-t", "1. " + arabic + " book"} << QByteArray("&sl=ar&tl=en");
+        QTest::newRow("--from en over Arabic")
+            << 0 << "" << QStringList{"-t", "--from", "en", arabic} << QByteArray("&sl=en&tl=ar");
+        QTest::newRow("--from ar over English")
+            << 0 << "" << QStringList{"-t", "--from", "ar", "book"} << QByteArray("&sl=ar&tl=en");
+        QTest::newRow("option off") << 0 << "DirectionFromText=0" << QStringList{"-t", arabic}
+                                    << QByteArray("&sl=en&tl=ar");
+    }
+    void directionFollowsTheText() {
+        QFETCH(int, stored);
+        QFETCH(QString, option);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, languages);
+        const QByteArray settings =
+            QStringLiteral("[General]\nDirection=%1\n%2\n[Service]\nWebAddress=http://translate.google.com\n"
+                           "[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%3\n")
+                .arg(stored)
+                .arg(option)
+                .arg(m_service->port())
+                .toUtf8();
+        QVERIFY(WriteFile(iniPath(), settings));
+        QCOMPARE(Run(arguments), 0);
+        QVERIFY2(m_service->requests().first().contains(languages),
+                 m_service->requests().first().constData());
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), settings);
+    }
+
     void exitStatuses_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("input");

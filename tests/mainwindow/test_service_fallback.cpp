@@ -92,11 +92,14 @@ private slots:
         m_proxy->enqueueRaw(LingvaStandIn::Answer(500, R"({"error":"No translation"})"));
         Translate(QStringLiteral("hello"));
         const QStringList lines = m_result->GetBodyText().split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(0), QStringLiteral("ERROR: Failed to parse translation results."));
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("Web service: The answer through the proxy")),
                  qPrintable(lines.at(1)));
         QCOMPARE(lines.at(2), QStringLiteral("Lingva: No translation"));
+        // LibreTranslate is not ticked: it could take the requests that the web service refused.
+        QCOMPARE(lines.at(3),
+                 QStringLiteral("Another service can be ticked on the Services page of Help > Options."));
         QVERIFY(!NoteShown());
     }
 };

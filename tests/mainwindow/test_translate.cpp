@@ -118,7 +118,12 @@ private slots:
     void translatesInTheChosenDirection() {
         QFETCH(int, direction);
         QFETCH(QByteArray, languages);
-        Start(direction, false);
+        // The stored direction alone decides, as it does with the choice from the text turned off.
+        StartWith(QStringLiteral("[General]\nDirection=%1\nDirectionFromText=0\n[Service]\n"
+                                 "WebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\n"
+                                 "Address=127.0.0.1\nPort=%2\n")
+                      .arg(direction)
+                      .arg(m_service->port()));
         m_service->enqueueTranslation(QStringLiteral("مرحبا بالعالم"));
         // The wait text was drawn before the request left: each paint of the result pane
         // records the text it showed and how many requests the stand-in had received.

@@ -99,6 +99,9 @@ private slots:
     void executeShowsAfterCloseError();
     void historyOptions_data();
     void historyOptions();
+    void directionFromTextOption_data();
+    void directionFromTextOption();
+    void defaultTicksDirectionFromText();
 
 private:
     // A dialog as the Options command shows it: Params loaded from the file first.
@@ -750,6 +753,52 @@ void TestOptionsDialog::historyOptions() {
     QCOMPARE(saved.Keep, !keep);
     QCOMPARE(saved.Limit, 300);
     QCOMPARE(saved.RestorePanes, !restore);
+}
+
+void TestOptionsDialog::directionFromTextOption_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("first use") << QByteArray() << true;
+    QTest::newRow("key missing") << QByteArray("[General]\nAutoCopy=1\n") << true;
+    QTest::newRow("1") << QByteArray("[General]\nDirectionFromText=1\n") << true;
+    QTest::newRow("0") << QByteArray("[General]\nDirectionFromText=0\n") << false;
+    QTest::newRow("not a number") << QByteArray("[General]\nDirectionFromText=yes\n") << true;
+}
+
+// On the General page; written once the user changes it, so a file without the key keeps the
+// default.
+void TestOptionsDialog::directionFromTextOption() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, ticked);
+    if (!file.isEmpty())
+        put(file);
+    const QByteArray stored = IniGetString(m_ini, "General", "DirectionFromText").toUtf8();
+    auto dialog = showDialog();
+    auto* option = child<QCheckBox>(*dialog, "chkDirectionFromText");
+    QCOMPARE(option->parentWidget()->objectName(), QStringLiteral("tsGeneral"));
+    QCOMPARE(option->text(), QStringLiteral("Choose the direction from the text"));
+    QVERIFY(option->isVisible());
+    QCOMPARE(option->isChecked(), ticked);
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(IniGetString(m_ini, "General", "DirectionFromText").toUtf8(), stored);
+
+    dialog = showDialog();
+    child<QCheckBox>(*dialog, "chkDirectionFromText")->click();
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(IniGetString(m_ini, "General", "DirectionFromText"),
+             ticked ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(SettingsFile(m_ini).Load().DirectionFromText, !ticked);
+}
+
+void TestOptionsDialog::defaultTicksDirectionFromText() {
+    put("[General]\nDirectionFromText=0\n");
+    const auto dialog = showDialog();
+    QVERIFY(!child<QCheckBox>(*dialog, "chkDirectionFromText")->isChecked());
+    child<QPushButton>(*dialog, "btnDefault")->click();
+    QVERIFY(child<QCheckBox>(*dialog, "chkDirectionFromText")->isChecked());
+    QCOMPARE(IniGetString(m_ini, "General", "DirectionFromText"), QStringLiteral("0"));
+    child<QPushButton>(*dialog, "btnOk")->click();
+    QCOMPARE(IniGetString(m_ini, "General", "DirectionFromText"), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestOptionsDialog)

@@ -36,7 +36,7 @@ private:
 void TestProxy::initTestCase() {
     QVERIFY(m_dir.isValid());
 
-    m_proxy = std::make_unique<Tinyproxy>("user", "pass");
+    m_proxy = std::make_unique<Tinyproxy>("user", "p4ss");
     QVERIFY2(m_proxy->startError().isEmpty(), qPrintable(m_proxy->startError()));
 }
 
@@ -66,7 +66,7 @@ void TestProxy::rightCredentialsReachService() {
     const QString arabic = QString::fromUtf8("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
     service.enqueueTranslation(arabic);
     HttpClient http;
-    SettingsFile::ApplyProxy(SettingsFile(settingsFile("user", "pass")).Load(), http);
+    SettingsFile::ApplyProxy(SettingsFile(settingsFile("user", "p4ss")).Load(), http);
 
     const TranslationOutcome outcome = Translate(http, text, "en", "ar", nullptr, service.url());
     QVERIFY2(outcome.Translated(), qPrintable(outcome.ShownText()));
@@ -83,7 +83,7 @@ void TestProxy::wrongCredentialsGiveProxyStatus_data() {
                                     << "wrong"
                                     << "HTTP/1.0 401 Unauthorized";
     QTest::newRow("wrong user") << "other"
-                                << "pass"
+                                << "p4ss"
                                 << "HTTP/1.0 401 Unauthorized";
     QTest::newRow("no credentials") << ""
                                     << ""

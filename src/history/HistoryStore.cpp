@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QStringConverter>
 
@@ -67,11 +68,39 @@ QString HistoryStore::DefaultPath() {
 
 // A power cut may take back the last translations stored, which is no loss worth waiting for the
 // disk at every translation.
-HistoryStore::HistoryStore(QString path)
-    : m_file(std::move(path), QStringLiteral("history"), Schema, SqliteFile::Sync::Normal) {}
+HistoryStore::HistoryStore(QString path) : m_file(std::move(path), FileLayout(), SqliteFile::Sync::Normal) {}
 
 bool HistoryStore::Open() {
     return m_file.Open();
+}
+
+SqliteFile::Layout HistoryStore::FileLayout() {
+    return {.label = QStringLiteral("history"),
+            .schema = Schema,
+            .version = 1,
+            .tables = {QStringLiteral("entries")},
+            .item = QStringLiteral("entry"),
+            .items = QStringLiteral("entries"),
+            .off = QStringLiteral("the history is off"),
+            .index = QStringLiteral("words"),
+            .refillIndex = &HistoryStore::RefillWords};
+}
+
+// The words index holds nothing the entries do not: it can always be made again from them.
+bool HistoryStore::RefillWords(SqliteFile& file) {
+    const QString action = QStringLiteral("Rebuilding the search index of the history");
+    if (!file.Run(action, QStringLiteral("DELETE FROM words")))
+        return false;
+    std::optional<QSqlQuery> entries =
+        file.Run(action, QStringLiteral("SELECT id, source, result FROM entries"));
+    if (!entries)
+        return false;
+    while (entries->next())
+        if (!file.Run(action, QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
+                      {entries->value(0), SearchText::Normalized(entries->value(1).toString()),
+                       SearchText::Normalized(entries->value(2).toString())}))
+            return false;
+    return !entries->lastError().isValid();
 }
 
 bool HistoryStore::SetLimit(int limit) {

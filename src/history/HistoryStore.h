@@ -24,7 +24,9 @@ public:
 
     // Opens the file, creating it and its folder. False when the history cannot be kept there
     // (a folder that cannot be made or written, a file that cannot be opened): error() then
-    // holds the one message to show. A damaged file is moved aside first and notice() says so.
+    // holds the one message to show, also for a file of a newer version, which is left as it is.
+    // A damaged search index is rebuilt from the entries; a file whose entries cannot all be read
+    // is moved aside and what could be read is copied into a new one. notice() says either.
     bool Open();
     bool isOpen() const { return m_file.isOpen(); }
     const QString& path() const { return m_file.path(); }
@@ -52,6 +54,10 @@ public:
     QString ExportCsv(const QString& path);
 
 private:
+    static SqliteFile::Layout FileLayout();
+    // Empties the words index and fills it again from the entries.
+    static bool RefillWords(SqliteFile& file);
+
     std::optional<bool> IsSameAsNewest(const HistoryEntry& entry);
     bool Trim();
     std::optional<QList<HistoryEntry>> Select(const QString& sql, const QVariantList& values);

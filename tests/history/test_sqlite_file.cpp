@@ -2,6 +2,8 @@
 
 #include "HistoryFixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ class TestSqliteFile : public QObject {
 private slots:
     void init();
     void newFileOpenedByManyAtOnce();
+    void fileMadeBeforeStampsIsStamped();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -104,6 +107,36 @@ void TestSqliteFile::newFileOpenedByManyAtOnce() {
         failures.isEmpty(),
         qPrintable(QStringLiteral("%1 of %2 openings failed:\n").arg(failures.size()).arg(Rounds * Programs) +
                    failures.join(QLatin1Char('\n'))));
+}
+
+// A file that this layout made before files carried a version is taken as it is, and stamped.
+void TestSqliteFile::fileMadeBeforeStampsIsStamped() {
+    const QString file = m_dir->filePath(QStringLiteral("notes.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("unstamped"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(query.exec(TestLayout().schema.first()));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO notes (text) VALUES ('kept')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("unstamped"));
+
+    SqliteFile notes(file, TestLayout(), SqliteFile::Sync::Normal);
+    QVERIFY2(notes.Open(), qPrintable(notes.error()));
+    QCOMPARE(notes.notice(), QString());
+    std::optional<QSqlQuery> kept =
+        notes.Run(QStringLiteral("Reading"), QStringLiteral("SELECT text FROM notes"));
+    QVERIFY(kept && kept->next());
+    QCOMPARE(kept->value(0).toString(), QStringLiteral("kept"));
+    QVERIFY(!kept->next());
+    std::optional<QSqlQuery> stamp =
+        notes.Run(QStringLiteral("Reading"),
+                  QStringLiteral("SELECT * FROM pragma_application_id, pragma_user_version"));
+    QVERIFY(stamp && stamp->next());
+    QCOMPARE(stamp->value(0).toInt(), SqliteFile::ApplicationId);
+    QCOMPARE(stamp->value(1).toInt(), 1);
 }
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QStringConverter>
 
@@ -85,44 +86,24 @@ QString HistoryStore::DefaultPath() {
 
 // A power cut may take back the last translations stored, which is no loss worth waiting for the
 // disk at every translation.
-HistoryStore::HistoryStore(QString path)
-    : m_file(std::move(path), QStringLiteral("history"), Schema, SqliteFile::Sync::Normal) {}
+HistoryStore::HistoryStore(QString path) : m_file(std::move(path), FileLayout(), SqliteFile::Sync::Normal) {}
 
 bool HistoryStore::Open() {
-    return m_file.Open() && (IndexIsCurrent() || RebuildIndex());
-}
-
-bool HistoryStore::IndexIsCurrent() {
-    std::optional<QSqlQuery> definition =
-        m_file.Run(QStringLiteral("Opening the history file"),
-                   QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'words'"));
-    return definition && definition->next() && definition->value(0).toString().contains(Tokenizer);
+    return m_file.Open();
 }
 
 bool HistoryStore::RebuildIndex() {
     const QString action = QStringLiteral("Renewing the search index of the history");
-    return m_file.InTransaction(action, [&] {
-        if (!MakeIndex(action))
-            return false;
-        std::optional<QSqlQuery> entries =
-            m_file.Run(action, QStringLiteral("SELECT id, source, result FROM entries"));
-        if (!entries)
-            return false;
-        while (entries->next())
-            if (!IndexEntry(action, entries->value(0), entries->value(1).toString(),
-                            entries->value(2).toString()))
-                return false;
-        return true;
-    });
+    return m_file.InTransaction(action, [&] { return MakeIndex(action) && RefillWords(m_file); });
 }
 
 bool HistoryStore::MakeIndex(const QString& action) {
     return m_file.Run(action, QStringLiteral("DROP TABLE IF EXISTS words")) && m_file.Run(action, WordsTable);
 }
 
-bool HistoryStore::IndexEntry(const QString& action, const QVariant& id, const QString& source,
-                              const QString& result) {
-    return m_file
+bool HistoryStore::IndexEntry(SqliteFile& file, const QString& action, const QVariant& id,
+                              const QString& source, const QString& result) {
+    return file
         .Run(action, QStringLiteral("INSERT INTO words (rowid, source, result) VALUES (?, ?, ?)"),
              {id, SearchText::Indexed(source), SearchText::Indexed(result)})
         .has_value();
@@ -143,6 +124,34 @@ void HistoryStore::EmptyLog() {
     std::optional<QSqlQuery> checkpoint = m_file.Run(QStringLiteral("Emptying the history's log"),
                                                      QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     m_logHoldsDeleted = !checkpoint || !checkpoint->next() || checkpoint->value(0).toInt() != 0;
+}
+
+SqliteFile::Layout HistoryStore::FileLayout() {
+    return {.label = QStringLiteral("history"),
+            .schema = Schema,
+            .version = FileVersion,
+            .tables = {QStringLiteral("entries")},
+            .item = QStringLiteral("entry"),
+            .items = QStringLiteral("entries"),
+            .off = QStringLiteral("the history is off"),
+            .index = QStringLiteral("words"),
+            .refillIndex = &HistoryStore::RefillWords};
+}
+
+// The words index holds nothing the entries do not: it can always be made again from them.
+bool HistoryStore::RefillWords(SqliteFile& file) {
+    const QString action = QStringLiteral("Rebuilding the search index of the history");
+    if (!file.Run(action, QStringLiteral("DELETE FROM words")))
+        return false;
+    std::optional<QSqlQuery> entries =
+        file.Run(action, QStringLiteral("SELECT id, source, result FROM entries"));
+    if (!entries)
+        return false;
+    while (entries->next())
+        if (!IndexEntry(file, action, entries->value(0), entries->value(1).toString(),
+                        entries->value(2).toString()))
+            return false;
+    return !entries->lastError().isValid();
 }
 
 bool HistoryStore::SetLimit(int limit) {
@@ -173,7 +182,7 @@ bool HistoryStore::Add(const HistoryEntry& entry) {
                                       "VALUES (?, ?, ?, ?, ?)"),
                        {Text(entry.source), Text(entry.result), StoredDirection(entry), Text(entry.service),
                         time.toMSecsSinceEpoch()});
-        return inserted && IndexEntry(action, inserted->lastInsertId(), entry.source, entry.result) &&
+        return inserted && IndexEntry(m_file, action, inserted->lastInsertId(), entry.source, entry.result) &&
                Trim().has_value();
     });
     if (stored && m_logHoldsDeleted)

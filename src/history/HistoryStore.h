@@ -17,6 +17,9 @@ class HistoryStore {
 public:
     static constexpr int DefaultLimit = 10000;
     static constexpr int DefaultSearchLimit = 1000;
+    // The layout of the file, its user_version: 2 splits the indexed words as SearchText does and
+    // keeps a tally of the entries.
+    static constexpr int FileVersion = 2;
 
     // $XDG_DATA_HOME/Zarnovel/history.sqlite (by default in ~/.local/share).
     static QString DefaultPath();
@@ -25,8 +28,10 @@ public:
 
     // Opens the file, creating it and its folder. False when the history cannot be kept there
     // (a folder that cannot be made or written, a file that cannot be opened): error() then
-    // holds the one message to show. A damaged file is moved aside first and notice() says so.
-    // An index made by an earlier version is made again (RebuildIndex).
+    // holds the one message to show, also for a file of a newer version, which is left as it is.
+    // A damaged search index is rebuilt from the entries; a file whose entries cannot all be read
+    // is moved aside and what could be read is copied into a new one. notice() says either.
+    // An index made by an earlier version is made again from the entries, silently.
     bool Open();
     bool isOpen() const { return m_file.isOpen(); }
     const QString& path() const { return m_file.path(); }
@@ -54,8 +59,8 @@ public:
     // an empty string when written, otherwise the message to show.
     QString ExportCsv(const QString& path);
 
-    // Empties the search index and indexes every entry again, in one transaction: for a file whose
-    // index was made with other rules for the words.
+    // Makes the search index again and indexes every entry, in one transaction (Open does it for
+    // a file whose index was made with other rules for the words).
     bool RebuildIndex();
 
     // What a list of the history reads: the beginnings of the texts, and one whole entry when the
@@ -69,9 +74,12 @@ public:
     std::optional<HistoryEntry> Entry(qint64 id);
 
 private:
-    bool IndexIsCurrent();
+    static SqliteFile::Layout FileLayout();
+    // Empties the words index and fills it again from the entries.
+    static bool RefillWords(SqliteFile& file);
+    static bool IndexEntry(SqliteFile& file, const QString& action, const QVariant& id, const QString& source,
+                           const QString& result);
     bool MakeIndex(const QString& action);
-    bool IndexEntry(const QString& action, const QVariant& id, const QString& source, const QString& result);
     bool MergeIndex(const QString& action);
     void EmptyLog();
     std::optional<bool> IsSameAsNewest(const HistoryEntry& entry);

@@ -5,11 +5,20 @@
 
 namespace {
 
-const QStringList Schema = {
-    QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS panes (id INTEGER PRIMARY KEY CHECK (id = 1), "
-        "source TEXT NOT NULL, result TEXT NOT NULL, direction INTEGER NOT NULL, time INTEGER NOT NULL)"),
-};
+SqliteFile::Layout FileLayout() {
+    return {
+        .label = QStringLiteral("pane"),
+        .schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS panes (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                                  "source TEXT NOT NULL, result TEXT NOT NULL, direction INTEGER NOT NULL, "
+                                  "time INTEGER NOT NULL)")},
+        .version = 1,
+        .tables = {QStringLiteral("panes")},
+        .item = QStringLiteral("saved state of the panes"),
+        .items = QStringLiteral("saved states of the panes"),
+        .off = QStringLiteral("the panes are neither saved nor shown again at the next start"),
+        .index = {},
+        .refillIndex = {}};
+}
 
 } // namespace
 
@@ -20,8 +29,7 @@ QString PaneStore::DefaultPath() {
 
 // The panes are what the user was typing when the machine went down: worth a wait for the disk,
 // which is at most once a second and off the window's thread.
-PaneStore::PaneStore(QString path)
-    : m_file(std::move(path), QStringLiteral("pane"), Schema, SqliteFile::Sync::Full) {}
+PaneStore::PaneStore(QString path) : m_file(std::move(path), FileLayout(), SqliteFile::Sync::Full) {}
 
 bool PaneStore::Open() {
     return m_file.Open();

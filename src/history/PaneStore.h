@@ -33,8 +33,9 @@ public:
 
     explicit PaneStore(QString path = DefaultPath());
 
-    // As HistoryStore::Open: false with error() when the file cannot be kept; a damaged file is
-    // moved aside and notice() says so.
+    // As HistoryStore::Open: false with error() when the file cannot be kept or is a newer
+    // version's; a damaged file is moved aside, what could be read of it is kept, and notice()
+    // says so.
     bool Open();
     bool isOpen() const { return m_file.isOpen(); }
     const QString& path() const { return m_file.path(); }

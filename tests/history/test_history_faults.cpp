@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,7 +20,86 @@ using namespace HistoryFixture;
 
 namespace {
 
-enum class Damage { Garbage, Text, GarbageAfterHeader, Truncated, PageOverwritten, GarbageWithLog, TornLog };
+enum class Damage {
+    Garbage,
+    Text,
+    GarbageAfterHeader,
+    Truncated,
+    EntryPageOverwritten,
+    IndexPagesOverwritten,
+    IndexMissing,
+    GarbageWithLog,
+    TornLog,
+    WriteVersion,
+    ColumnMissing,
+    IdNotInteger,
+    UnknownView,
+    NewerVersion,
+    NewerView,
+    OtherProgram,
+};
+
+QByteArray RandomBytes(int size, quint32 seed);
+
+// What opening a damaged history does with it: nothing, as it is sound; rebuild its index in
+// place; move it aside and copy what can be read; or leave it alone and keep no history.
+enum class Outcome { Sound, Rebuilt, MovedAside, Untouched };
+
+constexpr int Entries = 3000;
+constexpr int SomeEntries = -1; // more than none, fewer than all
+
+// A view made with words this SQLite does not know, as a newer version might add one.
+const QString NewerViewSql =
+    QStringLiteral("INSERT INTO sqlite_schema VALUES ('view', 'recent', 'recent', 0, 'CREATE VIEW recent AS "
+                   "SELECT source FROM entries ORDER BY id DESC FETCH FIRST 10 ROWS ONLY')");
+
+// Runs `statements` on the file at `path` through a connection of its own, closed after.
+QString Alter(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("alter");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            return db.lastError().text();
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            if (failure.isEmpty() && !query.exec(statement))
+                failure = statement + QStringLiteral(": ") + query.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+// The numbers of the pages that hold `table`, as SQLite's dbstat table tells them.
+QList<int> PagesOf(const QString& path, const QString& table) {
+    const QString name = QStringLiteral("pages");
+    QList<int> pages;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? ORDER BY pageno"))) {
+            query.addBindValue(table);
+            query.exec();
+        }
+        while (query.next())
+            pages << query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return pages;
+}
+
+QByteArray Overwritten(QByteArray bytes, const QList<int>& pages, quint32 seed) {
+    for (const int page : pages)
+        bytes.replace((page - 1) * 4096, 4096, RandomBytes(4096, seed + quint32(page)));
+    return bytes;
+}
+
+QString Original(int n) {
+    return QStringLiteral("entry %1 with some words in it").arg(n);
+}
 
 const QStringList AsNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
 
@@ -84,6 +164,7 @@ int RunChild(const QStringList& arguments) {
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(Outcome)
 
 class TestHistoryFaults : public QObject {
     Q_OBJECT
@@ -91,8 +172,8 @@ class TestHistoryFaults : public QObject {
 private slots:
     void init();
     void cleanup();
-    void damagedFileIsMovedAside_data();
-    void damagedFileIsMovedAside();
+    void damagedFileKeepsWhatCanBeRead_data();
+    void damagedFileKeepsWhatCanBeRead();
     void folderThatCannotBeWritten_data();
     void folderThatCannotBeWritten();
     void twoProgramsWriteAtOnce();
@@ -105,6 +186,8 @@ private slots:
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
     void makeHistory(const QString& file, int entries);
+    QByteArray damage(Damage damage);
+    void checkKept(HistoryStore& store, int kept);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -126,26 +209,42 @@ void TestHistoryFaults::makeHistory(const QString& file, int entries) {
                                 QStringLiteral("المدخل %1").arg(n))));
 }
 
-void TestHistoryFaults::damagedFileIsMovedAside_data() {
+void TestHistoryFaults::damagedFileKeepsWhatCanBeRead_data() {
     QTest::addColumn<Damage>("damage");
-    QTest::addColumn<bool>("damaged");
-    QTest::newRow("garbage bytes") << Damage::Garbage << true;
-    QTest::newRow("a text file") << Damage::Text << true;
-    QTest::newRow("a database header, then garbage") << Damage::GarbageAfterHeader << true;
-    QTest::newRow("a database cut in half") << Damage::Truncated << true;
-    QTest::newRow("a page overwritten") << Damage::PageOverwritten << true;
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("garbage bytes") << Damage::Garbage << Outcome::MovedAside << 0;
+    QTest::newRow("a text file") << Damage::Text << Outcome::MovedAside << 0;
+    QTest::newRow("a database header, then garbage")
+        << Damage::GarbageAfterHeader << Outcome::MovedAside << 0;
+    QTest::newRow("a database cut in half") << Damage::Truncated << Outcome::MovedAside << SomeEntries;
+    QTest::newRow("a page of entries overwritten")
+        << Damage::EntryPageOverwritten << Outcome::MovedAside << SomeEntries;
+    QTest::newRow("pages of the search index overwritten")
+        << Damage::IndexPagesOverwritten << Outcome::Rebuilt << Entries;
+    QTest::newRow("the search index missing") << Damage::IndexMissing << Outcome::Rebuilt << Entries;
     // SQLite drops a log that holds nothing valid; the new history must not take it over.
-    QTest::newRow("garbage with a write-ahead log") << Damage::GarbageWithLog << true;
-    QTest::newRow("a torn write-ahead log is no damage") << Damage::TornLog << false;
+    QTest::newRow("garbage with a write-ahead log") << Damage::GarbageWithLog << Outcome::MovedAside << 0;
+    QTest::newRow("a torn write-ahead log is no damage") << Damage::TornLog << Outcome::Sound << Entries;
+    // SQLite would open the file read-only: every translation would fail to be stored.
+    QTest::newRow("a header's write version unknown")
+        << Damage::WriteVersion << Outcome::MovedAside << Entries;
+    QTest::newRow("a table that lost a column") << Damage::ColumnMissing << Outcome::MovedAside << Entries;
+    QTest::newRow("an id that lost its INTEGER type")
+        << Damage::IdNotInteger << Outcome::MovedAside << Entries;
+    QTest::newRow("a view this version cannot read") << Damage::UnknownView << Outcome::MovedAside << Entries;
+    QTest::newRow("a newer version's file") << Damage::NewerVersion << Outcome::Untouched << 0;
+    QTest::newRow("a newer version's view") << Damage::NewerView << Outcome::Untouched << 0;
+    QTest::newRow("another program's file") << Damage::OtherProgram << Outcome::Untouched << 0;
 }
 
-void TestHistoryFaults::damagedFileIsMovedAside() {
-    QFETCH(Damage, damage);
-    QFETCH(bool, damaged);
+// Damages the history at path() the way `damage` names; gives the bytes of the damaged file.
+QByteArray TestHistoryFaults::damage(Damage damage) {
     const QString wal = path() + QStringLiteral("-wal");
     if (damage != Damage::Garbage && damage != Damage::Text && damage != Damage::GarbageWithLog)
-        makeHistory(path(), 3000);
+        makeHistory(path(), Entries);
     QByteArray bytes = Contents(path());
+    std::optional<QString> failure; // set by a damage done through SQLite
     switch (damage) {
     case Damage::Garbage:
     case Damage::GarbageWithLog:
@@ -160,40 +259,139 @@ void TestHistoryFaults::damagedFileIsMovedAside() {
     case Damage::Truncated:
         bytes.truncate(bytes.size() / 2);
         break;
-    case Damage::PageOverwritten:
-        bytes.replace(bytes.size() / 2 / 4096 * 4096, 4096, RandomBytes(4096, 3));
+    case Damage::EntryPageOverwritten: {
+        const QList<int> pages = PagesOf(path(), QStringLiteral("entries"));
+        bytes = Overwritten(bytes, {pages.value(pages.size() / 2)}, 3);
+        break;
+    }
+    case Damage::IndexPagesOverwritten:
+        bytes = Overwritten(bytes, PagesOf(path(), QStringLiteral("words_data")).mid(0, 5), 4);
+        break;
+    case Damage::IndexMissing:
+        failure = Alter(path(), {QStringLiteral("DROP TABLE words")});
         break;
     case Damage::TornLog:
-        QVERIFY(Put(wal, RandomBytes(5000, 4)));
+        if (!Put(wal, RandomBytes(5000, 4)))
+            qWarning("no log written");
+        break;
+    case Damage::WriteVersion:
+        bytes[18] = 3;
+        break;
+    case Damage::ColumnMissing:
+        failure = Alter(path(), {QStringLiteral("ALTER TABLE entries DROP COLUMN service")});
+        break;
+    case Damage::IdNotInteger:
+        failure = Alter(path(),
+                        {QStringLiteral("ALTER TABLE entries RENAME TO old"),
+                         QStringLiteral("CREATE TABLE entries (id PRIMARY KEY, source TEXT NOT NULL, result "
+                                        "TEXT NOT NULL, direction INTEGER NOT NULL, service TEXT NOT NULL, "
+                                        "time INTEGER NOT NULL)"),
+                         QStringLiteral("INSERT INTO entries SELECT * FROM old"),
+                         QStringLiteral("DROP TABLE old")});
+        break;
+    case Damage::UnknownView:
+        failure = Alter(path(), {QStringLiteral("PRAGMA writable_schema = ON"), NewerViewSql});
+        break;
+    case Damage::NewerVersion:
+        failure =
+            Alter(path(), {QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::FileVersion + 1)});
+        break;
+    case Damage::NewerView:
+        failure =
+            Alter(path(), {QStringLiteral("PRAGMA writable_schema = ON"), NewerViewSql,
+                           QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::FileVersion + 1)});
+        break;
+    case Damage::OtherProgram:
+        failure = Alter(path(), {QStringLiteral("PRAGMA application_id = 1234")});
         break;
     }
-    QVERIFY(Put(path(), bytes));
-    if (damage == Damage::GarbageWithLog)
-        QVERIFY(Put(wal, RandomBytes(5000, 5)));
+    if (failure && !failure->isEmpty())
+        qWarning("%s", qPrintable(*failure));
+    if (!failure && bytes != Contents(path()) && !Put(path(), bytes))
+        qWarning("the damaged file was not written");
+    if (damage == Damage::GarbageWithLog && !Put(wal, RandomBytes(5000, 5)))
+        qWarning("no log written");
+    return Contents(path());
+}
+
+// The entries are those stored, each with its own id, and the search finds them.
+void TestHistoryFaults::checkKept(HistoryStore& store, int kept) {
+    const QList<HistoryEntry> entries = store.Search(QString(), Entries).value();
+    if (kept == SomeEntries) {
+        QVERIFY2(entries.size() > 0 && entries.size() < Entries, qPrintable(QString::number(entries.size())));
+    } else {
+        QCOMPARE(entries.size(), kept);
+    }
+    for (const HistoryEntry& entry : entries) {
+        QCOMPARE(entry.source, Original(int(entry.id) - 1));
+        QCOMPARE(entry.result, QStringLiteral("المدخل %1").arg(entry.id - 1));
+    }
+    if (!entries.isEmpty()) {
+        QCOMPARE(store.Search(QStringLiteral("words entry"), Entries).value().size(), entries.size());
+        const HistoryEntry& newest = entries.first();
+        QCOMPARE(Sources(store.Search(QStringLiteral("المدخل %1 ").arg(newest.id - 1)).value()),
+                 QStringList{newest.source});
+    }
+}
+
+void TestHistoryFaults::damagedFileKeepsWhatCanBeRead() {
+    QFETCH(Damage, damage);
+    QFETCH(Outcome, outcome);
+    QFETCH(int, kept);
+    const QByteArray bytes = this->damage(damage);
 
     HistoryStore store(path());
-    QVERIFY2(store.Open(), qPrintable(store.error()));
+    const bool opened = store.Open();
     const QStringList aside = DamagedNames(m_dir->path());
-    if (!damaged) {
-        QCOMPARE(store.notice(), QString());
+    if (outcome == Outcome::Untouched) {
+        QVERIFY(!opened);
+        QVERIFY2(store.error().contains(path()), qPrintable(store.error()));
+        QVERIFY2(store.error().contains(damage == Damage::OtherProgram ? QLatin1String("another program")
+                                                                       : QLatin1String("newer version")),
+                 qPrintable(store.error()));
+        QVERIFY2(store.error().contains(QLatin1String("the history is off")), qPrintable(store.error()));
         QCOMPARE(aside, QStringList());
-        QCOMPARE(store.Count(), 3000);
+        QCOMPARE(Contents(path()), bytes);
+        QVERIFY(!store.Add(Entry("after", QStringLiteral("بعد"))));
+        HistoryStore again(path());
+        QVERIFY(!again.Open());
+        QCOMPARE(Contents(path()), bytes);
         return;
     }
-    QCOMPARE(aside.size(), 1);
-    const QString moved = m_dir->filePath(aside.first());
-    QVERIFY2(QRegularExpression(QStringLiteral("history\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
-                 .match(moved)
-                 .hasMatch(),
-             qPrintable(moved));
-    QVERIFY2(store.notice().contains(moved), qPrintable(store.notice()));
-    QCOMPARE(Contents(moved), bytes);
+    QVERIFY2(opened, qPrintable(store.error()));
+    QCOMPARE(store.error(), QString());
+    if (outcome == Outcome::Sound) {
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(aside, QStringList());
+    } else if (outcome == Outcome::Rebuilt) {
+        QCOMPARE(aside, QStringList());
+        QVERIFY2(store.notice().contains(QLatin1String("search index")) && store.notice().contains(path()) &&
+                     store.notice().contains(QLatin1String("nothing was lost")),
+                 qPrintable(store.notice()));
+    } else {
+        QCOMPARE(aside.size(), 1);
+        const QString moved = m_dir->filePath(aside.first());
+        QVERIFY2(QRegularExpression(QStringLiteral("history\\.sqlite\\.damaged-\\d{8}-\\d{6}$"))
+                     .match(moved)
+                     .hasMatch(),
+                 qPrintable(moved));
+        QVERIFY2(store.notice().startsWith(
+                     QStringLiteral("The history file was damaged; it has been moved to ") + moved),
+                 qPrintable(store.notice()));
+        QCOMPARE(Contents(moved), bytes);
+    }
+    checkKept(store, kept);
+    const int count = store.Count().value();
+    if (kept > 0)
+        QVERIFY2(outcome != Outcome::MovedAside ||
+                     store.notice().contains(QStringLiteral("the %1 entries").arg(count)),
+                 qPrintable(store.notice()));
 
-    QCOMPARE(store.Count(), 0);
     QVERIFY(store.Add(Entry("after", QStringLiteral("بعد"))));
     HistoryStore again(path());
     QVERIFY(again.Open());
     QCOMPARE(again.notice(), QString());
+    QCOMPARE(again.Count(), count + 1);
     QCOMPARE(Sources(again.Search(QStringLiteral("بعد")).value()), QStringList{"after"});
     QCOMPARE(IntegrityCheck(path()), "ok");
 }

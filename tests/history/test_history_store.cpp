@@ -491,6 +491,8 @@ void TestHistoryStore::historyOfTheOldIndexIsSearchable() {
 
     HistoryStore store(path());
     QVERIFY2(store.Open(), qPrintable(store.error()));
+    // An earlier version's index is no damage: nothing to tell.
+    QCOMPARE(store.notice(), QString());
     QCOMPARE(store.Count(), size);
     QCOMPARE(Sources(store.Search(QStringLiteral("🎉")).value()),
              QStringList{QStringLiteral("Party 🎉 tonight")});
@@ -503,6 +505,7 @@ void TestHistoryStore::historyOfTheOldIndexIsSearchable() {
     QCOMPARE(Sources(store.Search(QStringLiteral("🎉")).value()), QStringList{QStringLiteral("New 🎉")});
     HistoryStore again(path());
     QVERIFY(again.Open());
+    QCOMPARE(again.notice(), QString());
     QCOMPARE(again.Search(QStringLiteral("كتاب ")).value().size(), 7);
     QCOMPARE(IntegrityCheck(path()), "ok");
 }

@@ -3,12 +3,18 @@
 
 #include "HistoryFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <iostream>
+
+#include <csignal>
 
 using namespace HistoryFixture;
 
@@ -19,10 +25,35 @@ using namespace std::chrono_literals;
 const PaneState Typed = {QStringLiteral("The last words before the crash, كلمات أخيرة"),
                          QStringLiteral("آخر الكلمات قبل الانهيار"), 1};
 
+// The state that the child saves n-th in a round: large enough that a kill often lands inside
+// the write.
+PaneState Numbered(int round, int n) {
+    return {QStringLiteral("round %1, save %2 ").arg(round).arg(n) + QString(150000, u'w'),
+            QString(50000, QChar(0x0643)), n % 2};
+}
+
+// Saves one state after another, saying which after each, until it is killed.
+int SaveUntilKilled(const QString& path, int round) {
+    PaneStore store(path);
+    if (!store.Open()) {
+        std::cout << store.error().toStdString() << std::endl;
+        return 3;
+    }
+    for (int n = 0;; ++n) {
+        if (!store.Save(Numbered(round, n))) {
+            std::cout << store.error().toStdString() << std::endl;
+            return 4;
+        }
+        std::cout << "saved " << n << std::endl;
+    }
+}
+
 // Saves Typed the way the first argument names, says so on standard output and waits to be
 // killed; see main().
 int RunChild(const QStringList& arguments) {
     const QString path = arguments.value(1);
+    if (arguments.value(0) == QLatin1String("saving"))
+        return SaveUntilKilled(path, arguments.value(2).toInt());
     if (arguments.value(0) == QLatin1String("store")) {
         PaneStore store(path);
         if (!store.Open() || !store.Save(Typed))
@@ -36,9 +67,64 @@ int RunChild(const QStringList& arguments) {
     return QCoreApplication::exec();
 }
 
+enum class Damage { Garbage, Truncated, WriteVersion, ColumnMissing, IdNotInteger, NewerVersion, NewerView };
+
+const PaneState Before = {QStringLiteral("typed before the damage"), QStringLiteral("كتب قبل"), 1};
+
+// Runs `statements` on the file at `path` through a connection of its own, closed after.
+QString Alter(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("alter");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            return db.lastError().text();
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            if (failure.isEmpty() && !query.exec(statement))
+                failure = statement + QStringLiteral(": ") + query.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+// Damages the pane file at `path`, which holds Before, the way `damage` names.
+QString Damaged(const QString& path, Damage damage) {
+    QByteArray bytes = Contents(path);
+    switch (damage) {
+    case Damage::Garbage:
+        return Put(path, QByteArray(3000, '\x7f')) ? QString() : QStringLiteral("not written");
+    case Damage::Truncated:
+        bytes.truncate(4096);
+        return Put(path, bytes) ? QString() : QStringLiteral("not written");
+    case Damage::WriteVersion:
+        bytes[18] = 3;
+        return Put(path, bytes) ? QString() : QStringLiteral("not written");
+    case Damage::ColumnMissing:
+        return Alter(path, {QStringLiteral("ALTER TABLE panes DROP COLUMN time")});
+    case Damage::IdNotInteger:
+        return Alter(
+            path, {QStringLiteral("ALTER TABLE panes RENAME TO old"),
+                   QStringLiteral("CREATE TABLE panes (id PRIMARY KEY CHECK (id = 1), source TEXT NOT NULL, "
+                                  "result TEXT NOT NULL, direction INTEGER NOT NULL, time INTEGER NOT NULL)"),
+                   QStringLiteral("INSERT INTO panes SELECT * FROM old"), QStringLiteral("DROP TABLE old")});
+    case Damage::NewerVersion:
+        return Alter(path, {QStringLiteral("PRAGMA user_version = 2")});
+    case Damage::NewerView:
+        return Alter(path,
+                     {QStringLiteral("PRAGMA writable_schema = ON"),
+                      QStringLiteral("INSERT INTO sqlite_schema VALUES ('view', 'shown', 'shown', 0, 'CREATE "
+                                     "VIEW shown AS SELECT source FROM panes FETCH FIRST 1 ROWS ONLY')"),
+                      QStringLiteral("PRAGMA user_version = 2")});
+    }
+    return QStringLiteral("unknown damage");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PaneState)
+Q_DECLARE_METATYPE(Damage)
 
 class TestPaneStore : public QObject {
     Q_OBJECT
@@ -51,7 +137,10 @@ private slots:
     void clearForgets();
     void survivesKill_data();
     void survivesKill();
+    void survivesKillDuringWrites();
     void damagedFileIsMovedAside();
+    void damagedFileKeepsWhatCanBeRead_data();
+    void damagedFileKeepsWhatCanBeRead();
     void saverTakesOneSnapshotForManyChanges();
     void saverSavesWhileTheUserKeepsTyping();
     void flushSavesAtOnce();
@@ -133,6 +222,38 @@ void TestPaneStore::survivesKill() {
     QCOMPARE(IntegrityCheck(path()), "ok");
 }
 
+// Killed at a random moment, mostly in the middle of a save: every save reported before is
+// there (the one under way may be too), and the file is sound.
+void TestPaneStore::survivesKillDuringWrites() {
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    std::optional<PaneState> before;
+    for (int round = 0; round < 12; ++round) {
+        QProcess child;
+        StartChild(child, {"saving", path(), QString::number(round)});
+        QVERIFY(child.waitForStarted());
+        QTest::qWait(int(random.bounded(400)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        int reported = -1;
+        for (const QByteArray& line : lines)
+            if (line.startsWith("saved "))
+                reported = line.mid(6).toInt();
+            else
+                QVERIFY2(line.isEmpty(), line.constData());
+        const std::optional<PaneState> after = load();
+        const QString where =
+            QStringLiteral("seed %1, round %2, %3 saves reported").arg(seed).arg(round).arg(reported + 1);
+        QVERIFY2(after == (reported < 0 ? before : std::optional<PaneState>(Numbered(round, reported))) ||
+                     after == Numbered(round, reported + 1),
+                 qPrintable(where));
+        QCOMPARE(IntegrityCheck(path()), "ok");
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files), QStringList());
+        before = after;
+    }
+}
+
 void TestPaneStore::damagedFileIsMovedAside() {
     QVERIFY(Put(path(), QByteArray(3000, '\x7f')));
     QStringList noticed;
@@ -146,6 +267,72 @@ void TestPaneStore::damagedFileIsMovedAside() {
     QCOMPARE(noticed.size(), 1);
     QVERIFY2(noticed.first().contains(path() + QStringLiteral(".damaged-")), qPrintable(noticed.first()));
     QCOMPARE(load(), std::optional<PaneState>(Typed));
+}
+
+void TestPaneStore::damagedFileKeepsWhatCanBeRead_data() {
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<bool>("untouched");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("garbage bytes") << Damage::Garbage << false << false;
+    QTest::newRow("a file cut after its first page") << Damage::Truncated << false << false;
+    // SQLite would open the file read-only: every save would fail.
+    QTest::newRow("a header's write version unknown") << Damage::WriteVersion << false << true;
+    QTest::newRow("a table that lost a column") << Damage::ColumnMissing << false << true;
+    QTest::newRow("an id that lost its INTEGER type") << Damage::IdNotInteger << false << true;
+    QTest::newRow("a newer version's file") << Damage::NewerVersion << true << false;
+    QTest::newRow("a newer version's view") << Damage::NewerView << true << false;
+}
+
+// What a start reads of a damaged pane file, and what the next save and start do.
+void TestPaneStore::damagedFileKeepsWhatCanBeRead() {
+    QFETCH(Damage, damage);
+    QFETCH(bool, untouched);
+    QFETCH(bool, kept);
+    {
+        PaneStore store(path());
+        QVERIFY(store.Open());
+        QVERIFY(store.Save(Before));
+    }
+    const QString failure = Damaged(path(), damage);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QByteArray bytes = Contents(path());
+
+    const PaneReading reading = PaneStore::Read(path());
+    // The file itself, not its journals moved with it.
+    const QStringList aside =
+        QDir(m_dir->path())
+            .entryList({QStringLiteral("panes.sqlite.damaged-*")}, QDir::Files, QDir::Name)
+            .filter(QRegularExpression(QStringLiteral("\\d$")));
+    if (untouched) {
+        QVERIFY(!reading.opened);
+        QVERIFY2(reading.error.contains(path()) && reading.error.contains(QLatin1String("newer version")) &&
+                     reading.error.contains(QLatin1String("neither saved nor shown again")),
+                 qPrintable(reading.error));
+        QCOMPARE(reading.state, std::nullopt);
+        QCOMPARE(aside, QStringList());
+        PaneStore store(path());
+        QVERIFY(!store.Open());
+        QVERIFY(!store.Save(Typed));
+        QCOMPARE(Contents(path()), bytes);
+        return;
+    }
+    QVERIFY2(reading.opened, qPrintable(reading.error));
+    QCOMPARE(aside.size(), 1);
+    const QString moved = m_dir->filePath(aside.first());
+    QVERIFY2(
+        reading.notice.startsWith(QStringLiteral("The pane file was damaged; it has been moved to ") + moved),
+        qPrintable(reading.notice));
+    QCOMPARE(Contents(moved), bytes);
+    QCOMPARE(reading.state, kept ? std::optional<PaneState>(Before) : std::nullopt);
+
+    {
+        PaneStore store(path());
+        QVERIFY(store.Open());
+        QCOMPARE(store.notice(), QString());
+        QVERIFY2(store.Save(Typed), qPrintable(store.error()));
+    }
+    QCOMPARE(load(), std::optional<PaneState>(Typed));
+    QCOMPARE(IntegrityCheck(path()), "ok");
 }
 
 void TestPaneStore::saverTakesOneSnapshotForManyChanges() {

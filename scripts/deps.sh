@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           desktop-file-utils appstream dpkg-dev util-linux iproute2 lintian man-db groff-base
           at-spi2-core python3-pyatspi
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
-          dbus libglib2.0-bin xclip
+          dbus libdbus-1-dev libglib2.0-bin xclip
           libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev)
 
 missing=()

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -59,6 +60,8 @@ StartFigures g_program;
 StartFigures g_window;
 StartFigures g_empty;
 StartFigures g_label;
+StartFigures g_secondStart;
+StartFigures g_dbusSend;
 
 // A server of the benchmark's own, which tells on a pipe where to reach it: Xvfb its display
 // number (-displayfd), dbus-daemon its address (--print-address). `argv` holds "{fd}" where the
@@ -215,6 +218,10 @@ long ResidentKb(pid_t pid) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             return atol(line.mid(6).trimmed().constData());
+    if (!g_secondStart.seconds.empty() && !g_dbusSend.seconds.empty())
+        std::printf("second start / dbus-send: %.2fx (%.2f ms / %.2f ms, goal <= 2x)\n",
+                    g_secondStart.Median() / g_dbusSend.Median(), g_secondStart.Median() * 1000,
+                    g_dbusSend.Median() * 1000);
     return 0;
 }
 
@@ -325,6 +332,72 @@ void BM_StartSideBySide(benchmark::State& state) {
 
 BENCHMARK(BM_StartSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
+// Runs the command to its end, its output thrown away; its time, or nothing when it failed.
+std::optional<double> RunOnce(std::vector<std::string> command, char** environment) {
+    std::vector<char*> argv;
+    for (std::string& part : command)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A second start, as a desktop shortcut makes it while the window runs: `zarnovel` until the
+// running window has shown itself again (it answers the Show call once it is raised) and the start
+// has ended, beside dbus-send making the same call and waiting for the same answer, in turn.
+void BM_SecondStart(benchmark::State& state) {
+    if (g_display.empty() || g_busAddress.empty())
+        return state.SkipWithError("no Xvfb or no dbus-daemon: run scripts/deps.sh");
+    FrameWatch watch;
+    if (!watch.IsValid())
+        return state.SkipWithError(watch.Failure());
+    QTemporaryDir folder;
+    if (!CopyProgram(folder))
+        return state.SkipWithError("the built program is missing");
+    StartEnvironment environment;
+    const std::string program = folder.filePath(QStringLiteral("zarnovel")).toStdString();
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+    watch.Forget();
+    pid_t window = 0;
+    if (posix_spawn(&window, argv[0], nullptr, nullptr, argv.data(), environment.Pointers()) != 0)
+        return state.SkipWithError("the window did not start");
+    const Clock::time_point start = Clock::now();
+    while (!watch.Painted(window) && Clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<std::pair<std::vector<std::string>, StartFigures*>> contenders = {
+        {{program}, &g_secondStart},
+        {{"dbus-send", "--session", "--print-reply", "--dest=example.zarnovel.Zarnovel",
+          "/example/zarnovel/Zarnovel", "example.zarnovel.Zarnovel.Show"},
+         &g_dbusSend}};
+    for (auto _ : state) {
+        for (const auto& [command, figures] : contenders) {
+            const std::optional<double> seconds = RunOnce(command, environment.Pointers());
+            if (!seconds) {
+                kill(window, SIGTERM);
+                waitpid(window, nullptr, 0);
+                return state.SkipWithError("the second start or dbus-send failed");
+            }
+            figures->seconds.push_back(*seconds);
+        }
+        state.SetIterationTime(g_secondStart.seconds.back());
+    }
+    kill(window, SIGTERM);
+    waitpid(window, nullptr, 0);
+    state.counters["zarnovel_ms"] = g_secondStart.Median() * 1000;
+    state.counters["dbus_send_ms"] = g_dbusSend.Median() * 1000;
+}
+
+BENCHMARK(BM_SecondStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
 int BareWindow(int argc, char** argv, bool label) {
     QApplication app(argc, argv);
     QWidget window;
@@ -361,5 +434,9 @@ int main(int argc, char** argv) {
             std::printf("zarnovel / %s: start %.2fx, resident memory %.2fx (goal <= 1.3x each)\n", name,
                         g_program.Median() / bare->Median(),
                         double(g_program.residentKb) / double(bare->residentKb));
+    if (!g_secondStart.seconds.empty() && !g_dbusSend.seconds.empty())
+        std::printf("second start / dbus-send: %.2fx (%.2f ms / %.2f ms, goal <= 2x)\n",
+                    g_secondStart.Median() / g_dbusSend.Median(), g_secondStart.Median() * 1000,
+                    g_dbusSend.Median() * 1000);
     return 0;
 }

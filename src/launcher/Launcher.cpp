@@ -1,5 +1,7 @@
 #include "launcher/Launcher.h"
 
+#include "launcher/RunningWindow.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Only the C library here: a C++ library or Qt would be loaded before every window.
+// Only C libraries here (the C library, libdbus): a C++ library or Qt would be loaded before every
+// window.
 namespace {
 
 // The command line's own options, by every name its parser knows them (QCommandLineParser: a
@@ -130,6 +133,14 @@ int start(const char* name, char** argv, bool keepCalledName) {
     return 127;
 }
 
+// As the window reads its arguments: --selection anywhere.
+bool wantsSelection(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--selection") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool Launcher::WantsCommandLine(int argc, char** argv) {
@@ -147,6 +158,13 @@ int Launcher::HandOver(int argc, char** argv) {
                    "not set); to translate without a window: zarnovel --translate TEXT\n",
                    stderr);
         return 1;
+    }
+    switch (RunningWindow::Ask(wantsSelection(argc, argv) ? "TranslateSelection" : "Show")) {
+    case RunningWindow::Answer::Done:
+    case RunningWindow::Answer::Refused:
+        return 0;
+    case RunningWindow::Answer::NoWindow:
+        break;
     }
     return start("zarnovel-window", argv, false);
 }

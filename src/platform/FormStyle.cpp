@@ -13,11 +13,17 @@ namespace {
 // The forms are laid out for Tahoma's metrics: with a wider or taller stand-in, fixed-size labels
 // clip their text. Where the system has no Tahoma, Debian's fonts-wine ships a metric clone. Only
 // its regular face is taken: the clone's bold face barely differs at these sizes, while Qt's
-// emboldened regular face reads as bold.
+// emboldened regular face reads as bold. The system's Tahoma is looked up by its name rather than
+// in a copy of every family's name.
+const QString Tahoma = QStringLiteral("Tahoma");
+
+bool SystemHasTahoma() {
+    return !QFontDatabase::styles(Tahoma).isEmpty();
+}
+
 bool EnsureTahoma() {
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
-        return true;
-    return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
+    return SystemHasTahoma() ||
+           QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
 }
 
 // The relative luminance of the WCAG contrast formula.
@@ -33,7 +39,8 @@ double Luminance(const QColor& colour) {
 QFont TahomaFont(int pixelHeight, bool bold) {
     static const bool tahomaKnown = EnsureTahoma();
     Q_UNUSED(tahomaKnown);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font;
+    font.setFamilies({Tahoma});
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;

@@ -61,7 +61,8 @@ public:
     template <class Interface> Interface* Load() {
         Interface* found = qobject_cast<Interface*>(LoadObject());
         if (!found && !m_failure)
-            m_failure = ModuleFailure{ModuleFailure::Broken, m_spec.package, {}, QStringLiteral("wrong interface")};
+            m_failure =
+                ModuleFailure{ModuleFailure::Broken, m_spec.package, {}, QStringLiteral("wrong interface")};
         return found;
     }
     const std::optional<ModuleFailure>& Failure() const { return m_failure; }

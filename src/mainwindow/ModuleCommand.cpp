@@ -21,10 +21,11 @@ ModuleCommand::ModuleCommand(ModuleSpec spec, const QString& titleName, const QS
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
-    m_messages->setMsgList({QStringLiteral("strModuleNotInstalled=") + QString::fromLatin1(NotInstalledText),
-                            QStringLiteral("strModuleLibraryMissing=") + QString::fromLatin1(LibraryMissingText),
-                            QStringLiteral("strModuleBroken=") + QString::fromLatin1(BrokenText),
-                            titleName + QLatin1Char('=') + titleText});
+    m_messages->setMsgList(
+        {QStringLiteral("strModuleNotInstalled=") + QString::fromLatin1(NotInstalledText),
+         QStringLiteral("strModuleLibraryMissing=") + QString::fromLatin1(LibraryMissingText),
+         QStringLiteral("strModuleBroken=") + QString::fromLatin1(BrokenText),
+         titleName + QLatin1Char('=') + titleText});
     m_messages->setActive(true);
     if (!m_loader.CheckInstalled())
         Disable();
@@ -52,7 +53,8 @@ void ModuleCommand::Disable() {
         m_reason = Message(QStringLiteral("strModuleNotInstalled")).arg(part, failure.package);
         break;
     case ModuleFailure::LibraryMissing:
-        m_reason = Message(QStringLiteral("strModuleLibraryMissing")).arg(part, failure.library, failure.package);
+        m_reason =
+            Message(QStringLiteral("strModuleLibraryMissing")).arg(part, failure.library, failure.package);
         break;
     case ModuleFailure::Broken:
         m_reason = Message(QStringLiteral("strModuleBroken")).arg(part, failure.package);

@@ -2,8 +2,8 @@
 
 #include "mainwindow/PaneFont.h"
 #include "mainwindow/TextFileDecoding.h"
-#include "print/PrintPreview.h"
 #include "platform/Application.h"
+#include "print/PrintPreview.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -116,11 +116,12 @@ void TfrmMain::btnSwapClick() {
 // The print preview is a module: the window does not link Qt's print support, and loads it on
 // the first Print.
 void TfrmMain::CreatePrintCommand() {
-    const ModuleSpec print{QStringLiteral("print"),
-                           QStringLiteral("zarnovel"),
-                           {{QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")}}};
-    FPrintCommand = new ModuleCommand(print, QStringLiteral("strPrintPreview"), QStringLiteral("The print preview"),
-                                      {FUi->btnPrint}, FUi->Bar, this);
+    const ModuleSpec print{
+        QStringLiteral("print"),
+        QStringLiteral("zarnovel"),
+        {{QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")}}};
+    FPrintCommand = new ModuleCommand(print, QStringLiteral("strPrintPreview"),
+                                      QStringLiteral("The print preview"), {FUi->btnPrint}, FUi->Bar, this);
 }
 
 void TfrmMain::btnPrintClick() {

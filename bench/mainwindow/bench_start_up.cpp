@@ -1,6 +1,7 @@
 // Start-up as a user sees it: from starting `zarnovel` (which hands over to zarnovel-window) to
 // the first frame of the main window on an X server, beside a bare Qt window of the same size
-// started the same way; and the resident memory of each once that frame is there. The benchmark
+// started the same way; and the resident memory and the shared libraries mapped of each once that
+// frame is there. The benchmark
 // starts its own Xvfb and session bus, as a desktop has, and watches the screen from outside the
 // program: a window counts as shown when the pixel at its centre is no longer the screen's
 // background. The programs are started in turn, many times. `--program-folder DIR`
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -49,6 +51,7 @@ QString g_programFolder = QFileInfo(QStringLiteral(ZN_PROGRAM)).absolutePath();
 struct StartFigures {
     std::vector<double> seconds;
     long residentKb = 0;
+    long libraries = 0;
 
     double Median() const {
         std::vector<double> sorted = seconds;
@@ -225,6 +228,20 @@ long ResidentKb(pid_t pid) {
     return 0;
 }
 
+// The shared libraries the process has mapped, each counted once.
+long MappedLibraries(pid_t pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    QSet<QByteArray> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path >= 0 && line.indexOf(".so", path) >= 0)
+            files.insert(line.mid(path));
+    }
+    return long(files.size());
+}
+
 // One program to start: its command and what its starts measured.
 struct Contender {
     const char* name;
@@ -258,10 +275,10 @@ private:
     std::vector<char*> m_pointers;
 };
 
-// Starts the command and times it to its first painted frame; the resident memory is read then.
-// Nothing when it could not be started or showed no frame within 20 s.
+// Starts the command and times it to its first painted frame; the resident memory and the mapped
+// libraries are read then. Nothing when it could not be started or showed no frame within 20 s.
 std::optional<double> StartOnce(FrameWatch& watch, std::vector<std::string> command, char** environment,
-                                long& residentKb) {
+                                long& residentKb, long& libraries) {
     std::vector<char*> argv;
     for (std::string& part : command)
         argv.push_back(part.data());
@@ -275,6 +292,7 @@ std::optional<double> StartOnce(FrameWatch& watch, std::vector<std::string> comm
         std::this_thread::sleep_for(std::chrono::microseconds(250));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     residentKb = ResidentKb(pid);
+    libraries = MappedLibraries(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     if (seconds >= 20)
@@ -315,18 +333,21 @@ void BM_StartSideBySide(benchmark::State& state) {
     for (auto _ : state) {
         for (const Contender& contender : contenders) {
             long resident = 0;
+            long libraries = 0;
             const std::optional<double> seconds =
-                StartOnce(watch, contender.command, environment.Pointers(), resident);
+                StartOnce(watch, contender.command, environment.Pointers(), resident, libraries);
             if (!seconds)
                 return state.SkipWithError("a program did not start or showed no frame within 20 s");
             contender.figures->seconds.push_back(*seconds);
             contender.figures->residentKb = std::max(contender.figures->residentKb, resident);
+            contender.figures->libraries = std::max(contender.figures->libraries, libraries);
         }
         state.SetIterationTime(g_program.seconds.back());
     }
     for (const Contender& contender : contenders) {
         state.counters[std::string(contender.name) + "_ms"] = contender.figures->Median() * 1000;
         state.counters[std::string(contender.name) + "_kB"] = double(contender.figures->residentKb);
+        state.counters[std::string(contender.name) + "_libs"] = double(contender.figures->libraries);
     }
 }
 

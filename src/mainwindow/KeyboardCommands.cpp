@@ -53,7 +53,8 @@ QString KeyboardCommands::ShownHint(const QWidget* control) const {
     if (hint.isEmpty())
         hint = WithoutMnemonic(CaptionOf(control));
     const auto keys = m_hinted.constFind(control);
-    if (keys == m_hinted.constEnd())
+    // A disabled control's hint says why; its key does nothing.
+    if (keys == m_hinted.constEnd() || !control->isEnabled())
         return hint;
     return QStringLiteral("%1 (%2)").arg(hint, keys->toString(QKeySequence::NativeText));
 }

@@ -24,7 +24,8 @@ public:
     void Add(QWidget* owner, const QList<QKeySequence>& keys, std::function<void()> action);
 
     // The hint that `control` shows: its own hint, or else its caption without the mnemonic
-    // marker, followed by its first key in brackets ("Open (Ctrl+O)"). The control's hint itself
+    // marker, followed by its first key in brackets ("Open (Ctrl+O)"), which a disabled control
+    // leaves out. The control's hint itself
     // stays as the form and language files give it.
     QString ShownHint(const QWidget* control) const;
 

@@ -3,6 +3,7 @@
 #include "mainwindow/PaneFont.h"
 #include "mainwindow/TextFileDecoding.h"
 #include "platform/Application.h"
+#include "print/PrintPreview.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,8 +13,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTimer>
@@ -234,13 +233,10 @@ QString RichTextPane::RunSaveDialog(QWidget* parent, const QString& initialFolde
     return dialog.selectedFiles().constFirst();
 }
 
-bool RichTextPane::PrintPreview() {
+bool RichTextPane::PrintPreview(::PrintPreview& preview) {
     if (IsBusy())
         return false;
-    QPrintPreviewDialog dialog(this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { document()->print(printer); });
-    dialog.exec();
+    preview.Show(*document(), this);
     return true;
 }
 

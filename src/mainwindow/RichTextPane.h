@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class PrintPreview;
+
 // The HTML editing pane of both text panes. Its document is ready when it is constructed; it
 // raises created() once the event loop runs. While a file loads (off the GUI thread, so that a
 // stalled file system leaves the window alive) the pane is busy: GetBodyText gives "BUSY" and
@@ -42,7 +44,8 @@ public:
     // one says so in a message box). loadFinished() tells the outcome.
     bool LoadFromFile(const QString& fileName);
     bool SaveAsDialog(const QString& initialFolder, QString& fileName);
-    bool PrintPreview();
+    // Shows the pane's document in the print module's preview.
+    bool PrintPreview(::PrintPreview& preview);
     bool AddStyleSheet(const QString& css);
     // The size in pixels of the text that has no size of its own: plain text, typed text, and
     // HTML in the size that the style sheet gives it. Works while busy too; it changes no text.

@@ -83,6 +83,7 @@ void TfrmMain::FormCreate() {
     for (QLabel* label : {FUi->labFrom, FUi->labTo, FUi->labFromLang, FUi->labToLang})
         label->adjustSize();
     PlaceLanguageLabels();
+    CreatePrintCommand();
 }
 
 void TfrmMain::BuildHelpMenu() {

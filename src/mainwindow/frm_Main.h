@@ -20,6 +20,7 @@ class DictionaryRun;
 class HistoryKeeper;
 class HistoryWindow;
 class InputGuard;
+class ModuleCommand;
 class PaneNote;
 class PaneSaver;
 class QAction;
@@ -130,6 +131,7 @@ private:
     void RestoreNormalPlace(const QRect& stored);
     void SaveWindowPlace();
     QFileDialog& OpenDialog();
+    void CreatePrintCommand();
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
     void FollowTextDirection();
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
+    ModuleCommand* FPrintCommand = nullptr;
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

@@ -1,7 +1,9 @@
 #include "mainwindow/frm_Main.h"
 
 #include "mainwindow/Clipboard.h"
+#include "mainwindow/ModuleCommand.h"
 #include "mainwindow/RichTextPane.h"
+#include "print/PrintPreview.h"
 #include "settings/Params.h"
 #include "ui_frm_Main.h"
 
@@ -111,6 +113,18 @@ void TfrmMain::btnSwapClick() {
     FUi->E1->SetBodyText(resultText);
 }
 
+// The print preview is a module: the window does not link Qt's print support, and loads it on
+// the first Print.
+void TfrmMain::CreatePrintCommand() {
+    const ModuleSpec print{
+        QStringLiteral("print"),
+        QStringLiteral("zarnovel"),
+        {{QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")}}};
+    FPrintCommand = new ModuleCommand(print, QStringLiteral("strPrintPreview"),
+                                      QStringLiteral("The print preview"), {FUi->btnPrint}, FUi->Bar, this);
+}
+
 void TfrmMain::btnPrintClick() {
-    FUi->e2->PrintPreview();
+    if (PrintPreview* preview = FPrintCommand->Load<PrintPreview>())
+        FUi->e2->PrintPreview(*preview);
 }

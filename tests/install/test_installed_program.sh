@@ -26,6 +26,7 @@ share="$root/usr/share"
 [ -x "$root/usr/bin/zarnovel-cli" ] || fail "no command-line program in usr/bin"
 [ -f "$share/zarnovel/English.ini" ] || fail "no language file in usr/share/zarnovel"
 [ ! -e "$root/usr/bin/English.ini" ] || fail "a language file in usr/bin"
+[ -f "$root/usr/lib/zarnovel/print.so" ] || fail "no print module in usr/lib/zarnovel"
 for size in 16 24 32 48 64 128; do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/zarnovel.png" ] || fail "no ${size}x${size} icon"
 done
@@ -76,7 +77,8 @@ grep -q '^Direction=1' "$roothome/.config/Zarnovel/Zarnovel.ini" || fail "root's
 [ ! -e "$root/usr/bin/Zarnovel.ini" ] || fail "root's run put a settings file beside the installed program"
 
 # A portable copy in a folder that nobody may not write, with a settings file beside it that
-# nobody may write: the settings stay beside the program, written in place.
+# nobody may write: the settings stay beside the program, written in place. It has no modules
+# folder: the window starts without them all.
 portable="$work/portable"
 mkdir -p "$portable"
 cp "$root/usr/bin/zarnovel" "$root/usr/bin/zarnovel-cli" "$root/usr/bin/zarnovel-window" "$root/usr/share/zarnovel/English.ini" "$portable/"

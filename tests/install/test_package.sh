@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package from the built programs (cpack into a temporary folder): it carries its
 # papers (the machine-readable copyright file, changelog.Debian.gz, the manual page), recommends
-# qt6-wayland, and lintian finds no error in it; its warnings are printed.
+# qt6-wayland and what only the modules need, and lintian finds no error in it; its warnings are
+# printed.
 set -euo pipefail
 build=$(cd "${1:?usage: test_package.sh <build folder>}" && pwd)
 for tool in cpack lintian dpkg-deb; do
@@ -27,6 +28,11 @@ head -n 1 "$work/root/usr/share/doc/zarnovel/copyright" |
 zcat "$work/root/usr/share/doc/zarnovel/changelog.Debian.gz" | head -n 1 |
     grep -q "^zarnovel ($(dpkg-deb -f "$deb" Version)) " || fail "the changelog does not name the package's version"
 dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -qx ' *qt6-wayland' || fail "qt6-wayland is not recommended"
+# The print preview is a module: its library is recommended, not needed to start.
+grep -qx './usr/lib/zarnovel/print.so' "$work/contents" || fail "no print module in usr/lib/zarnovel"
+dpkg-deb -f "$deb" Recommends | grep -q 'libqt6printsupport6' || fail "libqt6printsupport6 is not recommended"
+! dpkg-deb -f "$deb" Depends | grep -q 'libqt6printsupport6' || fail "the package depends on libqt6printsupport6"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on libqt6widgets6"
 
 lintian --fail-on error --display-info "$deb" > "$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 grep -v '^running with root privileges' "$work/lintian" || true

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
+#include "core/ModuleLoader.h"
 #include "mainwindow/RichTextPane.h"
+#include "print/PrintPreview.h"
 #include "support/FifoWatch.h"
 #include "support/FifoWriter.h"
 
@@ -31,6 +33,17 @@ private:
     std::unique_ptr<RichTextPane> m_pane;
 
     QString Path(const QString& name) const { return m_dir->filePath(name); }
+
+    // The built print module, as the window loads it.
+    static PrintPreview& Preview() {
+        static ModuleLoader print({QStringLiteral("print"), QStringLiteral("zarnovel"), {}},
+                                  ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
+        PrintPreview* preview = print.Load<PrintPreview>();
+        if (!preview)
+            qFatal("the print module does not load from %s: %s", qPrintable(print.FileName()),
+                   qPrintable(print.Failure()->detail));
+        return *preview;
+    }
 
     bool Load(const QString& fileName) {
         QSignalSpy finished(m_pane.get(), &RichTextPane::loadFinished);
@@ -121,7 +134,7 @@ private slots:
         } else {
             QVERIFY(m_pane->SetSource(html));
             OnNextModal<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) { dialog->reject(); });
-            QVERIFY(m_pane->PrintPreview());
+            QVERIFY(m_pane->PrintPreview(Preview()));
         }
         m_pane->viewport()->grab();
         QCoreApplication::processEvents();
@@ -204,7 +217,7 @@ private slots:
             {"SetDirLTR", [&] { return m_pane->SetDirLTR(); }},
             {"AddStyleSheet", [&] { return m_pane->AddStyleSheet(QStringLiteral("p{}")); }},
             {"ShowContextMenu", [&] { return m_pane->ShowContextMenu(1, 1); }},
-            {"PrintPreview", [&] { return m_pane->PrintPreview(); }},
+            {"PrintPreview", [&] { return m_pane->PrintPreview(Preview()); }},
             {"SaveAsDialog",
              [&] {
                  QString name;
@@ -362,7 +375,7 @@ private slots:
             previewed = true;
             dialog->reject();
         });
-        QVERIFY(m_pane->PrintPreview());
+        QVERIFY(m_pane->PrintPreview(Preview()));
         QVERIFY(previewed);
     }
 

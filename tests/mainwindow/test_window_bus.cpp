@@ -294,15 +294,17 @@ private slots:
         }
     }
 
-    // The shipped file's section of the window holds exactly the notes the window looks up.
+    // The shipped file's section of the window holds exactly the notes the window looks up: the
+    // bus's and the module commands'.
     void shippedLanguageFileHoldsTheNotes() {
-        auto* messages = m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages"));
-        QVERIFY(messages);
+        QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
-        messages->setActive(false);
-        messages->setAutoCreateMode(true);
-        messages->setLangFileName(NameFromProgramFolder(path));
-        messages->setActive(true);
+        for (TsmlMsgLangRes* messages : m_form->findChildren<TsmlMsgLangRes*>()) {
+            messages->setActive(false);
+            messages->setAutoCreateMode(true);
+            messages->setLangFileName(NameFromProgramFolder(path));
+            messages->setActive(true);
+        }
         const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
         QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmMain]")));
     }

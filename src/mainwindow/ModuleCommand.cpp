@@ -1,0 +1,72 @@
+#include "mainwindow/ModuleCommand.h"
+
+#include "langres/SMLMsgLangRes.h"
+#include "platform/Application.h"
+
+#include <QStatusBar>
+#include <QWidget>
+
+namespace {
+const QString LanguageFile = QStringLiteral("English.ini");
+}
+
+ModuleCommand::ModuleCommand(ModuleSpec spec, const QString& titleName, const QString& titleText,
+                             const QList<QWidget*>& controls, QStatusBar* bar, QWidget* window)
+    : QObject(window), m_loader(std::move(spec), ModuleLoader::Folders(Application::ExeFolder())),
+      m_title(titleName), m_bar(bar), m_messages(new TsmlMsgLangRes(window)) {
+    for (QWidget* control : controls)
+        m_controls.append(control);
+    m_messages->setObjectName(QStringLiteral("smlModuleMessages_") + m_loader.Spec().name);
+    m_messages->setLangFileName(LanguageFile);
+    m_messages->setIgnoreEmptyString(false);
+    m_messages->setAutoCreateMode(false);
+    m_messages->setAddBracket(false);
+    m_messages->setMsgList(
+        {QStringLiteral("strModuleNotInstalled=") + QString::fromLatin1(NotInstalledText),
+         QStringLiteral("strModuleLibraryMissing=") + QString::fromLatin1(LibraryMissingText),
+         QStringLiteral("strModuleBroken=") + QString::fromLatin1(BrokenText),
+         titleName + QLatin1Char('=') + titleText});
+    m_messages->setActive(true);
+    if (!m_loader.CheckInstalled())
+        Disable();
+}
+
+ModuleCommand::~ModuleCommand() {
+    delete m_messages.data();
+}
+
+QString ModuleCommand::Message(const QString& name) const {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : m_messages->MsgList().lines())
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+void ModuleCommand::Disable() {
+    if (!m_reason.isEmpty() || !m_loader.Failure())
+        return;
+    const ModuleFailure& failure = *m_loader.Failure();
+    const QString part = Message(m_title);
+    switch (failure.kind) {
+    case ModuleFailure::NotInstalled:
+        m_reason = Message(QStringLiteral("strModuleNotInstalled")).arg(part, failure.package);
+        break;
+    case ModuleFailure::LibraryMissing:
+        m_reason =
+            Message(QStringLiteral("strModuleLibraryMissing")).arg(part, failure.library, failure.package);
+        break;
+    case ModuleFailure::Broken:
+        m_reason = Message(QStringLiteral("strModuleBroken")).arg(part, failure.package);
+        break;
+    }
+    for (QWidget* control : m_controls) {
+        if (!control)
+            continue;
+        control->setEnabled(false);
+        control->setToolTip(m_reason);
+        control->setAccessibleDescription(m_reason);
+    }
+    if (m_bar)
+        m_bar->showMessage(m_reason);
+}

@@ -1,10 +1,10 @@
 #include "history/HistoryStore.h"
-#include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
+#include "session/HistoryKeeper.h"
 #include "support/UserFolders.h"
 
 #include <QDir>

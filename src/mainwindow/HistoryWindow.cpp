@@ -1,8 +1,8 @@
 #include "mainwindow/HistoryWindow.h"
 
 #include "history/HistoryReader.h"
-#include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/SignalGuard.h"
+#include "session/HistoryKeeper.h"
 #include "shell/untCommon.h"
 #include "ui_HistoryWindow.h"
 

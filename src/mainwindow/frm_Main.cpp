@@ -1,13 +1,9 @@
 #include "mainwindow/frm_Main.h"
 
 #include "core/ProductProfile.h"
-#include "history/PaneSaver.h"
-#include "mainwindow/DictionaryRun.h"
-#include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
-#include "mainwindow/TranslationRun.h"
 #include "options/frm_Options.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
@@ -45,8 +41,15 @@ QString PaneName(const QLabel* caption, const QLabel* language) {
 TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(SettingsFile::DefaultPath(Application::ExeFolder()), parent) {}
 
 TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
-    : TfrmRoot(parent), FUi(std::make_unique<Ui::TfrmMain>()) {
-    IniFileName = settingsFile;
+    : TfrmMain(new TranslationSession(settingsFile), true, parent) {}
+
+TfrmMain::TfrmMain(TranslationSession& session, QWidget* parent) : TfrmMain(&session, false, parent) {}
+
+TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
+    : TfrmRoot(parent), HTTP(session->HTTP), FSession(session), FOwnsSession(owned),
+      FUi(std::make_unique<Ui::TfrmMain>()) {
+    if (FOwnsSession)
+        FSession->setParent(this);
     Q_INIT_RESOURCE(mainwindow_icons);
     StartReadingPanes();
     FUi->setupUi(this);
@@ -54,6 +57,7 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     BuildHelpMenu();
     ConnectControls();
+    ConnectSession();
     CreateHistory();
     FormCreate();
     CreateDictionaryPanel();
@@ -63,9 +67,31 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     RestoreWindowPlace();
 }
 
-// The run's thread ends (cancelled) before the window goes; the panes typed last are saved.
+// The panes typed last are saved, and the session no longer reads them. A session of its own
+// ends (its run's thread cancelled) before the widgets go.
 TfrmMain::~TfrmMain() {
     SavePanesNow();
+    FSession->StopSavingPanes();
+    disconnect(FSession, nullptr, this, nullptr);
+    if (FOwnsSession)
+        delete FSession;
+    else
+        FSession->Stop();
+}
+
+// What the session tells, whichever front asked for it.
+void TfrmMain::ConnectSession() {
+    connect(FSession, &TranslationSession::finished, this,
+            [this](const TranslationOutcome& outcome, const QString& front, const QString&) {
+                RunGuarded([&] { ShowOutcome(outcome, front); });
+            });
+    connect(FSession, &TranslationSession::waitingTextDue, this,
+            [this](const QString& text, const QString&) { RunGuarded([&] { TranslateWaitingText(text); }); });
+    connect(FSession, &TranslationSession::lookedUp, this, [this](const DictionaryOutcome& outcome) {
+        RunGuarded([&] { ShowDictionaryOutcome(outcome); });
+    });
+    connect(FSession, &TranslationSession::settingsReloaded, this, Guarded(this, &TfrmMain::ApplySettings));
+    connect(FSession, &TranslationSession::reloadFailed, this, &TfrmMain::Tell);
 }
 
 void TfrmMain::FormCreate() {
@@ -188,18 +214,21 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::FormShow() {
     LoadSettings();
-    ApplyHistoryOptions();
-    ApplyDirection();
-    ApplyProxy();
 }
 
+// The session reads the settings and hands the proxy to the client, after its run when one is
+// going; the window then shows them (ApplySettings).
 void TfrmMain::LoadSettings() {
-    Params = SettingsFile(IniFileName).Load();
-    FDictionary = SettingsFile(IniFileName).LoadDictionary();
+    FSession->ReloadSettings();
+}
+
+void TfrmMain::ApplySettings() {
+    ApplyHistoryOptions();
+    ApplyDirection();
 }
 
 void TfrmMain::ApplyProxy() {
-    SettingsFile::ApplyProxy(Params, HTTP);
+    FSession->ApplyProxy();
 }
 
 void TfrmMain::ApplyDirection() {
@@ -276,9 +305,6 @@ void TfrmMain::miOptionsClick() {
     TfrmOptions::Execute(this, [this] {
         PlaceLanguageLabels();
         LoadSettings();
-        ApplyHistoryOptions();
-        ApplyDirection();
-        ApplyProxy();
     });
 }
 

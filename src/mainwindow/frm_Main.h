@@ -4,8 +4,8 @@
 #include "history/PaneStore.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "platform/frm_Root.h"
+#include "session/TranslationSession.h"
 #include "settings/SettingsFile.h"
-#include "translation/HttpClient.h"
 
 #include <QSet>
 #include <QString>
@@ -16,19 +16,15 @@
 #include <optional>
 
 class DictionaryPanel;
-class DictionaryRun;
-class HistoryKeeper;
 class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
 class PaneNote;
-class PaneSaver;
 class QAction;
 class QFileDialog;
 class QMenu;
 class QTimer;
 class RichTextPane;
-class TranslationRun;
 struct HistoryEntry;
 struct TranslationOutcome;
 namespace Ui {
@@ -36,31 +32,37 @@ class TfrmMain;
 }
 
 // The main window: the source pane E1 above the result pane e2, the direction, the pane
-// commands (in frm_MainPaneCommands.cpp), the help menu and the translate command.
+// commands (in frm_MainPaneCommands.cpp), the help menu and the translate command. It is one view
+// of the translation session: the session runs the translation, the lookup and the history.
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
 public:
     // Shows the open dialog and gives the chosen file's name; an empty name means Cancel.
     using OpenDialogFunction = std::function<QString(QFileDialog& dialog)>;
 
-    // The settings file where it applies (see SettingsFile::DefaultPath).
+    // A session of its own, over the settings file where it applies (see SettingsFile::DefaultPath).
     explicit TfrmMain(QWidget* parent = nullptr);
-    // The settings file `settingsFile`; it becomes IniFileName.
+    // A session of its own over the settings file `settingsFile`; it becomes IniFileName.
     explicit TfrmMain(const QString& settingsFile, QWidget* parent = nullptr);
+    // A view of `session`, which outlives the window.
+    explicit TfrmMain(TranslationSession& session, QWidget* parent = nullptr);
     ~TfrmMain() override;
+
+    TranslationSession& Session() { return *FSession; }
 
     void ApplyDirection();
     void PlaceLanguageLabels();
     void LoadSettings();
     void ApplyProxy();
-    // Starts a translation off the GUI thread; the outcome is shown when it arrives. While it
-    // runs no other command can start; Escape, the translate button and the close box cancel it.
-    void DoTranslate();
+    // Asks the session for a translation of the source pane; the outcome is shown when it
+    // arrives. While it runs no other command can start; Escape, the translate button and the
+    // close box cancel it. `front` is who asked: the window, or a program through the bus.
+    void DoTranslate(const QString& front = TranslationSession::WindowFront);
     void CancelTranslation();
-    bool IsTranslating() const { return FRun != nullptr; }
+    bool IsTranslating() const { return FSession->IsTranslating(); }
     // The dictionary's lookup of a short source text, started beside the translation (in
     // frm_MainDictionary.cpp).
-    bool IsLookingUp() const { return FDictionaryRun != nullptr; }
+    bool IsLookingUp() const { return FSession->IsLookingUp(); }
     void UnescapeResult();
     // A text from another program, put into the source pane and translated now or after the
     // running translation; the reason when it cannot be taken.
@@ -78,7 +80,7 @@ public:
     void SetOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
-    HttpClient HTTP;
+    HttpClient& HTTP; // the session's
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,6 +120,10 @@ private slots:
     void e2Timeout();
 
 private:
+    // An owned session becomes a child of the window.
+    TfrmMain(TranslationSession* session, bool owned, QWidget* parent);
+    void ConnectSession();
+    void ApplySettings();
     void FormCreate();
     void BuildHelpMenu();
     QAction* AddHelpItem(const QString& name, const QString& caption, const QString& icon);
@@ -135,15 +141,15 @@ private:
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
     void FollowTextDirection();
-    void ShowOutcome(quint64 run, const TranslationOutcome& outcome);
+    void ShowOutcome(const TranslationOutcome& outcome, const QString& front);
     void ShowServiceNote(const TranslationOutcome& outcome);
     void EndTranslation();
-    void TranslateWaitingText();
+    void TranslateWaitingText(const QString& text);
     void CreateDictionaryPanel();
     void LookUpSource();
     void LookUp(const QString& text);
     void DictionarySourceChanged();
-    void ShowDictionaryOutcome(quint64 run, const DictionaryOutcome& outcome);
+    void ShowDictionaryOutcome(const DictionaryOutcome& outcome);
     void SetDictionaryShown(bool shown);
     void SayNoDictionary(const QString& cause);
     // The history and the panes kept between runs (frm_MainHistory.cpp).
@@ -155,7 +161,6 @@ private:
     PaneState PanesNow() const;
     void PanesChanged();
     void SavePanesNow();
-    void StoreTranslation(const TranslationOutcome& outcome);
     void ShowDirection(int direction);
     void RecallEntry(const HistoryEntry& entry);
     void TellHistoryNotice(const QString& message);
@@ -163,6 +168,8 @@ private:
     void PanesFailed(const QString& message);
     void Tell(const QString& message);
 
+    TranslationSession* FSession;
+    bool FOwnsSession;
     std::unique_ptr<Ui::TfrmMain> FUi;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
@@ -171,26 +178,18 @@ private:
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;
-    std::unique_ptr<TranslationRun> FRun;
     PaneNote* FServiceNote = nullptr; // made when a later service first translates
-    quint64 FRunNumber = 0;
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
     SettingsFile::WindowPlace FStoredPlace;
     int FTextSize = DefaultTextSize;
     // A copy waits for the automatic paste of the next activation.
     bool FPasteDue = false;
-    std::optional<QString> FWaitingText;
     DictionaryPanel* pnlDictionary = nullptr;
-    DictionaryConfig FDictionary;
-    std::unique_ptr<DictionaryRun> FDictionaryRun;
-    QString FDictionaryText;        // what the panel shows or the lookup looks for, blanks collapsed
-    QTimer* tmDictionary = nullptr; // the source text typed rests
-    quint64 FDictionaryRunNumber = 0;
+    QString FDictionaryText;           // what the panel shows or the lookup looks for, blanks collapsed
+    QTimer* tmDictionary = nullptr;    // the source text typed rests
     bool FDictionaryHintShown = false; // once per session
-    HistoryKeeper* FHistory = nullptr;
     HistoryWindow* FHistoryWindow = nullptr;
-    std::unique_ptr<PaneSaver> FPaneSaver;
     std::future<PaneReading> FPaneReading; // started as the window is built
     bool FPanesRestored = false;
     QSet<QString> FToldNotices;

@@ -2,8 +2,6 @@
 // up off the GUI thread while it is translated, and the panel under the result pane shows the
 // entries whatever becomes of the translation. Once shown, the panel follows the source text.
 #include "mainwindow/DictionaryPanel.h"
-#include "mainwindow/DictionaryRun.h"
-#include "mainwindow/SignalGuard.h"
 #include "mainwindow/frm_Main.h"
 #include "settings/Params.h"
 #include "ui_frm_Main.h"
@@ -36,12 +34,11 @@ void TfrmMain::LookUpSource() {
     LookUp(FSourceText);
 }
 
-// A new lookup ends the one before; a longer text has no panel.
+// A new lookup ends the one before (the session's); a longer text has no panel.
 void TfrmMain::LookUp(const QString& text) {
     tmDictionary->stop();
-    FDictionaryRun.reset();
+    FSession->CancelLookUp();
     FDictionaryText = text.simplified();
-    const quint64 run = ++FDictionaryRunNumber;
     if (!IsDictionaryText(text)) {
         SetDictionaryShown(false);
         return;
@@ -49,14 +46,8 @@ void TfrmMain::LookUp(const QString& text) {
     if (!pnlDictionary->isHidden())
         pnlDictionary->ShowWaiting();
     // Without a thread the translation has told why already.
-    try {
-        FDictionaryRun = std::make_unique<DictionaryRun>(
-            FDictionary, text, Params.Direction, this, [this, run](const DictionaryOutcome& outcome) {
-                RunGuarded([&] { ShowDictionaryOutcome(run, outcome); });
-            });
-    } catch (const std::exception&) {
+    if (!FSession->LookUp(text, Params.Direction))
         SetDictionaryShown(false);
-    }
 }
 
 // While the dictionary has the source text's entry on screen (or is looking it up), a new source
@@ -72,18 +63,14 @@ void TfrmMain::DictionarySourceChanged() {
         LookUp(text);
         return;
     }
-    FDictionaryRun.reset();
-    ++FDictionaryRunNumber;
+    FSession->CancelLookUp();
     FDictionaryText.clear();
     if (!pnlDictionary->isHidden())
         pnlDictionary->ShowWaiting();
     tmDictionary->start();
 }
 
-void TfrmMain::ShowDictionaryOutcome(quint64 run, const DictionaryOutcome& outcome) {
-    if (run != FDictionaryRunNumber)
-        return;
-    FDictionaryRun.reset();
+void TfrmMain::ShowDictionaryOutcome(const DictionaryOutcome& outcome) {
     if (outcome.result == Result::Cancelled || outcome.result == Result::NoDictionary) {
         SetDictionaryShown(false);
         if (outcome.result == Result::NoDictionary)

@@ -1,23 +1,16 @@
 // Texts that other programs hand over through the bus.
 #include "mainwindow/RichTextPane.h"
-#include "mainwindow/SignalGuard.h"
 #include "mainwindow/frm_Main.h"
 #include "ui_frm_Main.h"
 
-#include <QTimer>
-
-#include <utility>
-
-// A text handed over while a translation runs waits for it to end; a later text takes the place
-// of one that waits. It replaces the user's draft as one edit, which Ctrl+Z undoes.
+// A text handed over while a translation runs waits for it to end, in the session; a later text
+// takes the place of one that waits. It replaces the user's draft as one edit, which Ctrl+Z undoes.
 QString TfrmMain::TranslateHandedText(const QString& text) {
-    if (IsTranslating()) {
-        FWaitingText = text;
+    if (FSession->Wait(text, TranslationSession::BusFront))
         return QString();
-    }
     if (!FUi->E1->ReplaceBodyText(text))
         return tr("A file is still loading into the source pane: try again when it has loaded.");
-    DoTranslate();
+    DoTranslate(TranslationSession::BusFront);
     return QString();
 }
 
@@ -26,15 +19,9 @@ void TfrmMain::ShowNote(const QString& text) {
         FUi->e2->ReplaceBodyText(text);
 }
 
-void TfrmMain::TranslateWaitingText() {
-    if (!FWaitingText)
-        return;
-    const QString text = *std::exchange(FWaitingText, std::nullopt);
-    QTimer::singleShot(0, this, [this, text] {
-        RunGuarded([&] {
-            const QString refusal = TranslateHandedText(text);
-            if (!refusal.isEmpty())
-                ShowNote(refusal);
-        });
-    });
+// Its turn has come; the session hands it over after the event that ended the run before.
+void TfrmMain::TranslateWaitingText(const QString& text) {
+    const QString refusal = TranslateHandedText(text);
+    if (!refusal.isEmpty())
+        ShowNote(refusal);
 }

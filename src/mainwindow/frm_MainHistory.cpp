@@ -2,52 +2,47 @@
 // entry back, and the panes are saved as the user types and shown again at the next start.
 #include "core/AppException.h"
 #include "history/HistoryEntry.h"
-#include "history/PaneSaver.h"
 #include "history/PaneStore.h"
-#include "mainwindow/HistoryKeeper.h"
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
+#include "session/HistoryKeeper.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "shell/untCommon.h"
 #include "ui_frm_Main.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <system_error>
 
+// The session keeps the history and saves the panes; the window tells what they meet.
 void TfrmMain::CreateHistory() {
-    FHistory = new HistoryKeeper(HistoryStore::DefaultPath(), this);
-    connect(FHistory, &HistoryKeeper::noticed, this, &TfrmMain::TellHistoryNotice);
-    connect(FHistory, &HistoryKeeper::failed, this, &TfrmMain::Tell);
+    connect(FSession, &TranslationSession::historyNoticed, this, &TfrmMain::TellHistoryNotice);
+    connect(FSession, &TranslationSession::historyFailed, this, &TfrmMain::Tell);
+    connect(FSession, &TranslationSession::panesFailed, this, &TfrmMain::PanesFailed);
     for (RichTextPane* pane : {FUi->E1, FUi->e2})
         connect(pane, &QTextEdit::textChanged, this, &TfrmMain::PanesChanged);
     connect(FUi->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
 }
 
-// Once the settings are read: at the first show, and after the options dialog.
+// Once the session has read the settings: at the first show, and after the options dialog.
 void TfrmMain::ApplyHistoryOptions() {
-    const SettingsFile::HistoryOptions options = SettingsFile(IniFileName).LoadHistory();
-    FHistory->Apply(options);
+    const SettingsFile::HistoryOptions& options = FSession->HistoryOptions();
     const bool firstTime = !FPanesRestored;
     FPanesRestored = true;
     if (FPanesFailed)
         return;
     if (!options.RestorePanes) {
-        FPaneSaver.reset();
+        FSession->StopSavingPanes();
         ForgetPanes();
         return;
     }
     if (firstTime)
         RestorePanes();
-    if (!FPaneSaver && !FPanesFailed) {
-        FPaneSaver = std::make_unique<PaneSaver>(PaneStore::DefaultPath(), [this] { return PanesNow(); });
-        connect(FPaneSaver.get(), &PaneSaver::noticed, this, &TfrmMain::TellHistoryNotice);
-        connect(FPaneSaver.get(), &PaneSaver::failed, this, &TfrmMain::PanesFailed);
-    }
+    if (!FPanesFailed)
+        FSession->SavePanes([this] { return PanesNow(); });
 }
 
 // The pane file is opened and read on another core while the widgets are made; the first show
@@ -94,20 +89,11 @@ PaneState TfrmMain::PanesNow() const {
 }
 
 void TfrmMain::PanesChanged() {
-    if (FPaneSaver)
-        FPaneSaver->Changed();
+    FSession->PanesChanged();
 }
 
 void TfrmMain::SavePanesNow() {
-    if (FPaneSaver)
-        FPaneSaver->Flush();
-}
-
-// The service is named only when the user has set up more than one.
-void TfrmMain::StoreTranslation(const TranslationOutcome& outcome) {
-    const QString service = Params.Services.Order.size() > 1 ? outcome.service : QString();
-    FHistory->Add({0, FSourceText, outcome.text, StoredDirection(Params.Direction), service,
-                   QDateTime::currentDateTimeUtc()});
+    FSession->FlushPanes();
 }
 
 // The direction as a click on its button sets it: stored, and the panes turned with it. When
@@ -128,7 +114,7 @@ void TfrmMain::ShowDirection(int direction) {
 
 void TfrmMain::miHistoryClick() {
     if (!FHistoryWindow) {
-        FHistoryWindow = new HistoryWindow(*FHistory, this);
+        FHistoryWindow = new HistoryWindow(FSession->History(), this);
         FHistoryWindow->setObjectName(QStringLiteral("frmHistory"));
         connect(FHistoryWindow, &HistoryWindow::recalled, this, &TfrmMain::RecallEntry);
     }
@@ -162,8 +148,8 @@ void TfrmMain::HistoryFailed(const QString& message) {
         return;
     FHistoryFailed = true;
     FPanesFailed = true;
-    FHistory->TurnOff();
-    FPaneSaver.reset();
+    FSession->History().TurnOff();
+    FSession->StopSavingPanes();
     Tell(message + QLatin1Char(' ') +
          tr("Until the program starts again, translations are not kept in the history and the texts of "
             "the panes are not saved."));
@@ -174,7 +160,7 @@ void TfrmMain::PanesFailed(const QString& message) {
     if (FPanesFailed)
         return;
     FPanesFailed = true;
-    FPaneSaver.reset();
+    FSession->StopSavingPanes();
     Tell(message + QLatin1Char(' ') +
          tr("Until the program starts again, the texts of the panes are not saved."));
 }

@@ -1,13 +1,10 @@
-// The translate command of the main window: the exchange runs off the GUI thread, the window
-// keeps painting, and nothing else of the window can start until the outcome is shown.
+// The translate command of the main window: the session runs the exchange off the GUI thread,
+// the window keeps painting, and nothing else of the window can start until the outcome is shown.
 #include "core/TranslationDirection.h"
 #include "mainwindow/Clipboard.h"
-#include "mainwindow/DictionaryRun.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
-#include "mainwindow/SignalGuard.h"
-#include "mainwindow/TranslationRun.h"
 #include "mainwindow/frm_Main.h"
 #include "settings/Params.h"
 #include "translation/Translation.h"
@@ -15,23 +12,9 @@
 
 #include <QCloseEvent>
 
-#include <system_error>
-
 namespace {
 
 const QString WaitText = QStringLiteral("Translation, please wait ...");
-
-TranslationOutcome NotStarted(const std::exception& error) {
-    TranslationOutcome outcome;
-    outcome.text = QStringLiteral("Translation could not start.");
-    const auto* system = dynamic_cast<const std::system_error*>(&error);
-    outcome.cause =
-        system && system->code() == std::errc::resource_unavailable_try_again
-            ? QStringLiteral("The system allows no further thread now; close some programs and try "
-                             "again.")
-            : QString::fromLocal8Bit(error.what()) + QLatin1Char('.');
-    return outcome;
-}
 
 // A service that wants fewer requests: another one, not ticked yet, could take them.
 TranslationOutcome WithNextStep(TranslationOutcome outcome) {
@@ -51,7 +34,7 @@ void TfrmMain::btnTranslateClick() {
         DoTranslate();
 }
 
-void TfrmMain::DoTranslate() {
+void TfrmMain::DoTranslate(const QString& front) {
     if (IsTranslating())
         return;
     ApplyDirection();
@@ -66,23 +49,10 @@ void TfrmMain::DoTranslate() {
     FUi->e2->ReplaceBodyText(WaitText);
     // Drawn now, before the request leaves.
     FUi->e2->viewport()->repaint();
-    const LanguagePair languages = LanguagesOf(Params.Direction);
-    const quint64 run = ++FRunNumber;
-    // A thread that cannot start (a process limit) gives the window back at once.
-    try {
-        FUi->btnTranslate->setText(tr("&Cancel"));
-        FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
-        ServiceChain services = Params.Services;
-        services.WebAddress = QUrl(Params.WebAddress);
-        FRun = std::make_unique<TranslationRun>(HTTP, services, FSourceText, languages.sourceCode,
-                                                languages.targetCode, this,
-                                                [this, run](const TranslationOutcome& outcome) {
-                                                    RunGuarded([&] { ShowOutcome(run, outcome); });
-                                                });
-    } catch (const std::exception& error) {
-        EndTranslation();
-        FUi->e2->ReplaceBodyText(NotStarted(error).ShownText(), true);
-    }
+    FUi->btnTranslate->setText(tr("&Cancel"));
+    FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
+    // A run that cannot start (a process limit) has given the window back when this returns.
+    FSession->Translate(FSourceText, Params.Direction, front);
     LookUpSource();
 }
 
@@ -100,21 +70,19 @@ void TfrmMain::FollowTextDirection() {
 
 // The exchange stops at once; its outcome, the cancel, arrives through the event queue.
 void TfrmMain::CancelTranslation() {
-    if (FRun)
-        FRun->Cancel();
+    FSession->Cancel();
 }
 
-// A failure or a cancel leaves the clipboard and what automatic copy remembers as they were.
-void TfrmMain::ShowOutcome(quint64 run, const TranslationOutcome& outcome) {
-    if (!IsTranslating() || run != FRunNumber)
-        return; // the window was closed meanwhile and has shown the cancel
+// A failure or a cancel leaves the clipboard and what automatic copy remembers as they were. The
+// session has stored a translation in the history already.
+void TfrmMain::ShowOutcome(const TranslationOutcome& outcome, const QString& front) {
+    if (!FGuard || (front != TranslationSession::WindowFront && front != TranslationSession::BusFront))
+        return; // another front's translation, or the window was closed meanwhile and showed the cancel
     EndTranslation();
     FUi->e2->BeginUpdate();
     FUi->e2->ReplaceBodyText(WithNextStep(outcome).ShownText(), true);
     FUi->e2->EndUpdate();
     ShowServiceNote(outcome);
-    if (outcome.Translated())
-        StoreTranslation(outcome);
     if (outcome.Translated() && Params.AutoCopy) {
         FTargetText = FUi->e2->GetBodyText();
         FClipboardText = FTargetText;
@@ -134,18 +102,14 @@ void TfrmMain::ShowServiceNote(const TranslationOutcome& outcome) {
 }
 
 void TfrmMain::EndTranslation() {
-    FRun.reset();
     FGuard.reset();
     FUi->btnTranslate->setText(tr("&Translate"));
-    TranslateWaitingText();
 }
 
 // The close box cancels a running translation and closes the window; the socket is closed
 // before the window goes.
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    FWaitingText.reset();
-    FDictionaryRun.reset();
-    if (IsTranslating()) {
+    if (FSession->Stop() && FGuard) {
         EndTranslation();
         FUi->e2->SetBodyText(QString::fromLatin1(TranslationOutcome::CancelledText));
     }

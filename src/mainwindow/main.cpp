@@ -3,6 +3,8 @@
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
+#include "session/TranslationSession.h"
+#include "settings/SettingsFile.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
         return 0;
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
-    TfrmMain frmMain;
+    // The one session, made before its fronts and ended after them.
+    TranslationSession session(SettingsFile::DefaultPath(Application::ExeFolder()));
+    TfrmMain frmMain(session);
     WindowBus target(frmMain);
     BusService bus(target);
     // Two starts at once: the one that lost the name hands over to the other.

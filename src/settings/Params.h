@@ -27,4 +27,4 @@ struct TParams {
 
 // Process-wide, alive from start to exit.
 extern TParams Params;
-extern QString IniFileName; // the settings file's full path, set when the main window is created
+extern QString IniFileName; // the settings file's full path, set when the translation session is made

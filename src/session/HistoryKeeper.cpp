@@ -1,4 +1,4 @@
-#include "mainwindow/HistoryKeeper.h"
+#include "session/HistoryKeeper.h"
 
 #include "history/HistoryWriter.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/DictionaryRun.h"
+#include "session/DictionaryRun.h"
 
 #include <QMetaObject>
 #include <QPointer>

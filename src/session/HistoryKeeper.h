@@ -10,7 +10,7 @@
 
 class HistoryWriter;
 
-// The window's side of the history: each translation is handed to a writer thread, so that the
+// The session's side of the history: each translation is handed to a writer thread, so that the
 // window never waits for the disk, and the file is opened there too; the options of the
 // settings file say whether and how much is kept. A write that fails (after being tried again)
 // fails alone, and is told: a translation that is not stored once until one is stored again, a

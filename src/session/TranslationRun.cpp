@@ -1,4 +1,4 @@
-#include "mainwindow/TranslationRun.h"
+#include "session/TranslationRun.h"
 
 #include <QMetaObject>
 

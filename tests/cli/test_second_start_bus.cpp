@@ -92,7 +92,9 @@ private slots:
         QCOMPARE(window.calls, QStringList{method});
         QVERIFY2(window.callerMaps.contains("libdbus-1"), window.callerMaps.constData());
         QVERIFY2(!window.callerMaps.contains("libQt6"), window.callerMaps.constData());
-        QVERIFY2(!window.callerMaps.contains("libstdc++"), window.callerMaps.constData());
+        // A sanitizer's runtime, in such a build, brings the C++ library along of its own.
+        if (!window.callerMaps.contains("libasan"))
+            QVERIFY2(!window.callerMaps.contains("libstdc++"), window.callerMaps.constData());
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("zarnovel-window.ran"))));
     }
 

@@ -1,32 +1,15 @@
 #include "history/HistoryWriter.h"
 
-#include "history/Retry.h"
-
 HistoryWriter::HistoryWriter(const QString& path, QObject* parent)
-    : QObject(parent), m_thread(QStringLiteral("history writer")) {
-    m_thread.Post([this, path] {
+    : StoreWorker(QStringLiteral("history writer"), parent) {
+    Post([this, path] {
         m_store = std::make_unique<HistoryStore>(path);
-        EnsureOpen();
+        Opened(*m_store);
     });
 }
 
 HistoryWriter::~HistoryWriter() {
-    m_stopping = true;
-    // Qt's SQL connections end on the thread that made them.
-    m_thread.Post([this] { m_store.reset(); });
-    m_thread.Finish();
-}
-
-bool HistoryWriter::EnsureOpen() {
-    if (m_store->isOpen())
-        return true;
-    if (!m_store->Open()) {
-        m_error = m_store->error();
-        return false;
-    }
-    if (!m_store->notice().isEmpty())
-        emit noticed(m_store->notice());
-    return true;
+    Stop(m_store);
 }
 
 void HistoryWriter::Add(const HistoryEntry& entry) {
@@ -43,7 +26,7 @@ void HistoryWriter::Clear() {
 
 // A file that is not open yet takes the limit for when it is.
 void HistoryWriter::SetLimit(int limit) {
-    m_thread.Post([this, limit] {
+    Post([this, limit] {
         if (!m_store->isOpen())
             m_store->SetLimit(limit);
         else
@@ -52,21 +35,14 @@ void HistoryWriter::SetLimit(int limit) {
 }
 
 void HistoryWriter::Queue(Write write, bool deletion) {
-    m_thread.Post([this, write = std::move(write), deletion] { Perform(write, deletion); });
+    Post([this, write = std::move(write), deletion] { Perform(write, deletion); });
 }
 
 // While the writes fail one after another (the disk is full) each is tried once: the queue
 // behind them does not wait for every one's pauses.
 void HistoryWriter::Perform(const Write& write, bool deletion) {
-    const auto attempt = [&] {
-        if (!EnsureOpen())
-            return false;
-        if (write(*m_store))
-            return true;
-        m_error = m_store->error();
-        return false;
-    };
-    if (Retry::Run(attempt, m_failing ? 1 : Retry::Attempts, m_stopping)) {
+    if (TryWrite(
+            *m_store, [&] { return write(*m_store); }, m_failing ? 1 : Retry::Attempts)) {
         m_failing = false;
         emit written();
         return;
@@ -74,7 +50,7 @@ void HistoryWriter::Perform(const Write& write, bool deletion) {
     const bool told = m_failing;
     m_failing = true;
     if (deletion)
-        emit deleteFailed(m_error);
+        emit deleteFailed(m_store->error());
     else if (!told)
-        emit failed(m_error);
+        emit failed(m_store->error());
 }

@@ -2,11 +2,8 @@
 
 #include "history/HistoryEntry.h"
 #include "history/HistoryStore.h"
-#include "history/WorkerThread.h"
+#include "history/StoreWorker.h"
 
-#include <QObject>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,8 +12,10 @@
 // the disk. The file is opened on that thread when the writer is made (its whole-file check
 // never holds up the caller), and again by the next write when that failed. A write that meets
 // another program's lock or a passing fault is tried again (see Retry); one that still fails
-// fails alone: the next write is tried as if nothing had happened.
-class HistoryWriter : public QObject {
+// fails alone: the next write is tried as if nothing had happened. failed() tells that storing a
+// translation (or cutting the history to its limit) failed, once: the writes that fail after it
+// are tried once each and not told, until one succeeds.
+class HistoryWriter : public StoreWorker {
     Q_OBJECT
 
 public:
@@ -30,12 +29,6 @@ public:
     void SetLimit(int limit);
 
 signals:
-    // A damaged file was moved aside and a new one started: to be told to the user once.
-    void noticed(const QString& message);
-    // Storing a translation (or cutting the history to its limit) failed, the file could not be
-    // opened for it included; the message is for the user. Told once: the writes that fail after
-    // it are tried once each and not told, until one succeeds.
-    void failed(const QString& message);
     // A deletion the user asked for failed: each one is told.
     void deleteFailed(const QString& message);
     // A write is done and the history may have changed (a history window reads it again).
@@ -44,13 +37,9 @@ signals:
 private:
     using Write = std::function<bool(HistoryStore&)>;
 
-    bool EnsureOpen();
     void Queue(Write write, bool deletion);
     void Perform(const Write& write, bool deletion);
 
-    WorkerThread m_thread;
-    std::unique_ptr<HistoryStore> m_store; // made, used and ended on m_thread only
-    QString m_error;                       // of the last failed attempt; on m_thread only
+    std::unique_ptr<HistoryStore> m_store; // made, used and ended on the thread only
     bool m_failing = false;                // a write was given up and none succeeded since
-    std::atomic<bool> m_stopping{false};
 };

@@ -1,30 +1,24 @@
 #include "history/PaneSaver.h"
 
-#include "history/Retry.h"
-
 PaneSaver::PaneSaver(const QString& path, Snapshot snapshot, std::chrono::milliseconds delay, QObject* parent)
-    : QObject(parent), m_snapshot(std::move(snapshot)), m_thread(QStringLiteral("pane saver")) {
+    : StoreWorker(QStringLiteral("pane saver"), parent), m_snapshot(std::move(snapshot)) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &PaneSaver::Save);
-    m_thread.Post([this, path] { Open(path); });
+    Post([this, path] { Open(path); });
 }
 
 PaneSaver::~PaneSaver() {
-    m_stopping = true;
-    m_thread.Post([this] { m_store.reset(); });
-    m_thread.Finish();
+    Stop(m_store);
 }
 
 void PaneSaver::Open(const QString& path) {
     auto store = std::make_unique<PaneStore>(path);
-    if (!store->Open()) {
+    if (!Opened(*store)) {
         emit failed(store->error());
         return;
     }
-    if (!store->notice().isEmpty())
-        emit noticed(store->notice());
     m_store = std::move(store);
 }
 
@@ -51,7 +45,7 @@ void PaneSaver::Save() {
         m_newest = std::move(state);
     }
     if (!queued)
-        m_thread.Post([this] { WriteNewest(); });
+        Post([this] { WriteNewest(); });
 }
 
 std::optional<PaneState> PaneSaver::TakeNewest() {
@@ -67,11 +61,12 @@ void PaneSaver::WriteNewest() {
     std::optional<PaneState> state = TakeNewest();
     if (!m_store || !state)
         return;
-    const bool done = Retry::Run([&] { return m_store->Save(*state); }, Retry::Attempts, m_stopping,
-                                 [&] {
-                                     if (std::optional<PaneState> newer = TakeNewest())
-                                         state = std::move(newer);
-                                 });
+    const bool done = TryWrite(
+        *m_store, [&] { return m_store->Save(*state); }, Retry::Attempts,
+        [&] {
+            if (std::optional<PaneState> newer = TakeNewest())
+                state = std::move(newer);
+        });
     if (done) {
         emit saved();
         return;

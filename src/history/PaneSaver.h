@@ -1,12 +1,10 @@
 #pragma once
 
 #include "history/PaneStore.h"
-#include "history/WorkerThread.h"
+#include "history/StoreWorker.h"
 
-#include <QObject>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,8 +15,10 @@
 // `delay`: Changed() costs next to nothing and may be called on every keystroke. When the delay
 // is over the snapshot is taken on the calling thread and written on a thread of its own; a
 // slow disk never holds up the caller, and a state that a newer one overtakes before it is
-// written is skipped. saved() tells that a state is on disk (it then survives kill -9).
-class PaneSaver : public QObject {
+// written is skipped. saved() tells that a state is on disk (it then survives kill -9). failed()
+// tells that the file could not be opened, or that a save failed after being tried again (see
+// Retry): the pane file cannot be written and nothing is saved after.
+class PaneSaver : public StoreWorker {
     Q_OBJECT
 
 public:
@@ -37,11 +37,6 @@ public:
 
 signals:
     void saved();
-    // A damaged pane file was moved aside and a new one started.
-    void noticed(const QString& message);
-    // The file could not be opened, or a save failed after being tried again (see Retry): the pane
-    // file cannot be written and nothing is saved after.
-    void failed(const QString& message);
 
 private:
     void Open(const QString& path);
@@ -52,8 +47,6 @@ private:
     Snapshot m_snapshot;
     QTimer m_timer;
     std::mutex m_mutex;
-    std::optional<PaneState> m_newest; // taken and not written yet; guarded by m_mutex
-    WorkerThread m_thread;
-    std::unique_ptr<PaneStore> m_store; // made, used and ended on m_thread only
-    std::atomic<bool> m_stopping{false};
+    std::optional<PaneState> m_newest;  // taken and not written yet; guarded by m_mutex
+    std::unique_ptr<PaneStore> m_store; // made, used and ended on the thread only
 };

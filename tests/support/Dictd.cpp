@@ -2,12 +2,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -15,13 +10,6 @@ namespace {
 const QString DatabaseFolder = QStringLiteral("/usr/share/dictd/");
 constexpr char Packages[] =
     "dictd, dict-freedict-eng-ara and dict-freedict-ara-eng (scripts/deps.sh installs them)";
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
 } // namespace
 
 QList<Dictd::Database> Dictd::FreeDict() {
@@ -44,12 +32,8 @@ Dictd::Dictd(const QList<Database>& databases) {
             return;
 }
 
-Dictd::~Dictd() {
-    stop();
-}
-
 QString Dictd::url() const {
-    return QStringLiteral("dict://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("dict://127.0.0.1:%1").arg(port());
 }
 
 bool Dictd::writeConfig(const QList<Database>& databases) {
@@ -76,53 +60,29 @@ bool Dictd::writeConfig(const QList<Database>& databases) {
 }
 
 bool Dictd::start(const QString& program) {
-    stop();
-    m_port = freePort();
+    m_program.stop();
     const QStringList dictdArguments{
         QStringLiteral("--config"),    m_dir.filePath(QStringLiteral("dictd.conf")),
-        QStringLiteral("--port"),      QString::number(m_port),
+        QStringLiteral("--port"),      QString::number(m_program.borrowPort()),
         QStringLiteral("--listen-to"), QStringLiteral("127.0.0.1"),
         QStringLiteral("--debug"),     QStringLiteral("nodetach"),
         QStringLiteral("--locale"),    QStringLiteral("C.UTF-8"),
         QStringLiteral("--pid-file"),  m_dir.filePath(QStringLiteral("dictd.pid"))};
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    if (geteuid() == 0)
-        m_process.start(QStringLiteral("setpriv"),
-                        QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                    QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=TERM"),
-                                    QStringLiteral("--"), program} +
-                            dictdArguments);
-    else
-        m_process.start(program, dictdArguments);
-    if (!m_process.waitForStarted()) {
-        m_error = m_process.errorString();
+    const bool started =
+        geteuid() == 0
+            ? m_program.start(QStringLiteral("setpriv"),
+                              QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                          QStringLiteral("--clear-groups"),
+                                          QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--"), program} +
+                                  dictdArguments,
+                              m_error)
+            : m_program.start(program, dictdArguments, m_error);
+    if (!started)
         return false;
-    }
-    if (waitUntilListening()) {
+    if (m_program.waitUntilListening(100)) {
         m_error.clear();
         return true;
     }
-    m_error = QStringLiteral("dictd does not listen: ") + QString::fromLocal8Bit(m_process.readAll());
+    m_error = QStringLiteral("dictd does not listen: ") + m_program.output();
     return false;
-}
-
-bool Dictd::waitUntilListening() {
-    for (int attempt = 0; attempt < 100 && m_process.state() == QProcess::Running; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(100))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
-void Dictd::stop() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000))
-        m_process.kill();
-    m_process.waitForFinished(3000);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/LoopbackProgram.h"
+
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,23 +21,17 @@ public:
     static QList<Database> FreeDict();
 
     explicit Dictd(const QList<Database>& databases = FreeDict());
-    ~Dictd();
-    Dictd(const Dictd&) = delete;
-    Dictd& operator=(const Dictd&) = delete;
 
     // Empty when the server listens; otherwise why it does not (dictd or a database missing...).
     const QString& startError() const { return m_error; }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_program.port(); }
     QString url() const; // dict://127.0.0.1:port
 
 private:
     bool writeConfig(const QList<Database>& databases);
     bool start(const QString& program);
-    bool waitUntilListening();
-    void stop();
 
     QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
+    LoopbackProgram m_program;
     QString m_error;
 };

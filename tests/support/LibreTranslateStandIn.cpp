@@ -1,7 +1,5 @@
 #include "support/LibreTranslateStandIn.h"
 
-#include "support/TestFiles.h"
-
 namespace {
 
 QByteArray reason(int status) {
@@ -27,17 +25,7 @@ QByteArray LibreTranslateStandIn::Answer(int status, const QByteArray& jsonBody)
            QByteArray::number(jsonBody.size()) + "\r\nAccess-Control-Allow-Origin: *\r\n\r\n" + jsonBody;
 }
 
-void LibreTranslateStandIn::enqueueTranslation(const QString& text) {
-    m_service.enqueueRaw(Answer(200, JsonObjectText("translatedText", text)));
-}
-
-void LibreTranslateStandIn::enqueueError(int status, const QString& message) {
-    m_service.enqueueRaw(Answer(status, JsonObjectText("error", message)));
-}
-
 QByteArray LibreTranslateStandIn::expectedRequest(const QByteArray& jsonBody, const QByteArray& path) const {
     return "POST " + path + " HTTP/1.1\r\nConnection: close\r\nContent-Type: application/json\r\n" +
-           "Content-Length: " + QByteArray::number(jsonBody.size()) +
-           "\r\nHost: 127.0.0.1:" + QByteArray::number(m_service.port()) +
-           "\r\nAccept: application/json\r\nUser-Agent: Zarnovel\r\n\r\n" + jsonBody;
+           "Content-Length: " + QByteArray::number(jsonBody.size()) + "\r\n" + headerEnd() + jsonBody;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "support/AnswerQueue.h"
+#include "support/LoopbackServer.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 
-// A scripted dictionary server on 127.0.0.1 (ephemeral port), served from its own thread since
-// the client blocks the calling thread. A connection gets the greeting, then the next queued
+// A scripted dictionary server on a LoopbackServer. A connection gets the greeting, then the next queued
 // reply for each command line it sends; once the replies run out the server stays silent but
 // keeps reading, until the client closes. QUIT is answered as dictd does, with 221 and a close.
 // Every byte received is recorded as it came.
@@ -18,11 +17,10 @@ public:
     static constexpr char DefaultGreeting[] = "220 stand-in dictd <auth> <1.2@stand-in>\r\n";
 
     StandInDictServer();
-    ~StandInDictServer();
     StandInDictServer(const StandInDictServer&) = delete;
     StandInDictServer& operator=(const StandInDictServer&) = delete;
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
     QString url() const; // dict://127.0.0.1:port
 
     // Sent on connecting: at once, or one byte every intervalMs. Empty: nothing (a silent server).
@@ -46,23 +44,14 @@ private:
         bool close = false;
     };
 
-    void run();
     void serve(int connection);
     bool greet(int connection) const;
     bool answerLines(int connection, QByteArray& pending);
-    bool waitReadable(int fd, int timeoutMs = -1) const;
 
-    int m_listener = -1;
-    int m_wake[2] = {-1, -1};
-    quint16 m_port = 0;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
+    mutable std::mutex m_mutex; // guards the greeting
     QByteArray m_greeting = DefaultGreeting;
     int m_greetingInterval = 0;
     bool m_closeAfterGreeting = false;
-    std::deque<Reply> m_replies;
-    QByteArray m_received;
-    int m_connections = 0;
-    int m_ended = 0;
-    std::thread m_thread;
+    AnswerQueue<Reply> m_replies;
+    LoopbackServer m_server{"the stand-in dictionary server", [this](int connection) { serve(connection); }};
 };

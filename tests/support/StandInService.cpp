@@ -4,16 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -57,7 +52,7 @@ template <class Peer> bool sendAll(const Peer& peer, const QByteArray& bytes) {
 } // namespace
 
 StandInService::StandInService() {
-    listen();
+    m_server.start();
 }
 
 StandInService::StandInService(const QString& certificateFile, const QString& keyFile) {
@@ -67,70 +62,46 @@ StandInService::StandInService(const QString& certificateFile, const QString& ke
         SSL_CTX_free(m_tls);
         throw std::runtime_error("the stand-in service could not load its certificate");
     }
-    listen();
-}
-
-void StandInService::listen() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(m_listener, 16) != 0 || ::pipe(m_wake) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the stand-in service could not listen on 127.0.0.1");
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread(&StandInService::run, this);
+    m_server.start();
 }
 
 StandInService::~StandInService() {
-    const char stop = 1;
-    (void)::write(m_wake[1], &stop, 1);
-    m_thread.join();
-    ::close(m_listener);
-    ::close(m_wake[0]);
-    ::close(m_wake[1]);
+    m_server.stop();
     SSL_CTX_free(m_tls);
 }
 
 quint16 StandInService::port() const {
-    return m_port;
+    return m_server.port();
 }
 
 QUrl StandInService::url() const {
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(m_port));
-}
-
-void StandInService::enqueue(Answer answer) {
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back(std::move(answer));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(port()));
 }
 
 void StandInService::enqueueRaw(const QByteArray& rawAnswerBytes) {
-    enqueue({Kind::Raw, rawAnswerBytes});
+    m_answers.add({Kind::Raw, rawAnswerBytes});
 }
 
 void StandInService::enqueueDrip(const QByteArray& rawAnswerBytes, int intervalMs) {
-    enqueue({Kind::Drip, rawAnswerBytes, intervalMs});
+    m_answers.add({Kind::Drip, rawAnswerBytes, intervalMs});
 }
 
 void StandInService::enqueueReset() {
-    enqueue({Kind::Reset, {}});
+    m_answers.add({Kind::Reset, {}});
 }
 
 void StandInService::enqueueLargeBody(qint64 bodySize, bool announceLength) {
     const QByteArray length =
         announceLength ? "Content-Length: " + QByteArray::number(bodySize) + "\r\n" : "";
-    enqueue({Kind::Large, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n", bodySize});
+    m_answers.add({Kind::Large, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n", bodySize});
 }
 
 void StandInService::enqueueEndless(const QByteArray& start, const QByteArray& repeated, int intervalMs) {
-    enqueue({Kind::Endless, start, intervalMs, repeated});
+    m_answers.add({Kind::Endless, start, intervalMs, repeated});
 }
 
 void StandInService::enqueueHandshakeCut() {
-    enqueue({Kind::HandshakeCut, {}});
+    m_answers.add({Kind::HandshakeCut, {}});
 }
 
 void StandInService::enqueueTranslation(const QString& transText) {
@@ -138,16 +109,15 @@ void StandInService::enqueueTranslation(const QString& transText) {
 }
 
 void StandInService::enqueueCloseAtOnce() {
-    enqueue({Kind::CloseAtOnce, {}});
+    m_answers.add({Kind::CloseAtOnce, {}});
 }
 
 void StandInService::enqueueStall(const QByteArray& first) {
-    enqueue({Kind::Stall, first});
+    m_answers.add({Kind::Stall, first});
 }
 
 QList<QByteArray> StandInService::requests() const {
-    std::lock_guard lock(m_mutex);
-    return m_requests;
+    return m_server.recorded();
 }
 
 QList<QString> StandInService::serverNames() const {
@@ -156,14 +126,11 @@ QList<QString> StandInService::serverNames() const {
 }
 
 bool StandInService::waitForRequests(int count, int timeoutMs) const {
-    std::unique_lock lock(m_mutex);
-    return m_received.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                               [&] { return m_requests.size() >= count; });
+    return m_server.waitForRecorded(count, timeoutMs);
 }
 
 bool StandInService::waitForNoConnection(int timeoutMs) const {
-    std::unique_lock lock(m_mutex);
-    return m_received.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_connectionOpen; });
+    return m_server.waitForNoConnection(timeoutMs);
 }
 
 QByteArray StandInService::translationAnswer(const QString& transText) {
@@ -174,42 +141,9 @@ QByteArray StandInService::translationAnswer(const QString& transText) {
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// True when fd can be read; false once the service is being destroyed.
-bool StandInService::waitReadable(int fd) const {
-    pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
-    const int count = fd < 0 ? 1 : 2;
-    while (::poll(fds, nfds_t(count), -1) < 0) {
-    }
-    return !(fds[0].revents & POLLIN) && count == 2;
-}
-
 // TLS may hold decrypted bytes that the socket no longer shows.
 bool StandInService::waitReadable(const Peer& peer) const {
-    return (peer.ssl && SSL_pending(peer.ssl) > 0) || waitReadable(peer.fd);
-}
-
-void StandInService::run() {
-    // A client that goes away makes writes fail rather than end the test program; TLS writes
-    // through write(2), which has no MSG_NOSIGNAL.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    while (waitReadable(m_listener)) {
-        const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection < 0)
-            continue;
-        {
-            std::lock_guard lock(m_mutex);
-            m_connectionOpen = true;
-        }
-        serve(connection);
-        {
-            std::lock_guard lock(m_mutex);
-            m_connectionOpen = false;
-        }
-        m_received.notify_all();
-    }
+    return (peer.ssl && SSL_pending(peer.ssl) > 0) || m_server.waitReadable(peer.fd);
 }
 
 bool StandInService::readRequest(const Peer& peer, QByteArray& request) const {
@@ -229,15 +163,6 @@ bool StandInService::readRequest(const Peer& peer, QByteArray& request) const {
     return true;
 }
 
-StandInService::Answer StandInService::nextAnswer() {
-    std::lock_guard lock(m_mutex);
-    if (m_queue.empty())
-        return {Kind::Raw, translationAnswer(QStringLiteral("OK"))};
-    Answer answer = m_queue.front();
-    m_queue.pop_front();
-    return answer;
-}
-
 // A client that never finishes its part of the handshake is given up after 30 s.
 bool StandInService::handshake(Peer& peer) {
     const timeval patience{30, 0};
@@ -254,20 +179,15 @@ bool StandInService::handshake(Peer& peer) {
 
 void StandInService::serve(int connection) {
     Peer peer{connection};
-    const Answer next = nextAnswer();
+    const Answer next = m_answers.next().value_or(Answer{Kind::Raw, translationAnswer(QStringLiteral("OK"))});
     QByteArray request;
     if (m_tls && next.kind == Kind::HandshakeCut) {
         cutHandshake(peer);
     } else if ((!m_tls || handshake(peer)) && readRequest(peer, request)) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_requests.append(request);
-        }
-        m_received.notify_all();
+        m_server.record(request);
         answer(peer, next);
         if (next.kind == Kind::Reset) {
             SSL_free(peer.ssl);
-            ::close(connection);
             return;
         }
     }
@@ -275,7 +195,6 @@ void StandInService::serve(int connection) {
         SSL_shutdown(peer.ssl);
     SSL_free(peer.ssl);
     ::shutdown(connection, SHUT_WR);
-    ::close(connection);
 }
 
 // Runs the server's side of the handshake in memory and sends half of what it would send.
@@ -285,7 +204,7 @@ void StandInService::cutHandshake(const Peer& peer) const {
     BIO* out = BIO_new(BIO_s_mem());
     SSL_set_bio(ssl, in, out);
     char chunk[16384];
-    while (BIO_ctrl_pending(out) == 0 && waitReadable(peer.fd)) {
+    while (BIO_ctrl_pending(out) == 0 && m_server.waitReadable(peer.fd)) {
         const ssize_t n = ::recv(peer.fd, chunk, sizeof chunk, 0);
         if (n <= 0)
             break;
@@ -339,9 +258,8 @@ void StandInService::answer(const Peer& peer, const Answer& answer) const {
 void StandInService::drip(const Peer& peer, const QByteArray& bytes, qint64 intervalMs) const {
     const qsizetype bodyStart = bytes.indexOf("\r\n\r\n") + 4;
     sendAll(peer, bytes.left(bodyStart));
-    pollfd wake{m_wake[0], POLLIN, 0};
     for (qsizetype i = bodyStart; i < bytes.size(); ++i) {
-        if (::poll(&wake, 1, int(intervalMs)) != 0)
+        if (!m_server.pause(int(intervalMs)))
             return;
         if (sendSome(peer, bytes.constData() + i, 1) != 1)
             return;
@@ -366,10 +284,9 @@ void StandInService::sendEndless(const Peer& peer, const Answer& answer) const {
                                  ? answer.repeated
                                  : answer.repeated.repeated(qMax(1, 65536 / int(answer.repeated.size())));
     const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    pollfd wake{m_wake[0], POLLIN, 0};
     for (qint64 sent = 0; sent < (qint64(128) << 20) && std::chrono::steady_clock::now() < stopAt;
          sent += piece.size()) {
-        if (::poll(&wake, 1, int(answer.number)) != 0 || !sendAll(peer, piece))
+        if (!m_server.pause(int(answer.number)) || !sendAll(peer, piece))
             return;
     }
 }

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "support/AnswerQueue.h"
+#include "support/LoopbackServer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
 
-// A stand-in for the translation service on 127.0.0.1 (ephemeral port), served from its own
-// thread because the client blocks the calling thread. Each connection carries one request: it
+// A stand-in for the translation service on a LoopbackServer. Each connection carries one request: it
 // is recorded as raw bytes (header and the body by Content-Length), then answered with the
 // next queued answer, or with the translation "OK" when the queue is empty. It answers whatever
 // the request target is, so it serves as an HTTP proxy target as well. Given a certificate, it
@@ -78,8 +77,6 @@ private:
         SSL* ssl = nullptr;
     };
 
-    void listen();
-    void run();
     void serve(int connection);
     bool handshake(Peer& peer);
     void cutHandshake(const Peer& peer) const;
@@ -88,21 +85,12 @@ private:
     void sendLarge(const Peer& peer, const QByteArray& header, qint64 bodySize) const;
     void sendEndless(const Peer& peer, const Answer& answer) const;
     void waitUntilClosed(const Peer& peer) const;
-    void enqueue(Answer answer);
     bool readRequest(const Peer& peer, QByteArray& request) const;
-    bool waitReadable(int fd) const;
     bool waitReadable(const Peer& peer) const;
-    Answer nextAnswer();
 
-    int m_listener = -1;
-    int m_wake[2] = {-1, -1};
-    quint16 m_port = 0;
     SSL_CTX* m_tls = nullptr;
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_received;
-    std::deque<Answer> m_queue;
-    QList<QByteArray> m_requests;
-    QList<QString> m_serverNames;
-    bool m_connectionOpen = false;
-    std::thread m_thread;
+    AnswerQueue<Answer> m_answers;
+    QList<QString> m_serverNames; // guarded by m_mutex
+    LoopbackServer m_server{"the stand-in service", [this](int connection) { serve(connection); }};
 };

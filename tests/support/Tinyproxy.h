@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QProcess>
+#include "support/LoopbackProgram.h"
+
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,17 +15,13 @@ class Tinyproxy {
 public:
     // CONNECT tunnels are allowed to the given ports only.
     Tinyproxy(const QString& userName, const QString& password, const QList<quint16>& connectPorts = {});
-    ~Tinyproxy();
 
     // Empty when the proxy listens; otherwise why it does not (tinyproxy missing, no start...).
     const QString& startError() const { return m_error; }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_program.port(); }
 
 private:
-    bool waitUntilListening();
-
     QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
+    LoopbackProgram m_program;
     QString m_error;
 };

@@ -85,7 +85,10 @@ bool Dictd::start(const QString& program) {
         QStringLiteral("--debug"),     QStringLiteral("nodetach"),
         QStringLiteral("--locale"),    QStringLiteral("C.UTF-8"),
         QStringLiteral("--pid-file"),  m_dir.filePath(QStringLiteral("dictd.pid"))};
+    // Into a file, not a pipe: nobody reads a pipe while a test or benchmark runs, and dictd,
+    // which logs each command, would stop once the pipe is full.
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(logPath());
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     if (geteuid() == 0)
         m_process.start(QStringLiteral("setpriv"),
@@ -103,8 +106,14 @@ bool Dictd::start(const QString& program) {
         m_error.clear();
         return true;
     }
-    m_error = QStringLiteral("dictd does not listen: ") + QString::fromLocal8Bit(m_process.readAll());
+    QFile log(logPath());
+    log.open(QIODevice::ReadOnly);
+    m_error = QStringLiteral("dictd does not listen: ") + QString::fromLocal8Bit(log.readAll());
     return false;
+}
+
+QString Dictd::logPath() const {
+    return m_dir.filePath(QStringLiteral("dictd.log"));
 }
 
 bool Dictd::waitUntilListening() {

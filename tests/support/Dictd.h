@@ -33,6 +33,7 @@ private:
     bool writeConfig(const QList<Database>& databases);
     bool start(const QString& program);
     bool waitUntilListening();
+    QString logPath() const;
     void stop();
 
     QTemporaryDir m_dir;

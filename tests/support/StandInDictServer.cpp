@@ -134,8 +134,9 @@ bool StandInDictServer::greet(int connection) const {
     for (const char byte : greeting) {
         if (!sendAll(connection, &byte, 1))
             return false;
-        // Sleeps, unless the client closes or the server goes.
-        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {connection, POLLIN, 0}};
+        // Sleeps, unless the client closes or the server goes; commands that the client sends
+        // meanwhile wait to be read.
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {connection, POLLRDHUP, 0}};
         if (::poll(fds, 2, interval) != 0)
             return false;
     }

@@ -36,13 +36,14 @@ void TfrmMain::LookUpSource() {
     LookUp(FSourceText);
 }
 
-// A new lookup ends the one before; a longer text has no panel.
+// A new lookup ends the one before; a longer text has no panel, nor any while the user has the
+// dictionary switched off.
 void TfrmMain::LookUp(const QString& text) {
     tmDictionary->stop();
     FDictionaryRun.reset();
     FDictionaryText = text.simplified();
     const quint64 run = ++FDictionaryRunNumber;
-    if (!IsDictionaryText(text)) {
+    if (!FDictionary.enabled || !IsDictionaryText(text)) {
         SetDictionaryShown(false);
         return;
     }

@@ -41,6 +41,7 @@ const QString TextSize = QStringLiteral("TextSize");
 const QString Dictionary = QStringLiteral("Dictionary");
 const QString Servers = QStringLiteral("Servers");
 const QString Databases = QStringLiteral("Databases");
+const QString Enabled = QStringLiteral("Enabled");
 const QString History = QStringLiteral("History");
 const QString Keep = QStringLiteral("Keep");
 const QString Limit = QStringLiteral("Limit");
@@ -106,18 +107,20 @@ SettingsFile::StoredPassword SettingsFile::LoadPassword() const {
 void SettingsFile::SaveOptions(const Options& options) const {
     const QString password = StoredForm(options.NewPassword);
     const QList<ProfileFile::Entry> services = ServiceSettings(m_fileName).Entries(options.Services);
-    IniPutStrings(m_fileName, QList<ProfileFile::Entry>{
-                                  {General, Translator, QStringLiteral("0")},
-                                  {General, AutoPaste, Flag(options.AutoPaste)},
-                                  {General, AutoCopy, Flag(options.AutoCopy)},
-                                  {General, DisplayLanguage, options.DisplayLanguage},
-                                  {Connection, NoProxy, Flag(options.NoProxy)},
-                                  {Connection, Address, options.Address},
-                                  {Connection, Port, options.Port},
-                                  {Connection, UserName, options.UserName},
-                                  {Connection, Password, password},
-                                  {Service, WebAddress, options.WebAddress.trimmed()},
-                              } + services);
+    IniPutStrings(m_fileName,
+                  QList<ProfileFile::Entry>{
+                      {General, Translator, QStringLiteral("0")},
+                      {General, AutoPaste, Flag(options.AutoPaste)},
+                      {General, AutoCopy, Flag(options.AutoCopy)},
+                      {General, DisplayLanguage, options.DisplayLanguage},
+                      {Connection, NoProxy, Flag(options.NoProxy)},
+                      {Connection, Address, options.Address},
+                      {Connection, Port, options.Port},
+                      {Connection, UserName, options.UserName},
+                      {Connection, Password, password},
+                      {Service, WebAddress, options.WebAddress.trimmed()},
+                  } + services +
+                      DictionaryEntries(options.Dictionary));
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the
@@ -168,6 +171,8 @@ void SettingsFile::SaveWindowPlace(const WindowPlace& place) const {
 
 DictionaryConfig SettingsFile::LoadDictionary() const {
     DictionaryConfig config;
+    const QString enabled = IniGetString(m_fileName, Dictionary, Enabled);
+    config.enabled = ProfileTextToInt(enabled).value_or(1) != 0;
     QStringList servers = Parts(IniGetString(m_fileName, Dictionary, Servers));
     servers.removeAll(QString());
     if (!servers.isEmpty())
@@ -178,6 +183,19 @@ DictionaryConfig SettingsFile::LoadDictionary() const {
     if (!databases.value(1).isEmpty())
         config.arabicToEnglish = databases[1];
     return config;
+}
+
+// The names as they are read back: trimmed, the servers joined by commas in their order.
+QList<ProfileFile::Entry> SettingsFile::DictionaryEntries(const DictionaryConfig& config) {
+    QStringList servers;
+    for (const QString& server : config.servers)
+        servers << server.trimmed();
+    return {
+        {Dictionary, Enabled, Flag(config.enabled)},
+        {Dictionary, Servers, servers.join(QLatin1Char(','))},
+        {Dictionary, Databases,
+         config.englishToArabic.trimmed() + QLatin1Char(',') + config.arabicToEnglish.trimmed()},
+    };
 }
 
 // A switch that is missing stays on: a new user keeps a history from the first translation.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProfileFile.h"
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
 #include "settings/ServiceSettings.h"
@@ -35,6 +36,7 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
+        DictionaryConfig Dictionary; // its limits are not stored
     };
 
     explicit SettingsFile(QString fileName);
@@ -51,7 +53,8 @@ public:
     TParams Load() const;
     StoredPassword LoadPassword() const;
 
-    // The nine values of the options dialog in their fixed order, then the [Service] section. A new password
+    // The nine values of the options dialog in their fixed order, then the [Service] and [Dictionary]
+    // sections. A new password
     // is protected; one that is kept goes back as stored, unless it is a plain one of an earlier version,
     // which is protected now. Throws AppException when the file or the password key cannot be written, and
     // when the password's protected form would not fit (PasswordFits); the file then stays as it was.
@@ -71,9 +74,10 @@ public:
     // One write of all values; throws AppException like the other saves.
     void SaveWindowPlace(const WindowPlace& place) const;
 
-    // The offline dictionary (section "Dictionary"): Servers, dict:// addresses separated by commas,
-    // tried in order; Databases, the English-to-Arabic database, a comma, the Arabic-to-English one.
-    // A missing or blank value, or a blank part of one, keeps the default.
+    // The offline dictionary (section "Dictionary"): Enabled, whether the window looks short texts
+    // up; Servers, dict:// addresses separated by commas, tried in order; Databases, the
+    // English-to-Arabic database, a comma, the Arabic-to-English one. A missing or blank value, or
+    // a blank part of one, keeps the default; an Enabled that is no number reads as on.
     DictionaryConfig LoadDictionary() const;
 
     // The history's options (section "History"). A missing key, or a limit that is no number
@@ -103,6 +107,7 @@ public:
     static void ApplyProxy(const TParams& params, HttpClient& http);
 
 private:
+    static QList<ProfileFile::Entry> DictionaryEntries(const DictionaryConfig& config);
     QString StoredForm(const std::optional<QString>& newPassword) const;
 
     QString m_fileName;

@@ -8,6 +8,7 @@
 #include "settings/Params.h"
 #include "ui_frm_Main.h"
 
+#include <QLabel>
 #include <QTimer>
 
 using Result = DictionaryOutcome::Result;
@@ -105,11 +106,19 @@ void TfrmMain::SetDictionaryShown(bool shown) {
 }
 
 // Said in the status bar, not at each lookup: a user without the dictionary is told once how to
-// get it, and then left alone.
+// get it, and then left alone. The text wraps and the bar grows to hold it, so that the packages
+// to install can be read at the window's smallest width too.
 void TfrmMain::SayNoDictionary(const QString& cause) {
     if (FDictionaryHintShown)
         return;
     FDictionaryHintShown = true;
-    FUi->Bar->showMessage(QString(cause).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    auto* hint = new QLabel(QString(cause).replace(QLatin1Char('\n'), QLatin1Char(' ')), FUi->Bar);
+    hint->setObjectName(QStringLiteral("labDictionaryHint"));
+    hint->setWordWrap(true);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FUi->Bar->clearMessage();
+    FUi->Bar->addWidget(hint, 1);
     FUi->Bar->setToolTip(cause);
+    setMinimumSize(FLayout.MinimumSize());
+    FLayout.Place(size());
 }

@@ -10,8 +10,11 @@
 #include <boost/asio/write.hpp>
 
 #include <cctype>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
@@ -23,7 +26,7 @@ using std::chrono::milliseconds;
 namespace {
 
 // What the client waits for, which decides how an early close reads.
-enum class Stage { Connect, Greeting, Answer, Definition, Matches };
+enum class Stage { Connect, Greeting, Answer, Definition, Matches, Databases };
 
 struct Status {
     int code = 0;
@@ -78,11 +81,19 @@ struct DictClient::Private {
     qsizetype scanned = 0;
     qint64 received = 0;
 
+    // Commands not yet written: they go out together, in one write, once an answer is awaited.
+    QByteArray outgoing;
+    // The greeting and the answer to CLIENT are still to be read, ahead of the first answer.
+    bool greetingDue = false;
+    QString greeting;
+
     template <class Start> error_code await(Start begin, milliseconds limit, bool onSocket = true);
     void stop();
     void close();
     void connect();
-    void send(const QByteArray& command);
+    void queue(const QByteArray& command);
+    void flush();
+    void readGreeting();
     QByteArray readLine(Stage stage);
     Status readStatus(Stage stage);
     QString readText(Stage stage);
@@ -181,6 +192,9 @@ DictError DictClient::Private::closed(Stage stage) const {
     case Stage::Matches:
         what = QStringLiteral("in the middle of a list of matches");
         break;
+    case Stage::Databases:
+        what = QStringLiteral("in the middle of its list of databases");
+        break;
     default:
         what = QStringLiteral("before answering");
     }
@@ -242,7 +256,7 @@ void DictClient::Private::connect() {
         throw failure(ec, Stage::Connect, limits.connect);
 }
 
-void DictClient::Private::send(const QByteArray& command) {
+void DictClient::Private::queue(const QByteArray& command) {
     const QByteArray line = command + "\r\n";
     if (line.size() > MaxCommandBytes)
         throw error(
@@ -250,13 +264,46 @@ void DictClient::Private::send(const QByteArray& command) {
                            "most %1 bytes.")
                 .arg(MaxCommandBytes),
             Kind::RequestTooLong);
+    outgoing += line;
+}
+
+// One write for all queued commands: a command written after an answer was read waits, on many
+// systems, for the server's acknowledgement of that answer, which the server delays (about
+// 40 ms). A server that has closed already may refuse the bytes; what it said before it closed
+// is still to be read, and the reading tells the failure.
+void DictClient::Private::flush() {
+    if (outgoing.isEmpty())
+        return;
+    const QByteArray bytes = std::exchange(outgoing, QByteArray());
     const error_code ec = await(
         [&](auto handler) {
-            asio::async_write(socket, asio::buffer(line.constData(), line.size()), handler);
+            asio::async_write(socket, asio::buffer(bytes.constData(), bytes.size()), handler);
         },
         limits.silence);
+    if (ec == asio::error::broken_pipe || ec == asio::error::connection_reset)
+        return;
     if (ec)
         throw failure(ec, Stage::Answer, limits.silence);
+    // A command sent after an answer puts the connection in the kernel's delayed-acknowledgement
+    // mode: then the server's second write of an answer would wait for it. Acknowledge at once.
+    if (received > 0) {
+        error_code ignored;
+        socket.set_option(asio::detail::socket_option::boolean<IPPROTO_TCP, TCP_QUICKACK>(true), ignored);
+    }
+}
+
+// The greeting, then the answer to CLIENT, which went out with the first command.
+void DictClient::Private::readGreeting() {
+    if (!greetingDue)
+        return;
+    greetingDue = false;
+    const Status hello = readStatus(Stage::Greeting);
+    if (hello.code != 220)
+        throw statusError(hello, QString());
+    greeting = QString::fromUtf8(hello.line.mid(4));
+    const Status answer = readStatus(Stage::Answer);
+    if (answer.code != 250)
+        throw statusError(answer, QString());
 }
 
 void DictClient::Private::receive(Stage stage) {
@@ -266,6 +313,7 @@ void DictClient::Private::receive(Stage stage) {
         scanned -= start;
         start = 0;
     }
+    flush();
     constexpr qsizetype Chunk = 16384;
     const qsizetype filled = buffer.size();
     buffer.resize(filled + Chunk);
@@ -371,13 +419,8 @@ void DictClient::Connect(CancelFlag* cancel) {
         cancel->SetAction([p = d.get()] { asio::post(p->io, [p] { p->stop(); }); });
     try {
         d->connect();
-        const Status greeting = d->readStatus(Stage::Greeting);
-        if (greeting.code != 220)
-            throw d->statusError(greeting, QString());
-        d->send(QByteArray("CLIENT ") + ClientName);
-        const Status answer = d->readStatus(Stage::Answer);
-        if (answer.code != 250)
-            throw d->statusError(answer, QString());
+        d->queue(QByteArray("CLIENT ") + ClientName);
+        d->greetingDue = true;
     } catch (...) {
         d->close();
         throw;
@@ -387,7 +430,8 @@ void DictClient::Connect(CancelFlag* cancel) {
 QList<DictDefinition> DictClient::Define(const QString& database, const QString& word) {
     QList<DictDefinition> definitions;
     try {
-        d->send("DEFINE " + DictArgument(database) + ' ' + DictQuoted(word));
+        d->queue("DEFINE " + DictArgument(database) + ' ' + DictQuoted(word));
+        d->readGreeting();
         Status status = d->readStatus(Stage::Answer);
         if (status.code == 552)
             return definitions;
@@ -411,7 +455,8 @@ QList<DictDefinition> DictClient::Define(const QString& database, const QString&
 QList<DictMatch> DictClient::Match(const QString& database, const QString& strategy, const QString& word) {
     QList<DictMatch> matches;
     try {
-        d->send("MATCH " + DictArgument(database) + ' ' + DictArgument(strategy) + ' ' + DictQuoted(word));
+        d->queue("MATCH " + DictArgument(database) + ' ' + DictArgument(strategy) + ' ' + DictQuoted(word));
+        d->readGreeting();
         const Status status = d->readStatus(Stage::Answer);
         if (status.code == 552)
             return matches;
@@ -433,10 +478,41 @@ QList<DictMatch> DictClient::Match(const QString& database, const QString& strat
     return matches;
 }
 
+QList<DictDatabase> DictClient::Databases() {
+    QList<DictDatabase> databases;
+    try {
+        d->queue("SHOW DB");
+        d->readGreeting();
+        const Status status = d->readStatus(Stage::Answer);
+        if (status.code == 554)
+            return databases;
+        if (status.code != 110)
+            throw d->statusError(status, QString());
+        const QString text = d->readText(Stage::Databases);
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parameters = DictParameters(line.toUtf8());
+            if (!parameters.isEmpty())
+                databases.append({parameters[0], parameters.value(1)});
+        }
+        const Status end = d->readStatus(Stage::Databases);
+        if (end.code != 250)
+            throw d->statusError(end, QString());
+    } catch (...) {
+        d->close();
+        throw;
+    }
+    return databases;
+}
+
+QString DictClient::Greeting() const {
+    return d->greeting;
+}
+
 void DictClient::Quit() {
     // dictd answers 221 and closes; the answers are in, so the client does not wait for that.
     try {
-        d->send("QUIT");
+        d->queue("QUIT");
+        d->flush();
     } catch (const DictError&) {
     }
     d->close();

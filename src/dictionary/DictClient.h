@@ -54,6 +54,13 @@ struct DictMatch {
     bool operator==(const DictMatch&) const = default;
 };
 
+// One database of a SHOW DB answer.
+struct DictDatabase {
+    QString name;        // "fd-eng-ara"
+    QString description; // "English-Arabic FreeDict Dictionary ver. 0.6.3"
+    bool operator==(const DictDatabase&) const = default;
+};
+
 struct DictLimits {
     std::chrono::milliseconds connect{30000};   // name resolution and connect together
     std::chrono::milliseconds silence{60000};   // no byte moving while a read or write waits
@@ -61,10 +68,12 @@ struct DictLimits {
     qint64 maxAnswerBytes = qint64(4) << 20;    // all bytes the server sends in one exchange
 };
 
-// A client of the dictionary protocol (RFC 2229) over one connection: Connect reads the banner
-// and names the client, then any number of Define and Match, then Quit. It runs on the calling
-// thread; a CancelFlag given to Connect stops it from another thread. Every failure throws
-// DictError and leaves the connection closed.
+// A client of the dictionary protocol (RFC 2229) over one connection: Connect, then any number of
+// Define, Match and Databases, then Quit. Commands go out together, in one write, when an answer
+// is awaited: Connect's CLIENT goes with the first command, and the greeting and its answer are
+// read ahead of that command's answer (a failed greeting fails that command). It runs on the
+// calling thread; a CancelFlag given to Connect stops it from another thread. Every failure
+// throws DictError and leaves the connection closed.
 //
 // A line may hold MaxLineBytes counting its CR LF. The protocol's limit is 1024, but dictd
 // passes a database's lines on unwrapped and older databases hold longer ones; six times the
@@ -86,8 +95,13 @@ public:
     QList<DictDefinition> Define(const QString& database, const QString& word);
     // The headwords that the strategy ("." for the server's default) finds; none for 552.
     QList<DictMatch> Match(const QString& database, const QString& strategy, const QString& word);
+    // The databases the server offers (SHOW DB); none for 554.
+    QList<DictDatabase> Databases();
     // Says goodbye and closes; never fails, since the answers are already in.
     void Quit();
+
+    // The text of the server's greeting after its status code, once a command has been answered.
+    QString Greeting() const;
 
     // "host:port", for messages.
     QString Destination() const;

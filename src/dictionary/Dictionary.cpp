@@ -97,6 +97,10 @@ bool meansNoDictionary(DictError::Kind kind) {
 
 } // namespace
 
+bool IsDictionaryServer(const QString& address) {
+    return parseServer(address).has_value();
+}
+
 bool IsDictionaryText(const QString& text) {
     const QString words = text.simplified();
     return !words.isEmpty() && words.count(QLatin1Char(' ')) < 3 &&

@@ -9,8 +9,10 @@
 
 class CancelFlag;
 
-// Where the dictionary is: servers tried in order, and the database for each direction.
+// Whether the window looks short texts up, where the dictionary is (servers tried in order), and
+// the database for each direction.
 struct DictionaryConfig {
+    bool enabled = true;
     QStringList servers{QStringLiteral("dict://localhost:2628")};
     QString englishToArabic = QStringLiteral("fd-eng-ara");
     QString arabicToEnglish = QStringLiteral("fd-ara-eng");
@@ -21,6 +23,9 @@ struct DictionaryConfig {
         return direction == TranslationDirection::EnglishToArabic ? englishToArabic : arabicToEnglish;
     }
 };
+
+// True when the address has the form dict://host or dict://host:port.
+bool IsDictionaryServer(const QString& address);
 
 struct DictionaryEntry {
     QString headword;         // as the database lists it

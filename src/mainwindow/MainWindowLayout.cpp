@@ -22,9 +22,25 @@ std::pair<int, int> MainWindowLayout::Shares(int gained) {
     return {upper, gained - upper};
 }
 
+void MainWindowLayout::AddFooter(QWidget* footer) {
+    m_footer = footer;
+    m_footerDescribed = footer->geometry();
+}
+
+int MainWindowLayout::FooterExtra(int width) const {
+    if (!m_footer || m_footer->isHidden() || !m_footer->hasHeightForWidth())
+        return 0;
+    return std::max(0, m_footer->heightForWidth(width) - m_footerDescribed.height());
+}
+
 void MainWindowLayout::Place(const QSize& client) const {
     const int wider = client.width() - DescribedSize.width();
-    const int taller = client.height() - DescribedSize.height();
+    const int footerExtra = FooterExtra(client.width());
+    const int taller = client.height() - footerExtra - DescribedSize.height();
+    if (m_footer)
+        m_footer->setGeometry(m_footerDescribed.left(),
+                              client.height() - m_footerDescribed.height() - footerExtra,
+                              m_footerDescribed.width() + wider, m_footerDescribed.height() + footerExtra);
     const auto [upper, lower] = Shares(taller);
     for (const Item& item : m_items) {
         QRect place = item.described;
@@ -92,5 +108,5 @@ QSize MainWindowLayout::MinimumSize() const {
             break;
         --taller;
     }
-    return {DescribedSize.width(), DescribedSize.height() + taller};
+    return {DescribedSize.width(), DescribedSize.height() + taller + FooterExtra(DescribedSize.width())};
 }

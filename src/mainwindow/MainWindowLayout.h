@@ -29,11 +29,17 @@ public:
     // A panel that, while it is not hidden, takes the lower part of the pane's place (two fifths,
     // less a gap); the pane keeps the rest. Neither changes the minimum size.
     void AddBelow(QWidget* panel, QWidget* pane);
+    // The status bar: at the bottom across the window, as tall as its content needs at the
+    // window's width (at least its described height); what it needs more is taken from the
+    // height above it, as if the window were that much shorter.
+    void AddFooter(QWidget* footer);
 
     void Place(const QSize& client) const;
     // The described size, less the height that the panes can give up while each still spans
     // the column of buttons beside it.
     QSize MinimumSize() const;
+    // What the footer needs beyond its described height at the given width.
+    int FooterExtra(int width) const;
 
     static constexpr QSize DescribedSize{528, 545};
     static constexpr int PanelGap = 4;
@@ -56,4 +62,6 @@ private:
 
     QList<Item> m_items;
     QList<std::pair<QWidget*, QWidget*>> m_panels; // panel, pane
+    QWidget* m_footer = nullptr;
+    QRect m_footerDescribed;
 };

@@ -37,7 +37,7 @@ void TfrmMain::LayOutControls() {
     FLayout.Add(FUi->rgDirection, Across::Stretch, Down::Bottom);
     FLayout.Add(FUi->btnHelp, Across::Left, Down::Bottom);
     FLayout.Add(FUi->btnTranslate, Across::Right, Down::Bottom);
-    FLayout.Add(FUi->Bar, Across::Stretch, Down::Bottom);
+    FLayout.AddFooter(FUi->Bar);
     setMinimumSize(FLayout.MinimumSize());
 }
 

@@ -6,6 +6,7 @@
 #include "settings/Params.h"
 #include "ui_frm_Main.h"
 
+#include <QLabel>
 #include <QTimer>
 
 using Result = DictionaryOutcome::Result;
@@ -34,12 +35,13 @@ void TfrmMain::LookUpSource() {
     LookUp(FSourceText);
 }
 
-// A new lookup ends the one before (the session's); a longer text has no panel.
+// A new lookup ends the one before (the session's); a longer text has no panel, nor any while the
+// user has the dictionary switched off.
 void TfrmMain::LookUp(const QString& text) {
     tmDictionary->stop();
     FSession->CancelLookUp();
     FDictionaryText = text.simplified();
-    if (!IsDictionaryText(text)) {
+    if (!FSession->DictionaryEnabled() || !IsDictionaryText(text)) {
         SetDictionaryShown(false);
         return;
     }
@@ -91,11 +93,19 @@ void TfrmMain::SetDictionaryShown(bool shown) {
 }
 
 // Said in the status bar, not at each lookup: a user without the dictionary is told once how to
-// get it, and then left alone.
+// get it, and then left alone. The text wraps and the bar grows to hold it, so that the packages
+// to install can be read at the window's smallest width too.
 void TfrmMain::SayNoDictionary(const QString& cause) {
     if (FDictionaryHintShown)
         return;
     FDictionaryHintShown = true;
-    FUi->Bar->showMessage(QString(cause).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    auto* hint = new QLabel(QString(cause).replace(QLatin1Char('\n'), QLatin1Char(' ')), FUi->Bar);
+    hint->setObjectName(QStringLiteral("labDictionaryHint"));
+    hint->setWordWrap(true);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FUi->Bar->clearMessage();
+    FUi->Bar->addWidget(hint, 1);
     FUi->Bar->setToolTip(cause);
+    setMinimumSize(FLayout.MinimumSize());
+    FLayout.Place(size());
 }

@@ -3,6 +3,7 @@
 #include "core/AppException.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
+#include "options/DictionaryPage.h"
 #include "options/ServicesPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
@@ -40,7 +41,11 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     m_services = new ServicesPage(m_ui->PageControl1);
     // Beside the connection, which all services go through; the history comes after.
     m_ui->PageControl1->insertTab(2, m_services, tr("Services"));
+    // The dictionary beside the services, before the history.
+    m_dictionary = new DictionaryPage(m_ui->PageControl1);
+    m_ui->PageControl1->insertTab(3, m_dictionary, QStringLiteral("Dictionary"));
     CreateLanguageComponents();
+    m_dictionary->CreateLanguageComponent(this, LanguageFile);
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -150,6 +155,7 @@ void TfrmOptions::ShowSettings() {
     rbNoProxyClick();
     m_services->Show(Params.Services, Params.WebAddress,
                      ServiceSettings(m_settings.fileName()).KeyUnreadable());
+    m_dictionary->Show(m_settings.LoadDictionary());
 }
 
 // Read-only boxes stay focusable so their texts can still be selected and copied.
@@ -176,6 +182,7 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
     m_ui->rbNoProxy->setChecked(true);
     m_services->Reset();
+    m_dictionary->Reset();
     const SettingsFile::HistoryOptions history;
     m_ui->chkKeepHistory->setChecked(history.Keep);
     m_ui->spnHistoryLimit->setValue(history.Limit);
@@ -195,6 +202,7 @@ void TfrmOptions::cmbLangChange() {
 void TfrmOptions::ApplyLangFile() {
     smlFormLangRes1->setLangFileName(m_langFile);
     smlMsgLangRes1->setLangFileName(m_langFile);
+    m_dictionary->SetLangFileName(m_langFile);
 }
 
 void TfrmOptions::SaveSettings() {
@@ -213,6 +221,7 @@ void TfrmOptions::SaveSettings() {
         options.NewPassword = m_ui->edtPassword->text();
     options.WebAddress = m_services->WebAddress();
     options.Services = m_services->Options();
+    options.Dictionary = m_dictionary->Config();
     m_settings.SaveOptions(options);
     // The history's section is written once the user changes it: until then the defaults hold.
     const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
@@ -241,6 +250,9 @@ bool TfrmOptions::FormClose() {
                                            "server, like http://localhost:5000"));
     if (m_services->NoneChosen())
         return RefuseServicesClose(m_services, tr("Please tick at least one translation service"));
+    QString dictionaryMessage;
+    if (QWidget* control = m_dictionary->Malformed(&dictionaryMessage))
+        return RefusePageClose(m_dictionary, control, dictionaryMessage);
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);
         Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
@@ -257,7 +269,11 @@ bool TfrmOptions::RefuseClose(QLineEdit* box) {
 }
 
 bool TfrmOptions::RefuseServicesClose(QWidget* control, const QString& message) {
-    m_ui->PageControl1->setCurrentWidget(m_services);
+    return RefusePageClose(m_services, control, message);
+}
+
+bool TfrmOptions::RefusePageClose(QWidget* page, QWidget* control, const QString& message) {
+    m_ui->PageControl1->setCurrentWidget(page);
     control->setFocus();
     Application::ShowException(message);
     return false;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppException;
+class DictionaryPage;
 class QLineEdit;
 class ServicesPage;
 class TsmlFormLangRes;
@@ -18,14 +19,14 @@ namespace Ui {
 class TfrmOptions;
 }
 
-// The options dialog: automatic paste and copy, the HTTP proxy, the translation services and the
-// history. It shows Params when shown and writes its controls into its settings file, all in one
-// write, whenever it closes (the history's section in a second one, when it changed); it never
-// changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused
-// while a manual proxy lacks its address or port, or while the password is too long to store.
-// A failed save is told to the user and refuses that close; the next close leaves unsaved.
-// A password box left as shown keeps the stored password as it is, also one that cannot be read.
-// Its captions come from section "TfrmOptions" of "English.ini" in the program folder.
+// The options dialog: automatic paste and copy, the HTTP proxy, the translation services, the
+// offline dictionary and the history. It shows Params when shown and writes its controls into its settings
+// file, all in one write, whenever it closes (the history's section in a second one, when it changed); it
+// never changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused while a
+// manual proxy lacks its address or port, or while the password is too long to store. A failed save is told
+// to the user and refuses that close; the next close leaves unsaved. A password box left as shown keeps the
+// stored password as it is, also one that cannot be read. Its captions come from section "TfrmOptions" of
+// "English.ini" in the program folder.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ private:
     bool FormClose();
     bool RefuseClose(QLineEdit* box);
     bool RefuseServicesClose(QWidget* control, const QString& message);
+    bool RefusePageClose(QWidget* page, QWidget* control, const QString& message);
     void ShowSaveFailure(const AppException& error);
     void rbNoProxyClick();
     void btnDefaultClick();
@@ -77,6 +79,7 @@ private:
     bool m_saveFailed = false;
     std::unique_ptr<Ui::TfrmOptions> m_ui;
     ServicesPage* m_services = nullptr;
+    DictionaryPage* m_dictionary = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

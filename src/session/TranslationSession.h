@@ -67,6 +67,8 @@ public:
     bool LookUp(const QString& text, TranslationDirection direction);
     void CancelLookUp();
     bool IsLookingUp() const { return m_lookUp != nullptr; }
+    // Whether the user has the dictionary switched on (the options' Dictionary page).
+    bool DictionaryEnabled() const { return m_dictionary.enabled; }
 
     HistoryKeeper& History() { return *m_history; }
     const SettingsFile::HistoryOptions& HistoryOptions() const { return m_historyOptions; }

@@ -42,6 +42,7 @@ const QString TextSize = QStringLiteral("TextSize");
 const QString Dictionary = QStringLiteral("Dictionary");
 const QString Servers = QStringLiteral("Servers");
 const QString Databases = QStringLiteral("Databases");
+const QString Enabled = QStringLiteral("Enabled");
 const QString History = QStringLiteral("History");
 const QString Keep = QStringLiteral("Keep");
 const QString Limit = QStringLiteral("Limit");
@@ -130,7 +131,7 @@ void SettingsFile::SaveOptions(const Options& options) const {
                                       {Connection, Password, password},
                                       {Service, WebAddress, options.WebAddress.trimmed()},
                                   } +
-                                  services);
+                                  services + DictionaryEntries(options.Dictionary));
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the
@@ -181,6 +182,8 @@ void SettingsFile::SaveWindowPlace(const WindowPlace& place) const {
 
 DictionaryConfig SettingsFile::LoadDictionary() const {
     DictionaryConfig config;
+    const QString enabled = IniGetString(m_fileName, Dictionary, Enabled);
+    config.enabled = ProfileTextToInt(enabled).value_or(1) != 0;
     QStringList servers = Parts(IniGetString(m_fileName, Dictionary, Servers));
     servers.removeAll(QString());
     if (!servers.isEmpty())
@@ -191,6 +194,19 @@ DictionaryConfig SettingsFile::LoadDictionary() const {
     if (!databases.value(1).isEmpty())
         config.arabicToEnglish = databases[1];
     return config;
+}
+
+// The names as they are read back: trimmed, the servers joined by commas in their order.
+QList<ProfileFile::Entry> SettingsFile::DictionaryEntries(const DictionaryConfig& config) {
+    QStringList servers;
+    for (const QString& server : config.servers)
+        servers << server.trimmed();
+    return {
+        {Dictionary, Enabled, Flag(config.enabled)},
+        {Dictionary, Servers, servers.join(QLatin1Char(','))},
+        {Dictionary, Databases,
+         config.englishToArabic.trimmed() + QLatin1Char(',') + config.arabicToEnglish.trimmed()},
+    };
 }
 
 // A switch that is missing stays on: a new user keeps a history from the first translation.

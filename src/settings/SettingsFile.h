@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProfileFile.h"
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
 #include "settings/ServiceSettings.h"
@@ -36,6 +37,7 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
+        DictionaryConfig Dictionary; // its limits are not stored
     };
 
     explicit SettingsFile(QString fileName);
@@ -53,7 +55,7 @@ public:
     StoredPassword LoadPassword() const;
 
     // The nine values of the options dialog in their fixed order (DirectionFromText after
-    // DisplayLanguage when it is given), then the [Service] section. A new password
+    // DisplayLanguage when it is given), then the [Service] and [Dictionary] sections. A new password
     // is protected; one that is kept goes back as stored, unless it is a plain one of an earlier version,
     // which is protected now. Throws AppException when the file or the password key cannot be written, and
     // when the password's protected form would not fit (PasswordFits); the file then stays as it was.
@@ -73,9 +75,10 @@ public:
     // One write of all values; throws AppException like the other saves.
     void SaveWindowPlace(const WindowPlace& place) const;
 
-    // The offline dictionary (section "Dictionary"): Servers, dict:// addresses separated by commas,
-    // tried in order; Databases, the English-to-Arabic database, a comma, the Arabic-to-English one.
-    // A missing or blank value, or a blank part of one, keeps the default.
+    // The offline dictionary (section "Dictionary"): Enabled, whether the window looks short texts
+    // up; Servers, dict:// addresses separated by commas, tried in order; Databases, the
+    // English-to-Arabic database, a comma, the Arabic-to-English one. A missing or blank value, or
+    // a blank part of one, keeps the default; an Enabled that is no number reads as on.
     DictionaryConfig LoadDictionary() const;
 
     // The history's options (section "History"). A missing key, or a limit that is no number
@@ -105,6 +108,7 @@ public:
     static void ApplyProxy(const TParams& params, HttpClient& http);
 
 private:
+    static QList<ProfileFile::Entry> DictionaryEntries(const DictionaryConfig& config);
     QString StoredForm(const std::optional<QString>& newPassword) const;
 
     QString m_fileName;

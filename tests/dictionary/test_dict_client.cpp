@@ -57,6 +57,8 @@ class TestDictClient : public QObject {
 
 private slots:
     void commandsOnTheWire();
+    void commandsGoOutBeforeTheGreeting();
+    void databases();
     void definitions();
     void answers_data();
     void answers();
@@ -85,6 +87,38 @@ void TestDictClient::commandsOnTheWire() {
     QVERIFY(server.waitForEnded(1, 5000));
     QCOMPARE(server.received(),
              QByteArray("CLIENT Zarnovel\r\nDEFINE fd-eng-ara \"ku klux klan\"\r\nQUIT\r\n"));
+}
+
+// The lookup's commands go out together at once, without waiting for the greeting: a command
+// written after an answer has been read waits for the server's delayed acknowledgement.
+void TestDictClient::commandsGoOutBeforeTheGreeting() {
+    StandInDictServer server;
+    server.setGreeting(QByteArray());
+    DictLimits limits;
+    limits.silence = milliseconds(300);
+    const Lookup lookup = lookUp(server.port(), Book, limits);
+    QVERIFY(lookup.error);
+    QCOMPARE(int(lookup.error->kind()), int(Kind::TimedOut));
+    QVERIFY(server.waitForEnded(1, 5000));
+    QCOMPARE(server.received(), QByteArray("CLIENT Zarnovel\r\nDEFINE fd-eng-ara \"book\"\r\n"));
+}
+
+void TestDictClient::databases() {
+    StandInDictServer server;
+    server.addClientReply();
+    server.addReply("110 2 databases present\r\nfd-eng-ara \"English-Arabic FreeDict\"\r\n"
+                    "fd-ara-eng \"Arabic-English FreeDict\"\r\n.\r\n250 ok\r\n");
+    server.addReply("554 no databases present\r\n");
+    DictClient client(QStringLiteral("127.0.0.1"), server.port());
+    client.Connect();
+    const QList<DictDatabase> expected{{EngAra, "English-Arabic FreeDict"},
+                                       {"fd-ara-eng", "Arabic-English FreeDict"}};
+    QCOMPARE(client.Databases(), expected);
+    QCOMPARE(client.Greeting(), QStringLiteral("stand-in dictd <auth> <1.2@stand-in>"));
+    QVERIFY(client.Databases().isEmpty());
+    client.Quit();
+    QVERIFY(server.waitForEnded(1, 5000));
+    QCOMPARE(server.received(), QByteArray("CLIENT Zarnovel\r\nSHOW DB\r\nSHOW DB\r\nQUIT\r\n"));
 }
 
 void TestDictClient::definitions() {

@@ -31,7 +31,7 @@ WebAddress=http://127.0.0.1:9
 LibreTranslateAddress=http://127.0.0.1:9
 LingvaAddress=http://127.0.0.1:9
 [Dictionary]
-Servers=127.0.0.1:9
+Servers=dict://127.0.0.1:9
 INI
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb

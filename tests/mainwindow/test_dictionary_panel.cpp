@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -190,7 +191,7 @@ private slots:
         const QString copyright = Bar()->currentMessage();
         Translate(QStringLiteral("book"));
         QVERIFY(Panel()->isHidden());
-        const QString told = Bar()->currentMessage();
+        const QString told = Find<QLabel>(m_form.get(), "labDictionaryHint")->text();
         QVERIFY2(told.contains("Install dictd, dict-freedict-eng-ara and dict-freedict-ara-eng"),
                  qPrintable(told));
         QVERIFY2(told.contains(server.mid(7)), qPrintable(told));
@@ -199,6 +200,49 @@ private slots:
         Translate(QStringLiteral("book"));
         QVERIFY(Panel()->isHidden());
         QCOMPARE(Bar()->currentMessage(), copyright);
+    }
+
+    // The status bar's line about the missing dictionary is whole at the window's smallest width:
+    // it wraps, and the bar grows upwards to hold it, below the window's buttons; the window keeps
+    // it whole when made as small as it goes afterwards.
+    void noDictionaryLineIsWholeAtTheSmallestWidth_data() {
+        QTest::addColumn<bool>("shrinkAfter");
+        QTest::newRow("told at the smallest size") << false;
+        QTest::newRow("made smallest after") << true;
+    }
+    void noDictionaryLineIsWholeAtTheSmallestWidth() {
+        QFETCH(bool, shrinkAfter);
+        const QString gone = [] { return StandInDictServer().url(); }();
+        Start(0, gone);
+        if (!shrinkAfter) {
+            m_form->resize(QSize(100, 100));
+            QTRY_COMPARE(m_form->size(), m_form->minimumSize());
+        }
+        Translate(QStringLiteral("book"));
+        if (shrinkAfter)
+            m_form->resize(QSize(100, 100));
+        QTRY_COMPARE(m_form->size().width(), MainWindowLayout::DescribedSize.width());
+        QTRY_COMPARE(m_form->size(), m_form->size().expandedTo(m_form->minimumSize()));
+        QCoreApplication::processEvents();
+        auto* hint = Find<QLabel>(m_form.get(), "labDictionaryHint");
+        QVERIFY(hint->isVisible());
+        QVERIFY(hint->wordWrap());
+        const QString text = hint->text();
+        QVERIFY2(text.endsWith("(sudo apt install dictd dict-freedict-eng-ara dict-freedict-ara-eng)."),
+                 qPrintable(text));
+        // The lines it takes at its width fit in it, and it lies wholly inside the bar and the window.
+        const QRect needed = hint->fontMetrics().boundingRect(hint->contentsRect(), Qt::TextWordWrap, text);
+        QVERIFY2(
+            needed.height() <= hint->contentsRect().height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(hint->contentsRect().height())));
+        QVERIFY(needed.width() <= hint->contentsRect().width());
+        QVERIFY(needed.height() > hint->fontMetrics().height()); // it needs more than one line here
+        const QRect inWindow(hint->mapTo(m_form.get(), QPoint(0, 0)), hint->size());
+        QVERIFY(m_form->rect().contains(inWindow));
+        QVERIFY(Bar()->geometry().contains(inWindow));
+        for (const char* name : {"btnTranslate", "btnHelp"})
+            QVERIFY(Find<QPushButton>(m_form.get(), name)->geometry().bottom() < Bar()->geometry().top());
+        QVERIFY(Find<QWidget>(m_form.get(), "rgDirection")->geometry().bottom() < Bar()->geometry().top());
     }
 
     // The panel shares the result pane at the smallest window, and at a large one.

@@ -261,7 +261,8 @@ void TestOptionsDialog::closeSavesInOrder() {
     QStringList lines = Entries(contents());
     QCOMPARE(lines.mid(11),
              QStringList({"[Service]", "WebAddress=https://translate.google.com", "Order=web", "TryNext=1",
-                          "LibreTranslateAddress=", "LibreTranslateKey=", "LingvaAddress="}));
+                          "LibreTranslateAddress=", "LibreTranslateKey=", "LingvaAddress=", "[Dictionary]",
+                          "Enabled=1", "Servers=dict://localhost:2628", "Databases=fd-eng-ara,fd-ara-eng"}));
     lines = lines.mid(0, 11);
     QVERIFY(lines.last().startsWith(QStringLiteral("Password=enc1:")));
     lines.removeLast();
@@ -627,7 +628,9 @@ void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
     TfrmOptions dialog(m_ini);
     auto* formRes = dialog.findChild<TsmlFormLangRes*>();
     auto* msgRes = dialog.findChild<TsmlMsgLangRes*>();
-    for (TsmlLangRes* res : std::initializer_list<TsmlLangRes*>{formRes, msgRes}) {
+    auto* dictionaryRes = dialog.findChild<TsmlMsgLangRes*>(QStringLiteral("smlDictionaryMessages"));
+    QVERIFY(dictionaryRes);
+    for (TsmlLangRes* res : std::initializer_list<TsmlLangRes*>{formRes, msgRes, dictionaryRes}) {
         res->setActive(false);
         res->setAutoCreateMode(true);
         res->setLangFileName(NameFromProgramFolder(path));
@@ -643,9 +646,11 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     const QString before = child<QPushButton>(*dialog, "btnOk")->text();
     emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
     QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
-    QCOMPARE(Entries(contents()).size(), 18);
+    QCOMPARE(Entries(contents()).size(), 22);
     QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QString());
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
+    QCOMPARE(dialog->findChild<TsmlMsgLangRes*>(QStringLiteral("smlDictionaryMessages"))->LangFileName(),
+             QString());
     QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);
     QVERIFY(dialog->isVisible());
 }

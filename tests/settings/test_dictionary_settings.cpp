@@ -54,6 +54,23 @@ private slots:
         QCOMPARE(config.arabicToEnglish, arabicToEnglish);
     }
 
+    void enabledSwitch_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no key") << QByteArray("[Dictionary]\nServers=dict://a\n") << true;
+        QTest::newRow("off") << QByteArray("[Dictionary]\nEnabled=0\n") << false;
+        QTest::newRow("on") << QByteArray("[Dictionary]\nEnabled=1\n") << true;
+        QTest::newRow("no number") << QByteArray("[Dictionary]\nEnabled=no\n") << true;
+    }
+    void enabledSwitch() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, enabled);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Zarnovel.ini"));
+        QVERIFY(WriteFile(ini, file));
+        QCOMPARE(SettingsFile(ini).LoadDictionary().enabled, enabled);
+    }
+
     void missingFileGivesDefaults() {
         QTemporaryDir dir;
         const DictionaryConfig config =

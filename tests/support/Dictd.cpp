@@ -68,6 +68,9 @@ bool Dictd::start(const QString& program) {
         QStringLiteral("--debug"),     QStringLiteral("nodetach"),
         QStringLiteral("--locale"),    QStringLiteral("C.UTF-8"),
         QStringLiteral("--pid-file"),  m_dir.filePath(QStringLiteral("dictd.pid"))};
+    // Into a file, not a pipe: nobody reads a pipe while a test or benchmark runs, and dictd,
+    // which logs each command, would stop once the pipe is full.
+    const QString log = m_dir.filePath(QStringLiteral("dictd.log"));
     const bool started =
         geteuid() == 0
             ? m_program.start(QStringLiteral("setpriv"),
@@ -75,8 +78,8 @@ bool Dictd::start(const QString& program) {
                                           QStringLiteral("--clear-groups"),
                                           QStringLiteral("--pdeathsig=TERM"), QStringLiteral("--"), program} +
                                   dictdArguments,
-                              m_error)
-            : m_program.start(program, dictdArguments, m_error);
+                              m_error, log)
+            : m_program.start(program, dictdArguments, m_error, log);
     if (!started)
         return false;
     if (m_program.waitUntilListening(100)) {

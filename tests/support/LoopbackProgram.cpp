@@ -1,5 +1,6 @@
 #include "support/LoopbackProgram.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -14,14 +15,25 @@ quint16 LoopbackProgram::borrowPort() {
     return m_port;
 }
 
-bool LoopbackProgram::start(const QString& program, const QStringList& arguments, QString& error) {
+bool LoopbackProgram::start(const QString& program, const QStringList& arguments, QString& error,
+                            const QString& logFile) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_logFile = logFile;
+    if (!logFile.isEmpty())
+        m_process.setStandardOutputFile(logFile);
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(program, arguments);
     if (m_process.waitForStarted())
         return true;
     error = m_process.errorString();
     return false;
+}
+
+QString LoopbackProgram::output() {
+    if (m_logFile.isEmpty())
+        return QString::fromLocal8Bit(m_process.readAll());
+    QFile log(m_logFile);
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 bool LoopbackProgram::waitUntilListening(int attempts) {

@@ -18,15 +18,19 @@ public:
     quint16 borrowPort();
     quint16 port() const { return m_port; }
 
-    // Starts the program; false with the reason in `error` when it does not start.
-    bool start(const QString& program, const QStringList& arguments, QString& error);
+    // Starts the program; false with the reason in `error` when it does not start. With a log
+    // file, what it writes goes there: a server that logs each request would stop once a pipe
+    // that nobody reads during a test is full.
+    bool start(const QString& program, const QStringList& arguments, QString& error,
+               const QString& logFile = {});
     // Tries to connect every 100 ms, at most `attempts` times while the program runs.
     bool waitUntilListening(int attempts);
     // What the program wrote so far, its errors with it.
-    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
+    QString output();
     void stop();
 
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_logFile;
 };

@@ -56,8 +56,8 @@ bool LoopbackServer::waitReadable(int fd, int timeoutMs) const {
 }
 
 // poll() passes over a negative fd.
-bool LoopbackServer::pause(int timeoutMs, int fd) const {
-    pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
+bool LoopbackServer::pause(int timeoutMs, int fd, short events) const {
+    pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {fd, events, 0}};
     return ::poll(fds, 2, timeoutMs) == 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <QByteArray>
 #include <QList>
 
@@ -32,8 +34,9 @@ public:
     // For the protocol, on the serving thread. True when fd can be read; false once the server
     // is stopping, or after timeoutMs.
     bool waitReadable(int fd, int timeoutMs = -1) const;
-    // Waits timeoutMs; false when the server stops meanwhile or `fd` (when given) turns readable.
-    bool pause(int timeoutMs, int fd = -1) const;
+    // Waits timeoutMs; false when the server stops meanwhile or `fd` (when given) has one of
+    // `events` (by default: turns readable).
+    bool pause(int timeoutMs, int fd = -1, short events = POLLIN) const;
     void record(const QByteArray& bytes);
     static bool sendAll(int fd, const char* data, qsizetype size);
 

@@ -58,8 +58,10 @@ bool StandInDictServer::greet(int connection) const {
     if (interval == 0)
         return LoopbackServer::sendAll(connection, greeting.constData(), greeting.size()) && !close;
     for (const char byte : greeting) {
-        // Sleeps after each byte, unless the client closes or the server goes.
-        if (!LoopbackServer::sendAll(connection, &byte, 1) || !m_server.pause(interval, connection))
+        // Sleeps after each byte, unless the client closes or the server goes; commands that the
+        // client sends meanwhile wait to be read.
+        if (!LoopbackServer::sendAll(connection, &byte, 1) ||
+            !m_server.pause(interval, connection, POLLRDHUP))
             return false;
     }
     return true;

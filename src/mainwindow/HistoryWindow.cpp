@@ -40,22 +40,21 @@ QString DirectionText(int direction) {
 } // namespace
 
 HistoryWindow::HistoryWindow(HistoryKeeper& keeper, QWidget* parent)
-    : TfrmRoot(parent), m_ui(std::make_unique<Ui::HistoryWindow>()), m_keeper(keeper) {
-    m_ui->setupUi(this);
+    : TfrmRoot(parent), FUi(std::make_unique<Ui::HistoryWindow>()), m_keeper(keeper) {
+    FUi->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    m_ui->lstEntries->header()->setStretchLastSection(true);
-    m_ui->lstEntries->setColumnWidth(TimeColumn, 120);
-    m_ui->lstEntries->setColumnWidth(DirectionColumn, 110);
-    m_ui->lstEntries->setColumnWidth(SourceColumn, 200);
-    connect(m_ui->edtSearch, &QLineEdit::textChanged, this, &HistoryWindow::Refresh);
-    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &HistoryWindow::RecallFound);
-    connect(m_ui->lstEntries, &QTreeWidget::itemActivated, this, &HistoryWindow::Recall);
-    connect(m_ui->btnDelete, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnDeleteClick));
-    connect(m_ui->btnDeleteAll, &QPushButton::clicked, this,
-            Guarded(this, &HistoryWindow::btnDeleteAllClick));
-    connect(m_ui->btnExport, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnExportClick));
-    connect(m_ui->btnClose, &QPushButton::clicked, this, &HistoryWindow::close);
+    FUi->lstEntries->header()->setStretchLastSection(true);
+    FUi->lstEntries->setColumnWidth(TimeColumn, 120);
+    FUi->lstEntries->setColumnWidth(DirectionColumn, 110);
+    FUi->lstEntries->setColumnWidth(SourceColumn, 200);
+    connect(FUi->edtSearch, &QLineEdit::textChanged, this, &HistoryWindow::Refresh);
+    connect(FUi->edtSearch, &QLineEdit::returnPressed, this, &HistoryWindow::RecallFound);
+    connect(FUi->lstEntries, &QTreeWidget::itemActivated, this, &HistoryWindow::Recall);
+    connect(FUi->btnDelete, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnDeleteClick));
+    connect(FUi->btnDeleteAll, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnDeleteAllClick));
+    connect(FUi->btnExport, &QPushButton::clicked, this, Guarded(this, &HistoryWindow::btnExportClick));
+    connect(FUi->btnClose, &QPushButton::clicked, this, &HistoryWindow::close);
     connect(&m_keeper, &HistoryKeeper::changed, this, [this] {
         if (isVisible())
             Refresh();
@@ -74,12 +73,12 @@ QString HistoryWindow::RunSaveDialog(QWidget* parent) {
 void HistoryWindow::showEvent(QShowEvent* event) {
     TfrmRoot::showEvent(event);
     Refresh();
-    m_ui->edtSearch->setFocus();
+    FUi->edtSearch->setFocus();
 }
 
 // Enter in the list recalls (itemActivated); Escape closes as in any dialog; Delete deletes.
 void HistoryWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete && m_ui->lstEntries->hasFocus()) {
+    if (event->key() == Qt::Key_Delete && FUi->lstEntries->hasFocus()) {
         RunGuarded([this] { btnDeleteClick(); });
         return;
     }
@@ -95,7 +94,7 @@ bool HistoryWindow::OpenReader() {
     if (m_reader)
         return true;
     if (!m_keeper.isKeeping() && !QFileInfo::exists(m_keeper.path())) {
-        m_ui->labStatus->setText(tr("The history is turned off (Help, Options, History)."));
+        FUi->labStatus->setText(tr("The history is turned off (Help, Options, History)."));
         return false;
     }
     m_reader = std::make_unique<HistoryReader>(m_keeper.path());
@@ -103,7 +102,7 @@ bool HistoryWindow::OpenReader() {
     connect(m_reader.get(), &HistoryReader::searchFailed, this, &HistoryWindow::SearchFailed);
     connect(m_reader.get(), &HistoryReader::read, this, &HistoryWindow::recalled);
     connect(m_reader.get(), &HistoryReader::gone, this, &HistoryWindow::Gone);
-    connect(m_reader.get(), &HistoryReader::readFailed, m_ui->labStatus, &QLabel::setText);
+    connect(m_reader.get(), &HistoryReader::readFailed, FUi->labStatus, &QLabel::setText);
     connect(m_reader.get(), &HistoryReader::exported, this, &HistoryWindow::Exported);
     return true;
 }
@@ -111,7 +110,7 @@ bool HistoryWindow::OpenReader() {
 // The list stays as it is until the answer comes: typing does not make it flicker.
 void HistoryWindow::Refresh() {
     if (OpenReader()) {
-        m_reader->Search(m_ui->edtSearch->text());
+        m_reader->Search(FUi->edtSearch->text());
         return;
     }
     m_entries.clear();
@@ -124,7 +123,7 @@ bool HistoryWindow::isSearching() const {
 
 void HistoryWindow::Found(const QList<HistorySummary>& summaries) {
     m_entries = summaries;
-    m_ui->labStatus->setText(m_entries.isEmpty() ? tr("No entries.") : QString());
+    FUi->labStatus->setText(m_entries.isEmpty() ? tr("No entries.") : QString());
     ShowEntries();
     if (std::exchange(m_recallWhenFound, false))
         Recall();
@@ -133,12 +132,12 @@ void HistoryWindow::Found(const QList<HistorySummary>& summaries) {
 void HistoryWindow::SearchFailed(const QString& message) {
     m_entries.clear();
     m_recallWhenFound = false;
-    m_ui->labStatus->setText(message);
+    FUi->labStatus->setText(message);
     ShowEntries();
 }
 
 void HistoryWindow::ShowEntries() {
-    QTreeWidget* list = m_ui->lstEntries;
+    QTreeWidget* list = FUi->lstEntries;
     list->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(m_entries.size());
@@ -158,12 +157,12 @@ void HistoryWindow::ShowEntries() {
     list->addTopLevelItems(items);
     if (!items.isEmpty())
         list->setCurrentItem(items.constFirst());
-    m_ui->btnDelete->setEnabled(!items.isEmpty());
-    m_ui->btnDeleteAll->setEnabled(!items.isEmpty());
+    FUi->btnDelete->setEnabled(!items.isEmpty());
+    FUi->btnDeleteAll->setEnabled(!items.isEmpty());
 }
 
 const HistorySummary* HistoryWindow::Current() const {
-    const int row = m_ui->lstEntries->indexOfTopLevelItem(m_ui->lstEntries->currentItem());
+    const int row = FUi->lstEntries->indexOfTopLevelItem(FUi->lstEntries->currentItem());
     return row >= 0 && row < m_entries.size() ? &m_entries[row] : nullptr;
 }
 
@@ -186,11 +185,11 @@ void HistoryWindow::Gone(qint64 id) {
     for (qsizetype row = 0; row < m_entries.size(); ++row) {
         if (m_entries[row].id == id) {
             m_entries.removeAt(row);
-            delete m_ui->lstEntries->takeTopLevelItem(int(row));
+            delete FUi->lstEntries->takeTopLevelItem(int(row));
             break;
         }
     }
-    m_ui->labStatus->setText(tr("The entry is no longer in the history."));
+    FUi->labStatus->setText(tr("The entry is no longer in the history."));
 }
 
 void HistoryWindow::btnDeleteClick() {
@@ -216,5 +215,5 @@ void HistoryWindow::Exported(const QString& path, const QString& failure) {
         ShowMsg(failure, MsgError);
         return;
     }
-    m_ui->labStatus->setText(tr("The history was exported to %1.").arg(QDir::toNativeSeparators(path)));
+    FUi->labStatus->setText(tr("The history was exported to %1.").arg(QDir::toNativeSeparators(path)));
 }

@@ -77,7 +77,7 @@ public:
     int TextSize() const { return FTextSize; }
     void SetTextSize(int pixels);
 
-    void SetOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
+    void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
     HttpClient& HTTP; // the session's

@@ -36,11 +36,11 @@ bool keyInTheClear(const QString& address, const QString& key) {
 
 } // namespace
 
-ServicesPage::ServicesPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ServicesPage>()) {
-    m_ui->setupUi(this);
-    connect(m_ui->btnServiceUp, &QPushButton::clicked, this, [this] { Move(-1); });
-    connect(m_ui->btnServiceDown, &QPushButton::clicked, this, [this] { Move(1); });
-    for (QLineEdit* box : {m_ui->edtLibreTranslateAddress, m_ui->edtLibreTranslateKey})
+ServicesPage::ServicesPage(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::ServicesPage>()) {
+    FUi->setupUi(this);
+    connect(FUi->btnServiceUp, &QPushButton::clicked, this, [this] { Move(-1); });
+    connect(FUi->btnServiceDown, &QPushButton::clicked, this, [this] { Move(1); });
+    for (QLineEdit* box : {FUi->edtLibreTranslateAddress, FUi->edtLibreTranslateKey})
         connect(box, &QLineEdit::textChanged, this, &ServicesPage::ShowKeyWarning);
     ShowOrder({Service::Web});
 }
@@ -53,50 +53,50 @@ void ServicesPage::ShowOrder(const QList<Service>& order) {
     for (const Service service : AllServices)
         if (!listed.contains(service))
             listed.append(service);
-    m_ui->lstServices->clear();
+    FUi->lstServices->clear();
     for (const Service service : listed) {
-        auto* item = new QListWidgetItem(ServiceChain::Title(service), m_ui->lstServices);
+        auto* item = new QListWidgetItem(ServiceChain::Title(service), FUi->lstServices);
         item->setData(Qt::UserRole, int(service));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(order.contains(service) ? Qt::Checked : Qt::Unchecked);
     }
-    m_ui->lstServices->setCurrentRow(0);
+    FUi->lstServices->setCurrentRow(0);
 }
 
 void ServicesPage::Show(const ServiceChain& chain, const QString& webAddress, bool keyUnreadable) {
     ShowOrder(chain.Order);
-    m_ui->chkTryNext->setChecked(chain.TryNext);
-    m_ui->edtWebAddress->setText(webAddress);
-    m_ui->edtLibreTranslateAddress->setText(chain.LibreTranslateAddress);
-    m_ui->edtLibreTranslateKey->setText(chain.LibreTranslateKey);
-    m_ui->edtLingvaAddress->setText(chain.LingvaAddress);
+    FUi->chkTryNext->setChecked(chain.TryNext);
+    FUi->edtWebAddress->setText(webAddress);
+    FUi->edtLibreTranslateAddress->setText(chain.LibreTranslateAddress);
+    FUi->edtLibreTranslateKey->setText(chain.LibreTranslateKey);
+    FUi->edtLingvaAddress->setText(chain.LingvaAddress);
     m_shownKey = chain.LibreTranslateKey;
-    m_ui->edtLibreTranslateKey->setPlaceholderText(keyUnreadable ? tr("stored key cannot be read")
-                                                                 : QString());
+    FUi->edtLibreTranslateKey->setPlaceholderText(keyUnreadable ? tr("stored key cannot be read")
+                                                                : QString());
 }
 
 ServiceSettings::Options ServicesPage::Options() const {
     ServiceSettings::Options options;
     options.Order.clear();
-    for (int row = 0; row < m_ui->lstServices->count(); ++row) {
-        const QListWidgetItem* item = m_ui->lstServices->item(row);
+    for (int row = 0; row < FUi->lstServices->count(); ++row) {
+        const QListWidgetItem* item = FUi->lstServices->item(row);
         if (item->checkState() == Qt::Checked)
             options.Order.append(serviceOf(item));
     }
-    options.TryNext = m_ui->chkTryNext->isChecked();
-    options.LibreTranslateAddress = m_ui->edtLibreTranslateAddress->text();
-    if (m_ui->edtLibreTranslateKey->text() != m_shownKey)
-        options.NewLibreTranslateKey = m_ui->edtLibreTranslateKey->text();
-    options.LingvaAddress = m_ui->edtLingvaAddress->text();
+    options.TryNext = FUi->chkTryNext->isChecked();
+    options.LibreTranslateAddress = FUi->edtLibreTranslateAddress->text();
+    if (FUi->edtLibreTranslateKey->text() != m_shownKey)
+        options.NewLibreTranslateKey = FUi->edtLibreTranslateKey->text();
+    options.LingvaAddress = FUi->edtLingvaAddress->text();
     return options;
 }
 
 QString ServicesPage::WebAddress() const {
-    return m_ui->edtWebAddress->text();
+    return FUi->edtWebAddress->text();
 }
 
 QLineEdit* ServicesPage::MalformedAddress() const {
-    for (QLineEdit* box : {m_ui->edtWebAddress, m_ui->edtLibreTranslateAddress, m_ui->edtLingvaAddress})
+    for (QLineEdit* box : {FUi->edtWebAddress, FUi->edtLibreTranslateAddress, FUi->edtLingvaAddress})
         if (ServiceSettings::AddressMalformed(box->text()))
             return box;
     return nullptr;
@@ -108,16 +108,16 @@ bool ServicesPage::NoneChosen() const {
 
 void ServicesPage::Reset() {
     ShowOrder({Service::Web});
-    m_ui->chkTryNext->setChecked(true);
+    FUi->chkTryNext->setChecked(true);
 }
 
 void ServicesPage::ShowKeyWarning() {
-    m_ui->labKeyInClear->setVisible(
-        keyInTheClear(m_ui->edtLibreTranslateAddress->text(), m_ui->edtLibreTranslateKey->text()));
+    FUi->labKeyInClear->setVisible(
+        keyInTheClear(FUi->edtLibreTranslateAddress->text(), FUi->edtLibreTranslateKey->text()));
 }
 
 void ServicesPage::Move(int step) {
-    QListWidget* list = m_ui->lstServices;
+    QListWidget* list = FUi->lstServices;
     const int row = list->currentRow();
     const int to = row + step;
     if (row < 0 || to < 0 || to >= list->count())

@@ -38,6 +38,6 @@ private:
     void Move(int step);
     void ShowKeyWarning();
 
-    std::unique_ptr<Ui::ServicesPage> m_ui;
+    std::unique_ptr<Ui::ServicesPage> FUi;
     QString m_shownKey;
 };

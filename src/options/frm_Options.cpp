@@ -31,30 +31,30 @@ constexpr int ConnectionPage = 1;
 
 TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, QWidget* parent)
     : TfrmRoot(parent), m_settings(settingsFile), m_langFile(langFile),
-      m_ui(std::make_unique<Ui::TfrmOptions>()) {
-    m_ui->setupUi(this);
+      FUi(std::make_unique<Ui::TfrmOptions>()) {
+    FUi->setupUi(this);
     // A dialog border: the client area keeps the size of the form description.
     setFixedSize(457, 283);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Before the language components, which caption the controls that exist when they start.
-    m_services = new ServicesPage(m_ui->PageControl1);
+    m_services = new ServicesPage(FUi->PageControl1);
     // Beside the connection, which all services go through; the history comes after.
-    m_ui->PageControl1->insertTab(2, m_services, tr("Services"));
+    FUi->PageControl1->insertTab(2, m_services, tr("Services"));
     CreateLanguageComponents();
 
-    connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(FUi->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
             rbNoProxyClick();
     });
-    connect(m_ui->rbManuallyProxy, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(FUi->rbManuallyProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
             rbNoProxyClick();
     });
-    connect(m_ui->chkKeepHistory, &QCheckBox::toggled, m_ui->spnHistoryLimit, &QWidget::setEnabled);
-    connect(m_ui->btnDefault, &QPushButton::clicked, this, &TfrmOptions::btnDefaultClick);
-    connect(m_ui->btnOk, &QPushButton::clicked, this, [this] { done(ResultOk); });
+    connect(FUi->chkKeepHistory, &QCheckBox::toggled, FUi->spnHistoryLimit, &QWidget::setEnabled);
+    connect(FUi->btnDefault, &QPushButton::clicked, this, &TfrmOptions::btnDefaultClick);
+    connect(FUi->btnOk, &QPushButton::clicked, this, [this] { done(ResultOk); });
     // Only the user's choice changes the language, not a selection made from code.
-    connect(m_ui->cmbLang, &QComboBox::activated, this, &TfrmOptions::cmbLangChange);
+    connect(FUi->cmbLang, &QComboBox::activated, this, &TfrmOptions::cmbLangChange);
     FormCreate();
 }
 
@@ -103,7 +103,7 @@ void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterC
 
 void TfrmOptions::FormCreate() {
     TfrmRoot::FormCreate();
-    m_ui->PageControl1->setCurrentIndex(0);
+    FUi->PageControl1->setCurrentIndex(0);
 }
 
 void TfrmOptions::showEvent(QShowEvent* event) {
@@ -119,34 +119,34 @@ void TfrmOptions::FormShow() {
 // The stored password is looked at when the dialog shows, so that it says so when it cannot be
 // read; a password box left as shown keeps it (see SaveSettings).
 void TfrmOptions::ShowSettings() {
-    m_ui->chkAutoPaste->setChecked(Params.AutoPaste);
-    m_ui->chkAutoCopy->setChecked(Params.AutoCopy);
-    m_ui->chkDirectionFromText->setChecked(Params.DirectionFromText);
-    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(Params.DisplayLanguage));
+    FUi->chkAutoPaste->setChecked(Params.AutoPaste);
+    FUi->chkAutoCopy->setChecked(Params.AutoCopy);
+    FUi->chkDirectionFromText->setChecked(Params.DirectionFromText);
+    FUi->cmbLang->setCurrentIndex(FUi->cmbLang->findText(Params.DisplayLanguage));
     if (Params.NoProxy) {
-        m_ui->rbNoProxy->setChecked(true);
-        m_ui->edtAddress->clear();
-        m_ui->edtPort->clear();
-        m_ui->edtUserName->clear();
-        m_ui->edtPassword->clear();
+        FUi->rbNoProxy->setChecked(true);
+        FUi->edtAddress->clear();
+        FUi->edtPort->clear();
+        FUi->edtUserName->clear();
+        FUi->edtPassword->clear();
     } else {
-        m_ui->rbManuallyProxy->setChecked(true);
-        m_ui->edtAddress->setText(Params.Address);
-        m_ui->edtPort->setText(Params.Port);
-        m_ui->edtUserName->setText(Params.UserName);
-        m_ui->edtPassword->setText(Params.Password);
+        FUi->rbManuallyProxy->setChecked(true);
+        FUi->edtAddress->setText(Params.Address);
+        FUi->edtPort->setText(Params.Port);
+        FUi->edtUserName->setText(Params.UserName);
+        FUi->edtPassword->setText(Params.Password);
     }
     const SettingsFile::HistoryOptions history = m_settings.LoadHistory();
-    m_ui->chkKeepHistory->setChecked(history.Keep);
-    m_ui->spnHistoryLimit->setValue(history.Limit);
-    m_ui->spnHistoryLimit->setEnabled(history.Keep);
-    m_ui->chkRestorePanes->setChecked(history.RestorePanes);
-    m_shownPassword = m_ui->edtPassword->text();
+    FUi->chkKeepHistory->setChecked(history.Keep);
+    FUi->spnHistoryLimit->setValue(history.Limit);
+    FUi->spnHistoryLimit->setEnabled(history.Keep);
+    FUi->chkRestorePanes->setChecked(history.RestorePanes);
+    m_shownPassword = FUi->edtPassword->text();
     const bool unreadable = !m_settings.LoadPassword().plain;
-    m_ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
-    m_ui->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
-                                                  "It is kept until you type a new one.")
-                                             : QString());
+    FUi->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
+    FUi->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
+                                                 "It is kept until you type a new one.")
+                                            : QString());
     rbNoProxyClick();
     m_services->Show(Params.Services, Params.WebAddress,
                      ServiceSettings(m_settings.fileName()).KeyUnreadable());
@@ -155,31 +155,31 @@ void TfrmOptions::ShowSettings() {
 // Read-only boxes stay focusable so their texts can still be selected and copied.
 void TfrmOptions::rbNoProxyClick() {
     const auto setBoxes = [this](bool readOnly, QPalette::ColorRole colour) {
-        for (QLineEdit* box : {m_ui->edtAddress, m_ui->edtPort, m_ui->edtUserName, m_ui->edtPassword}) {
+        for (QLineEdit* box : {FUi->edtAddress, FUi->edtPort, FUi->edtUserName, FUi->edtPassword}) {
             box->setReadOnly(readOnly);
             QPalette boxPalette = box->palette();
             boxPalette.setColor(QPalette::Base, palette().color(colour));
             box->setPalette(boxPalette);
         }
     };
-    if (m_ui->rbNoProxy->isChecked())
+    if (FUi->rbNoProxy->isChecked())
         setBoxes(true, QPalette::Window);
-    if (m_ui->rbManuallyProxy->isChecked())
+    if (FUi->rbManuallyProxy->isChecked())
         setBoxes(false, QPalette::Base);
 }
 
 // Resets the controls only: the boxes keep their texts and nothing is written before the close.
 void TfrmOptions::btnDefaultClick() {
-    m_ui->chkAutoPaste->setChecked(false);
-    m_ui->chkAutoCopy->setChecked(false);
-    m_ui->chkDirectionFromText->setChecked(TParams().DirectionFromText);
-    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
-    m_ui->rbNoProxy->setChecked(true);
+    FUi->chkAutoPaste->setChecked(false);
+    FUi->chkAutoCopy->setChecked(false);
+    FUi->chkDirectionFromText->setChecked(TParams().DirectionFromText);
+    FUi->cmbLang->setCurrentIndex(FUi->cmbLang->findText(QStringLiteral("English")));
+    FUi->rbNoProxy->setChecked(true);
     m_services->Reset();
     const SettingsFile::HistoryOptions history;
-    m_ui->chkKeepHistory->setChecked(history.Keep);
-    m_ui->spnHistoryLimit->setValue(history.Limit);
-    m_ui->chkRestorePanes->setChecked(history.RestorePanes);
+    FUi->chkKeepHistory->setChecked(history.Keep);
+    FUi->spnHistoryLimit->setValue(history.Limit);
+    FUi->chkRestorePanes->setChecked(history.RestorePanes);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -199,25 +199,24 @@ void TfrmOptions::ApplyLangFile() {
 
 void TfrmOptions::SaveSettings() {
     SettingsFile::Options options;
-    options.AutoPaste = m_ui->chkAutoPaste->isChecked();
-    options.AutoCopy = m_ui->chkAutoCopy->isChecked();
-    options.DisplayLanguage = m_ui->cmbLang->currentText();
+    options.AutoPaste = FUi->chkAutoPaste->isChecked();
+    options.AutoCopy = FUi->chkAutoCopy->isChecked();
+    options.DisplayLanguage = FUi->cmbLang->currentText();
     // Written once the user changes it: until then the default holds.
-    if (m_ui->chkDirectionFromText->isChecked() != Params.DirectionFromText)
-        options.DirectionFromText = m_ui->chkDirectionFromText->isChecked();
-    options.NoProxy = m_ui->rbNoProxy->isChecked();
-    options.Address = m_ui->edtAddress->text();
-    options.Port = m_ui->edtPort->text();
-    options.UserName = m_ui->edtUserName->text();
-    if (m_ui->edtPassword->text() != m_shownPassword)
-        options.NewPassword = m_ui->edtPassword->text();
+    if (FUi->chkDirectionFromText->isChecked() != Params.DirectionFromText)
+        options.DirectionFromText = FUi->chkDirectionFromText->isChecked();
+    options.NoProxy = FUi->rbNoProxy->isChecked();
+    options.Address = FUi->edtAddress->text();
+    options.Port = FUi->edtPort->text();
+    options.UserName = FUi->edtUserName->text();
+    if (FUi->edtPassword->text() != m_shownPassword)
+        options.NewPassword = FUi->edtPassword->text();
     options.WebAddress = m_services->WebAddress();
     options.Services = m_services->Options();
     m_settings.SaveOptions(options);
     // The history's section is written once the user changes it: until then the defaults hold.
-    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
-                                               m_ui->spnHistoryLimit->value(),
-                                               m_ui->chkRestorePanes->isChecked()};
+    const SettingsFile::HistoryOptions history{
+        FUi->chkKeepHistory->isChecked(), FUi->spnHistoryLimit->value(), FUi->chkRestorePanes->isChecked()};
     if (history != m_settings.LoadHistory())
         m_settings.SaveHistory(history);
 }
@@ -225,13 +224,13 @@ void TfrmOptions::SaveSettings() {
 // A text of blanks only counts as filled; a port that is no number is saved (applying the proxy
 // then says so), while a number that no port can have is refused here.
 bool TfrmOptions::FormClose() {
-    if (m_ui->rbManuallyProxy->isChecked()) {
-        if (m_ui->edtAddress->text().isEmpty())
-            return RefuseClose(m_ui->edtAddress);
-        if (m_ui->edtPort->text().isEmpty())
-            return RefuseClose(m_ui->edtPort);
-        if (SettingsFile::PortOutOfRange(m_ui->edtPort->text())) {
-            RefuseClose(m_ui->edtPort);
+    if (FUi->rbManuallyProxy->isChecked()) {
+        if (FUi->edtAddress->text().isEmpty())
+            return RefuseClose(FUi->edtAddress);
+        if (FUi->edtPort->text().isEmpty())
+            return RefuseClose(FUi->edtPort);
+        if (SettingsFile::PortOutOfRange(FUi->edtPort->text())) {
+            RefuseClose(FUi->edtPort);
             Application::ShowException(tr("The port must be a number from 1 to 65535"));
             return false;
         }
@@ -241,8 +240,8 @@ bool TfrmOptions::FormClose() {
                                            "server, like http://localhost:5000"));
     if (m_services->NoneChosen())
         return RefuseServicesClose(m_services, tr("Please tick at least one translation service"));
-    if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
-        RefuseClose(m_ui->edtPassword);
+    if (!SettingsFile::PasswordFits(FUi->edtPassword->text())) {
+        RefuseClose(FUi->edtPassword);
         Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
         return false;
     }
@@ -251,13 +250,13 @@ bool TfrmOptions::FormClose() {
 }
 
 bool TfrmOptions::RefuseClose(QLineEdit* box) {
-    m_ui->PageControl1->setCurrentIndex(ConnectionPage);
+    FUi->PageControl1->setCurrentIndex(ConnectionPage);
     box->setFocus();
     return false;
 }
 
 bool TfrmOptions::RefuseServicesClose(QWidget* control, const QString& message) {
-    m_ui->PageControl1->setCurrentWidget(m_services);
+    FUi->PageControl1->setCurrentWidget(m_services);
     control->setFocus();
     Application::ShowException(message);
     return false;

@@ -75,7 +75,7 @@ private:
     QString m_langFile;
     QString m_shownPassword;
     bool m_saveFailed = false;
-    std::unique_ptr<Ui::TfrmOptions> m_ui;
+    std::unique_ptr<Ui::TfrmOptions> FUi;
     ServicesPage* m_services = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;

@@ -7,15 +7,15 @@
 #include <QDate>
 #include <QKeyEvent>
 
-TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent), m_ui(std::make_unique<Ui::TfrmAbout>()) {
-    m_ui->setupUi(this);
+TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent), FUi(std::make_unique<Ui::TfrmAbout>()) {
+    FUi->setupUi(this);
     // A dialog border: fixed client area, no resize grip, no help button.
     setFixedSize(367, 192);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // A .ui font has no pixel height; the labels' heights are given in pixels.
-    m_ui->labProduct->setFont(TahomaFont(16, true));
-    m_ui->labVer->setFont(TahomaFont(12, true));
-    connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    FUi->labProduct->setFont(TahomaFont(16, true));
+    FUi->labVer->setFont(TahomaFont(12, true));
+    connect(FUi->btnOk, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
 }
 
@@ -28,7 +28,7 @@ QString TfrmAbout::CopyrightText(const QString& year) {
 // OK is also the box's cancel button: Escape presses it rather than rejecting the box.
 void TfrmAbout::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
-        m_ui->btnOk->click();
+        FUi->btnOk->click();
         return;
     }
     TfrmRoot::keyPressEvent(event);
@@ -36,7 +36,7 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 
 void TfrmAbout::FormCreate() {
     TfrmRoot::FormCreate();
-    m_ui->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
-    m_ui->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
-    m_ui->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));
+    FUi->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
+    FUi->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
+    FUi->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));
 }

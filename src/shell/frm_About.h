@@ -25,5 +25,5 @@ protected:
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmAbout> m_ui;
+    std::unique_ptr<Ui::TfrmAbout> FUi;
 };

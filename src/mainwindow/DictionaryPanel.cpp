@@ -24,8 +24,8 @@ void AddLine(QTextCursor& cursor, const QString& text, Qt::LayoutDirection direc
 } // namespace
 
 DictionaryPanel::DictionaryPanel(QWidget* parent)
-    : QFrame(parent), FUi(std::make_unique<Ui::DictionaryPanel>()) {
-    FUi->setupUi(this);
+    : QFrame(parent), m_ui(std::make_unique<Ui::DictionaryPanel>()) {
+    m_ui->setupUi(this);
 }
 
 DictionaryPanel::~DictionaryPanel() = default;
@@ -42,19 +42,19 @@ void DictionaryPanel::ShowOutcome(const DictionaryOutcome& outcome) {
 }
 
 void DictionaryPanel::SetTextSize(int pixels) {
-    QFont font = FUi->edDictionary->document()->defaultFont();
+    QFont font = m_ui->edDictionary->document()->defaultFont();
     font.setPixelSize(pixels);
-    FUi->edDictionary->document()->setDefaultFont(font);
+    m_ui->edDictionary->document()->setDefaultFont(font);
 }
 
 QString DictionaryPanel::Text() const {
-    return FUi->edDictionary->toPlainText();
+    return m_ui->edDictionary->toPlainText();
 }
 
 // The headword line carries a pronunciation in Latin letters, so its direction is its own; the
 // senses take the direction the entry found for them.
 void DictionaryPanel::ShowEntries(const DictionaryOutcome& outcome) {
-    QTextDocument* document = FUi->edDictionary->document();
+    QTextDocument* document = m_ui->edDictionary->document();
     document->clear();
     QTextCursor cursor(document);
     QTextCharFormat source;
@@ -70,9 +70,9 @@ void DictionaryPanel::ShowEntries(const DictionaryOutcome& outcome) {
         for (qsizetype i = 1; i < lines.size(); ++i)
             AddLine(cursor, lines[i], entry.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, sense);
     }
-    FUi->edDictionary->moveCursor(QTextCursor::Start);
+    m_ui->edDictionary->moveCursor(QTextCursor::Start);
 }
 
 void DictionaryPanel::ShowSentence(const QString& text) {
-    FUi->edDictionary->setPlainText(text);
+    m_ui->edDictionary->setPlainText(text);
 }

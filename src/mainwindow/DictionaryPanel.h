@@ -28,5 +28,5 @@ private:
     void ShowEntries(const DictionaryOutcome& outcome);
     void ShowSentence(const QString& text);
 
-    std::unique_ptr<Ui::DictionaryPanel> FUi;
+    std::unique_ptr<Ui::DictionaryPanel> m_ui;
 };

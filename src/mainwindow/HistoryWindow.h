@@ -33,7 +33,7 @@ public:
     explicit HistoryWindow(HistoryKeeper& keeper, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
-    void SetSaveDialog(SaveDialogFunction dialog) { m_saveDialog = std::move(dialog); }
+    void setSaveDialog(SaveDialogFunction dialog) { m_saveDialog = std::move(dialog); }
     static QString RunSaveDialog(QWidget* parent);
 
     // Asks for the entries again for what the search box holds; they are listed when found.

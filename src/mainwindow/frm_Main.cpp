@@ -47,12 +47,12 @@ TfrmMain::TfrmMain(TranslationSession& session, QWidget* parent) : TfrmMain(&ses
 
 TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     : TfrmRoot(parent), HTTP(session->HTTP), FSession(session), FOwnsSession(owned),
-      FUi(std::make_unique<Ui::TfrmMain>()) {
+      m_ui(std::make_unique<Ui::TfrmMain>()) {
     if (FOwnsSession)
         FSession->setParent(this);
     Q_INIT_RESOURCE(mainwindow_icons);
     StartReadingPanes();
-    FUi->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     BuildHelpMenu();
@@ -101,12 +101,12 @@ void TfrmMain::FormCreate() {
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
-    FUi->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+    m_ui->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
     const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
     const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
-    FUi->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
-    FUi->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
-    for (QLabel* label : {FUi->labFrom, FUi->labTo, FUi->labFromLang, FUi->labToLang})
+    m_ui->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
+    m_ui->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
+    for (QLabel* label : {m_ui->labFrom, m_ui->labTo, m_ui->labFromLang, m_ui->labToLang})
         label->adjustSize();
     PlaceLanguageLabels();
     CreatePrintCommand();
@@ -145,26 +145,26 @@ void TfrmMain::AddHelpSeparator(const QString& name) {
 }
 
 void TfrmMain::ConnectControls() {
-    connect(FUi->rbEngToChn, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
-    connect(FUi->rbChnToEng, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
-    connect(FUi->btnHelp, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnHelpClick));
-    connect(FUi->btnTranslate, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnTranslateClick));
-    connect(FUi->btnOpen, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnOpenClick));
-    for (QToolButton* button : {FUi->btnClear, FUi->btnClear2})
+    connect(m_ui->rbEngToChn, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
+    connect(m_ui->rbChnToEng, &QRadioButton::toggled, this, Guarded(this, &TfrmMain::rbEngToChnClick));
+    connect(m_ui->btnHelp, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnHelpClick));
+    connect(m_ui->btnTranslate, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnTranslateClick));
+    connect(m_ui->btnOpen, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnOpenClick));
+    for (QToolButton* button : {m_ui->btnClear, m_ui->btnClear2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnClearClick));
-    for (QToolButton* button : {FUi->btnSave, FUi->btnSave2})
+    for (QToolButton* button : {m_ui->btnSave, m_ui->btnSave2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSaveClick));
-    for (QToolButton* button : {FUi->btnCopy, FUi->btnCopy2})
+    for (QToolButton* button : {m_ui->btnCopy, m_ui->btnCopy2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnCopyClick));
-    for (QToolButton* button : {FUi->btnPaste, FUi->btnPaste2})
+    for (QToolButton* button : {m_ui->btnPaste, m_ui->btnPaste2})
         connect(button, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPasteClick));
-    connect(FUi->btnSwap, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSwapClick));
-    connect(FUi->btnPrint, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPrintClick));
-    FUi->Label1->installEventFilter(this);
-    ConnectPane(FUi->E1);
-    ConnectPane(FUi->e2);
-    connect(FUi->E1, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::E1Timeout));
-    connect(FUi->e2, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::e2Timeout));
+    connect(m_ui->btnSwap, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnSwapClick));
+    connect(m_ui->btnPrint, &QToolButton::clicked, this, Guarded(this, &TfrmMain::btnPrintClick));
+    m_ui->Label1->installEventFilter(this);
+    ConnectPane(m_ui->E1);
+    ConnectPane(m_ui->e2);
+    connect(m_ui->E1, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::E1Timeout));
+    connect(m_ui->e2, &RichTextPane::timeout, this, Guarded(this, &TfrmMain::e2Timeout));
 }
 
 void TfrmMain::ConnectPane(RichTextPane* pane) {
@@ -204,9 +204,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FUi->Label1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_ui->Label1 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && FUi->Label1->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton && m_ui->Label1->rect().contains(mouse->position().toPoint()))
             Label1Click();
     }
     return TfrmRoot::eventFilter(watched, event);
@@ -236,34 +236,34 @@ void TfrmMain::ApplyDirection() {
     const bool fromArabic = Params.Direction == TranslationDirection::ArabicToEnglish;
     // Showing the direction is not a click: nothing is written.
     {
-        const QSignalBlocker blockEnglish(FUi->rbEngToChn);
-        const QSignalBlocker blockArabic(FUi->rbChnToEng);
-        (fromArabic ? FUi->rbChnToEng : FUi->rbEngToChn)->setChecked(true);
+        const QSignalBlocker blockEnglish(m_ui->rbEngToChn);
+        const QSignalBlocker blockArabic(m_ui->rbChnToEng);
+        (fromArabic ? m_ui->rbChnToEng : m_ui->rbEngToChn)->setChecked(true);
     }
-    SetCaption(FUi->labFromLang, languages.sourceName);
-    SetCaption(FUi->labToLang, languages.targetName);
-    FUi->E1->setAccessibleName(PaneName(FUi->labFrom, FUi->labFromLang));
-    FUi->e2->setAccessibleName(PaneName(FUi->labTo, FUi->labToLang));
+    SetCaption(m_ui->labFromLang, languages.sourceName);
+    SetCaption(m_ui->labToLang, languages.targetName);
+    m_ui->E1->setAccessibleName(PaneName(m_ui->labFrom, m_ui->labFromLang));
+    m_ui->e2->setAccessibleName(PaneName(m_ui->labTo, m_ui->labToLang));
     if (fromArabic) {
-        FUi->E1->SetDirRTL();
-        FUi->e2->SetDirLTR();
+        m_ui->E1->SetDirRTL();
+        m_ui->e2->SetDirLTR();
     } else {
-        FUi->E1->SetDirLTR();
-        FUi->e2->SetDirRTL();
+        m_ui->E1->SetDirLTR();
+        m_ui->e2->SetDirRTL();
     }
-    FUi->E1->Invalidate();
-    FUi->e2->Invalidate();
+    m_ui->E1->Invalidate();
+    m_ui->e2->Invalidate();
 }
 
 void TfrmMain::PlaceLanguageLabels() {
-    FUi->labFromLang->move(FUi->labFrom->x() + FUi->labFrom->width() + 4, FUi->labFromLang->y());
-    FUi->labToLang->move(FUi->labTo->x() + FUi->labTo->width() + 4, FUi->labToLang->y());
+    m_ui->labFromLang->move(m_ui->labFrom->x() + m_ui->labFrom->width() + 4, m_ui->labFromLang->y());
+    m_ui->labToLang->move(m_ui->labTo->x() + m_ui->labTo->width() + 4, m_ui->labToLang->y());
 }
 
 void TfrmMain::rbEngToChnClick(bool checked) {
     if (!checked)
         return;
-    const TranslationDirection direction = FUi->rbEngToChn->isChecked()
+    const TranslationDirection direction = m_ui->rbEngToChn->isChecked()
                                                ? TranslationDirection::EnglishToArabic
                                                : TranslationDirection::ArabicToEnglish;
     // A direction that cannot be stored is not taken: the window keeps showing the stored one.
@@ -280,7 +280,7 @@ void TfrmMain::rbEngToChnClick(bool checked) {
 }
 
 void TfrmMain::btnHelpClick() {
-    const QWidget* button = FUi->btnHelp;
+    const QWidget* button = m_ui->btnHelp;
     const QPoint corner =
         button->parentWidget()->mapToGlobal(QPoint(button->x(), button->y() + button->height()));
     pmHelp->popup(corner + QPoint(0, 2));

@@ -77,7 +77,7 @@ public:
     int TextSize() const { return FTextSize; }
     void SetTextSize(int pixels);
 
-    void SetOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
+    void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
     HttpClient& HTTP; // the session's
@@ -170,7 +170,7 @@ private:
 
     TranslationSession* FSession;
     bool FOwnsSession;
-    std::unique_ptr<Ui::TfrmMain> FUi;
+    std::unique_ptr<Ui::TfrmMain> m_ui;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;

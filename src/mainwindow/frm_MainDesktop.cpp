@@ -23,21 +23,21 @@ const QColor Blue(0, 0, 255);
 void TfrmMain::LayOutControls() {
     using Across = MainWindowLayout::Across;
     using Down = MainWindowLayout::Down;
-    FLayout.Add(FUi->Label1, Across::Right, Down::Top);
-    FLayout.Add(FUi->E1, Across::Stretch, Down::UpperPane);
-    FLayout.AddRow(FUi->labTo, Down::BelowUpperPane);
-    FLayout.AddRow(FUi->labToLang, Down::BelowUpperPane);
-    FLayout.Add(FUi->e2, Across::Stretch, Down::LowerPane);
-    FLayout.AddBelow(pnlDictionary, FUi->e2);
-    for (QWidget* button : {FUi->btnOpen, FUi->btnClear, FUi->btnSave, FUi->btnCopy, FUi->btnPaste})
+    FLayout.Add(m_ui->Label1, Across::Right, Down::Top);
+    FLayout.Add(m_ui->E1, Across::Stretch, Down::UpperPane);
+    FLayout.AddRow(m_ui->labTo, Down::BelowUpperPane);
+    FLayout.AddRow(m_ui->labToLang, Down::BelowUpperPane);
+    FLayout.Add(m_ui->e2, Across::Stretch, Down::LowerPane);
+    FLayout.AddBelow(pnlDictionary, m_ui->e2);
+    for (QWidget* button : {m_ui->btnOpen, m_ui->btnClear, m_ui->btnSave, m_ui->btnCopy, m_ui->btnPaste})
         FLayout.Add(button, Across::Right, Down::Top);
     for (QWidget* button :
-         {FUi->btnSwap, FUi->btnClear2, FUi->btnSave2, FUi->btnCopy2, FUi->btnPaste2, FUi->btnPrint})
+         {m_ui->btnSwap, m_ui->btnClear2, m_ui->btnSave2, m_ui->btnCopy2, m_ui->btnPaste2, m_ui->btnPrint})
         FLayout.Add(button, Across::Right, Down::BelowUpperPane);
-    FLayout.Add(FUi->rgDirection, Across::Stretch, Down::Bottom);
-    FLayout.Add(FUi->btnHelp, Across::Left, Down::Bottom);
-    FLayout.Add(FUi->btnTranslate, Across::Right, Down::Bottom);
-    FLayout.AddFooter(FUi->Bar);
+    FLayout.Add(m_ui->rgDirection, Across::Stretch, Down::Bottom);
+    FLayout.Add(m_ui->btnHelp, Across::Left, Down::Bottom);
+    FLayout.Add(m_ui->btnTranslate, Across::Right, Down::Bottom);
+    FLayout.AddFooter(m_ui->Bar);
     setMinimumSize(FLayout.MinimumSize());
 }
 
@@ -50,24 +50,24 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 // controls, held back with them while a translation runs.
 void TfrmMain::CreateShortcuts() {
     auto* keys = new KeyboardCommands(this);
-    keys->AddClick(FUi->btnTranslate,
+    keys->AddClick(m_ui->btnTranslate,
                    {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    keys->Add(FUi->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
-              [this] { (FUi->rbEngToChn->isChecked() ? FUi->rbChnToEng : FUi->rbEngToChn)->click(); });
-    keys->AddClick(FUi->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    keys->Add(m_ui->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},
+              [this] { (m_ui->rbEngToChn->isChecked() ? m_ui->rbChnToEng : m_ui->rbEngToChn)->click(); });
+    keys->AddClick(m_ui->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     // The pane commands: none takes a key that the panes' own editing uses (Ctrl+C, Ctrl+V...).
     // Copying the result and pasting into the source, the usual pair, go with Shift; the other way
     // round with Alt. Ctrl+L and Ctrl+Shift+L are kept for listening to the panes.
-    keys->AddClick(FUi->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
-    keys->AddClick(FUi->btnClear, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)});
-    keys->AddClick(FUi->btnSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    keys->AddClick(FUi->btnCopy, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)});
-    keys->AddClick(FUi->btnPaste, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
-    keys->AddClick(FUi->btnClear2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
-    keys->AddClick(FUi->btnSave2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)});
-    keys->AddClick(FUi->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
-    keys->AddClick(FUi->btnPaste2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)});
-    keys->AddClick(FUi->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    keys->AddClick(m_ui->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    keys->AddClick(m_ui->btnClear, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)});
+    keys->AddClick(m_ui->btnSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    keys->AddClick(m_ui->btnCopy, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)});
+    keys->AddClick(m_ui->btnPaste, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
+    keys->AddClick(m_ui->btnClear2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
+    keys->AddClick(m_ui->btnSave2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)});
+    keys->AddClick(m_ui->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    keys->AddClick(m_ui->btnPaste2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)});
+    keys->AddClick(m_ui->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { miHistoryClick(); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
@@ -78,18 +78,18 @@ void TfrmMain::CreateShortcuts() {
 
 void TfrmMain::SetTextSize(int pixels) {
     FTextSize = std::clamp(pixels, MinTextSize, MaxTextSize);
-    FUi->E1->SetTextSize(FTextSize);
-    FUi->e2->SetTextSize(FTextSize);
+    m_ui->E1->SetTextSize(FTextSize);
+    m_ui->e2->SetTextSize(FTextSize);
     pnlDictionary->SetTextSize(FTextSize);
 }
 
 // The described maroon and blue where they read on the desktop's window colour, lighter where it
 // is dark; the checked direction in the desktop's highlight colour.
 void TfrmMain::ApplyColours() {
-    SetTextColour(FUi->Label1, Blue);
-    for (QWidget* label : {FUi->labFrom, FUi->labFromLang, FUi->labTo, FUi->labToLang})
+    SetTextColour(m_ui->Label1, Blue);
+    for (QWidget* label : {m_ui->labFrom, m_ui->labFromLang, m_ui->labTo, m_ui->labToLang})
         SetTextColour(label, Maroon);
-    for (QRadioButton* button : {FUi->rbEngToChn, FUi->rbChnToEng})
+    for (QRadioButton* button : {m_ui->rbEngToChn, m_ui->rbChnToEng})
         SetCheckMarkColour(button);
 }
 

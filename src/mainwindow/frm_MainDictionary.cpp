@@ -20,15 +20,15 @@ void TfrmMain::CreateDictionaryPanel() {
     pnlDictionary = new DictionaryPanel(this);
     pnlDictionary->hide();
     // Read where it stands: under the result pane and its buttons, above the direction.
-    QWidget::setTabOrder(FUi->btnPrint, pnlDictionary->findChild<QWidget*>(QStringLiteral("edDictionary")));
+    QWidget::setTabOrder(m_ui->btnPrint, pnlDictionary->findChild<QWidget*>(QStringLiteral("edDictionary")));
     tmDictionary = new QTimer(this);
     tmDictionary->setSingleShot(true);
     tmDictionary->setInterval(FollowDelayMs);
     connect(tmDictionary, &QTimer::timeout, this, [this] {
         if (isVisible())
-            LookUp(FUi->E1->GetBodyText());
+            LookUp(m_ui->E1->GetBodyText());
     });
-    connect(FUi->E1, &QTextEdit::textChanged, this, &TfrmMain::DictionarySourceChanged);
+    connect(m_ui->E1, &QTextEdit::textChanged, this, &TfrmMain::DictionarySourceChanged);
 }
 
 void TfrmMain::LookUpSource() {
@@ -58,7 +58,7 @@ void TfrmMain::LookUp(const QString& text) {
 void TfrmMain::DictionarySourceChanged() {
     if (pnlDictionary->isHidden() && !IsLookingUp() && !tmDictionary->isActive())
         return;
-    const QString text = FUi->E1->GetBodyText();
+    const QString text = m_ui->E1->GetBodyText();
     if (text.simplified() == FDictionaryText)
         return;
     if (!IsDictionaryText(text)) {
@@ -99,13 +99,13 @@ void TfrmMain::SayNoDictionary(const QString& cause) {
     if (FDictionaryHintShown)
         return;
     FDictionaryHintShown = true;
-    auto* hint = new QLabel(QString(cause).replace(QLatin1Char('\n'), QLatin1Char(' ')), FUi->Bar);
+    auto* hint = new QLabel(QString(cause).replace(QLatin1Char('\n'), QLatin1Char(' ')), m_ui->Bar);
     hint->setObjectName(QStringLiteral("labDictionaryHint"));
     hint->setWordWrap(true);
     hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    FUi->Bar->clearMessage();
-    FUi->Bar->addWidget(hint, 1);
-    FUi->Bar->setToolTip(cause);
+    m_ui->Bar->clearMessage();
+    m_ui->Bar->addWidget(hint, 1);
+    m_ui->Bar->setToolTip(cause);
     setMinimumSize(FLayout.MinimumSize());
     FLayout.Place(size());
 }

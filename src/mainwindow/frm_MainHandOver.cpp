@@ -8,7 +8,7 @@
 QString TfrmMain::TranslateHandedText(const QString& text) {
     if (FSession->Wait(text, TranslationSession::BusFront))
         return QString();
-    if (!FUi->E1->ReplaceBodyText(text))
+    if (!m_ui->E1->ReplaceBodyText(text))
         return tr("A file is still loading into the source pane: try again when it has loaded.");
     DoTranslate(TranslationSession::BusFront);
     return QString();
@@ -16,7 +16,7 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
 
 void TfrmMain::ShowNote(const QString& text) {
     if (!IsTranslating())
-        FUi->e2->ReplaceBodyText(text);
+        m_ui->e2->ReplaceBodyText(text);
 }
 
 // Its turn has come; the session hands it over after the event that ended the run before.

@@ -22,9 +22,9 @@ void TfrmMain::CreateHistory() {
     connect(FSession, &TranslationSession::historyNoticed, this, &TfrmMain::TellHistoryNotice);
     connect(FSession, &TranslationSession::historyFailed, this, &TfrmMain::Tell);
     connect(FSession, &TranslationSession::panesFailed, this, &TfrmMain::PanesFailed);
-    for (RichTextPane* pane : {FUi->E1, FUi->e2})
+    for (RichTextPane* pane : {m_ui->E1, m_ui->e2})
         connect(pane, &QTextEdit::textChanged, this, &TfrmMain::PanesChanged);
-    connect(FUi->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
+    connect(m_ui->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
 }
 
 // Once the session has read the settings: at the first show, and after the options dialog.
@@ -69,8 +69,8 @@ void TfrmMain::RestorePanes() {
     if (!reading.state)
         return;
     ShowDirection(reading.state->direction);
-    FUi->E1->SetBodyText(reading.state->source);
-    FUi->e2->SetBodyText(reading.state->result);
+    m_ui->E1->SetBodyText(reading.state->source);
+    m_ui->e2->SetBodyText(reading.state->result);
 }
 
 // A file that was never made stays unmade.
@@ -84,7 +84,7 @@ void TfrmMain::ForgetPanes() {
 
 // The wait text of a running translation is not worth restoring.
 PaneState TfrmMain::PanesNow() const {
-    return {FUi->E1->GetBodyText(), IsTranslating() ? QString() : FUi->e2->GetBodyText(),
+    return {m_ui->E1->GetBodyText(), IsTranslating() ? QString() : m_ui->e2->GetBodyText(),
             StoredDirection(Params.Direction)};
 }
 
@@ -127,10 +127,10 @@ void TfrmMain::RecallEntry(const HistoryEntry& entry) {
     if (IsTranslating())
         return;
     ShowDirection(entry.direction);
-    FUi->E1->SetBodyText(entry.source);
-    FUi->e2->SetBodyText(entry.result);
+    m_ui->E1->SetBodyText(entry.source);
+    m_ui->e2->SetBodyText(entry.result);
     activateWindow();
-    FUi->E1->setFocus();
+    m_ui->E1->setFocus();
 }
 
 // Each damaged file is told once.

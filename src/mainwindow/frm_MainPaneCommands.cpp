@@ -39,9 +39,9 @@ RichTextPane* TfrmMain::PaneOf(const QObject* control) const {
         return nullptr;
     switch (tag.toInt()) {
     case 0:
-        return FUi->E1;
+        return m_ui->E1;
     case 1:
-        return FUi->e2;
+        return m_ui->e2;
     default:
         return nullptr;
     }
@@ -58,14 +58,14 @@ void TfrmMain::FormActivate() {
     FPasteDue = false;
     if (!Params.AutoPaste || FClipboardText.isEmpty() || FClipboardText == FTargetText)
         return;
-    FUi->E1->SetBodyText(FClipboardText);
+    m_ui->E1->SetBodyText(FClipboardText);
     FSourceText = FClipboardText;
 }
 
 void TfrmMain::btnOpenClick() {
     const QString fileName = FOpenDialog(OpenDialog());
     if (!fileName.isEmpty())
-        FUi->E1->LoadFromFile(fileName);
+        m_ui->E1->LoadFromFile(fileName);
 }
 
 void TfrmMain::btnClearClick() {
@@ -91,12 +91,12 @@ void TfrmMain::btnCopyClick() {
 // The program's own last copied text is pasted; the system clipboard is never read.
 void TfrmMain::btnPasteClick() {
     const RichTextPane* pane = PaneOf(sender());
-    if (pane == FUi->E1) {
-        FUi->E1->SetBodyText(FClipboardText);
+    if (pane == m_ui->E1) {
+        m_ui->E1->SetBodyText(FClipboardText);
         FSourceText = FClipboardText;
         FPasteDue = false;
-    } else if (pane == FUi->e2 && !FClipboardText.isEmpty()) {
-        FUi->e2->SetBodyText(FClipboardText);
+    } else if (pane == m_ui->e2 && !FClipboardText.isEmpty()) {
+        m_ui->e2->SetBodyText(FClipboardText);
         FTargetText = FClipboardText;
     }
 }
@@ -105,12 +105,12 @@ void TfrmMain::btnPasteClick() {
 // so that line breaks, blanks and characters such as < and & stay exactly as they were. While a
 // pane loads a file it has no text to give, so nothing is swapped.
 void TfrmMain::btnSwapClick() {
-    if (FUi->E1->IsBusy() || FUi->e2->IsBusy())
+    if (m_ui->E1->IsBusy() || m_ui->e2->IsBusy())
         return;
-    const QString sourceText = FUi->E1->GetBodyText();
-    const QString resultText = FUi->e2->GetBodyText();
-    FUi->e2->SetBodyText(sourceText);
-    FUi->E1->SetBodyText(resultText);
+    const QString sourceText = m_ui->E1->GetBodyText();
+    const QString resultText = m_ui->e2->GetBodyText();
+    m_ui->e2->SetBodyText(sourceText);
+    m_ui->E1->SetBodyText(resultText);
 }
 
 // The print preview is a module: the window does not link Qt's print support, and loads it on
@@ -121,10 +121,10 @@ void TfrmMain::CreatePrintCommand() {
         QStringLiteral("zarnovel"),
         {{QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")}}};
     FPrintCommand = new ModuleCommand(print, QStringLiteral("strPrintPreview"),
-                                      QStringLiteral("The print preview"), {FUi->btnPrint}, FUi->Bar, this);
+                                      QStringLiteral("The print preview"), {m_ui->btnPrint}, m_ui->Bar, this);
 }
 
 void TfrmMain::btnPrintClick() {
     if (PrintPreview* preview = FPrintCommand->Load<PrintPreview>())
-        FUi->e2->PrintPreview(*preview);
+        m_ui->e2->PrintPreview(*preview);
 }

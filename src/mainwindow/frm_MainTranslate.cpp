@@ -38,19 +38,19 @@ void TfrmMain::DoTranslate(const QString& front) {
     if (IsTranslating())
         return;
     ApplyDirection();
-    FSourceText = TrimSourceText(FUi->E1->GetBodyText());
+    FSourceText = TrimSourceText(m_ui->E1->GetBodyText());
     FollowTextDirection();
     if (FSourceText.isEmpty()) {
-        FUi->e2->setFocus();
+        m_ui->e2->setFocus();
         return;
     }
     // The wait text and the outcome are one edit of the result pane: Ctrl+Z brings back what it
     // held before.
-    FUi->e2->ReplaceBodyText(WaitText);
+    m_ui->e2->ReplaceBodyText(WaitText);
     // Drawn now, before the request leaves.
-    FUi->e2->viewport()->repaint();
-    FUi->btnTranslate->setText(tr("&Cancel"));
-    FGuard = std::make_unique<InputGuard>(this, FUi->btnTranslate, [this] { CancelTranslation(); });
+    m_ui->e2->viewport()->repaint();
+    m_ui->btnTranslate->setText(tr("&Cancel"));
+    FGuard = std::make_unique<InputGuard>(this, m_ui->btnTranslate, [this] { CancelTranslation(); });
     // A run that cannot start (a process limit) has given the window back when this returns.
     FSession->Translate(FSourceText, Params.Direction, front);
     LookUpSource();
@@ -65,7 +65,8 @@ void TfrmMain::FollowTextDirection() {
     const std::optional<TranslationDirection> ofText = DirectionOfText(FSourceText);
     if (!ofText || *ofText == Params.Direction)
         return;
-    (*ofText == TranslationDirection::EnglishToArabic ? FUi->rbEngToChn : FUi->rbChnToEng)->setChecked(true);
+    (*ofText == TranslationDirection::EnglishToArabic ? m_ui->rbEngToChn : m_ui->rbChnToEng)
+        ->setChecked(true);
 }
 
 // The exchange stops at once; its outcome, the cancel, arrives through the event queue.
@@ -79,12 +80,12 @@ void TfrmMain::ShowOutcome(const TranslationOutcome& outcome, const QString& fro
     if (!FGuard || (front != TranslationSession::WindowFront && front != TranslationSession::BusFront))
         return; // another front's translation, or the window was closed meanwhile and showed the cancel
     EndTranslation();
-    FUi->e2->BeginUpdate();
-    FUi->e2->ReplaceBodyText(WithNextStep(outcome).ShownText(), true);
-    FUi->e2->EndUpdate();
+    m_ui->e2->BeginUpdate();
+    m_ui->e2->ReplaceBodyText(WithNextStep(outcome).ShownText(), true);
+    m_ui->e2->EndUpdate();
     ShowServiceNote(outcome);
     if (outcome.Translated() && Params.AutoCopy) {
-        FTargetText = FUi->e2->GetBodyText();
+        FTargetText = m_ui->e2->GetBodyText();
         FClipboardText = FTargetText;
         SetClipboardText(FClipboardText);
     }
@@ -96,14 +97,14 @@ void TfrmMain::ShowServiceNote(const TranslationOutcome& outcome) {
     if (!outcome.Translated() || !outcome.byLaterService)
         return;
     if (!FServiceNote)
-        FServiceNote = new PaneNote(FUi->e2);
+        FServiceNote = new PaneNote(m_ui->e2);
     FServiceNote->Show(tr("Translated by %1").arg(outcome.service),
                        outcome.passedOver.join(QLatin1Char('\n')));
 }
 
 void TfrmMain::EndTranslation() {
     FGuard.reset();
-    FUi->btnTranslate->setText(tr("&Translate"));
+    m_ui->btnTranslate->setText(tr("&Translate"));
 }
 
 // The close box cancels a running translation and closes the window; the socket is closed
@@ -111,7 +112,7 @@ void TfrmMain::EndTranslation() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     if (FSession->Stop() && FGuard) {
         EndTranslation();
-        FUi->e2->SetBodyText(QString::fromLatin1(TranslationOutcome::CancelledText));
+        m_ui->e2->SetBodyText(QString::fromLatin1(TranslationOutcome::CancelledText));
     }
     TfrmRoot::closeEvent(event);
 }
@@ -119,6 +120,6 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 // The pane's text with the six escaped sequences replaced. The pane's remembered search is
 // forgotten, as the last search for the last sequence ends with a miss.
 void TfrmMain::UnescapeResult() {
-    FUi->e2->SetBodyText(UnescapeSequences(FUi->e2->GetBodyText()));
-    FUi->e2->FindText(QStringLiteral("\\u0026#39;"), false, false);
+    m_ui->e2->SetBodyText(UnescapeSequences(m_ui->e2->GetBodyText()));
+    m_ui->e2->FindText(QStringLiteral("\\u0026#39;"), false, false);
 }

@@ -23,6 +23,7 @@ const QStringList MessageTexts{
                    "dict://localhost:2628."),
     QStringLiteral("strDictionaryBadDatabase=A database name is one word, like fd-eng-ara."),
     QStringLiteral("strDictionaryNothing=nothing"),
+    QStringLiteral("strDictionaryTestResult=What the first server answered"),
 };
 
 // A name the [Dictionary] section can hold: no comma, which separates its parts, and no blank.
@@ -48,6 +49,8 @@ struct DictionaryPage::TestRun {
 DictionaryPage::DictionaryPage(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::DictionaryPage>()) {
     m_ui->setupUi(this);
+    // Shown with the Test's first word: an empty line would be read out as a nameless control.
+    m_ui->labTestResult->hide();
     connect(m_ui->btnTestDictionary, &QPushButton::clicked, this, &DictionaryPage::Test);
 }
 
@@ -64,11 +67,13 @@ void DictionaryPage::CreateLanguageComponent(QWidget* form, const QString& langF
     m_messages->setAddBracket(false);
     m_messages->setMsgList(MessageTexts);
     m_messages->setActive(true);
+    m_ui->labTestResult->setAccessibleName(Message(QStringLiteral("strDictionaryTestResult")));
 }
 
 void DictionaryPage::SetLangFileName(const QString& langFile) {
     if (m_messages)
         m_messages->setLangFileName(langFile);
+    m_ui->labTestResult->setAccessibleName(Message(QStringLiteral("strDictionaryTestResult")));
 }
 
 QString DictionaryPage::Message(const QString& name) const {
@@ -130,6 +135,7 @@ void DictionaryPage::Test() {
     config.limits.exchange = std::chrono::milliseconds(2 * TestWaitMs);
     m_test.reset();
     m_ui->labTestResult->setText(Message(QStringLiteral("strDictionaryAsking")).arg(config.servers.value(0)));
+    m_ui->labTestResult->show();
     m_ui->btnTestDictionary->setEnabled(false);
     auto run = std::make_unique<TestRun>();
     run->thread = std::thread([this, config, cancel = &run->cancel] {

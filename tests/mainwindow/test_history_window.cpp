@@ -488,7 +488,7 @@ private slots:
         HistoryWindow* window = OpenHistory();
         QVERIFY(window);
         const QString target = m_dir->filePath(QStringLiteral("history.csv"));
-        window->SetSaveDialog([target](QWidget*) { return target; });
+        window->setSaveDialog([target](QWidget*) { return target; });
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
         QTRY_VERIFY(Find<QLabel>(window, "labStatus")->text().contains(QStringLiteral("history.csv")));
         const QByteArray csv = ReadFile(target);
@@ -508,7 +508,7 @@ private slots:
         HistoryWindow* window = OpenHistory();
         QVERIFY(window);
         const QString target = m_dir->filePath(QStringLiteral("missing/history.csv"));
-        window->SetSaveDialog([target](QWidget*) { return target; });
+        window->setSaveDialog([target](QWidget*) { return target; });
         BoxRecorder boxes;
         QTest::mouseClick(Find<QPushButton>(window, "btnExport"), Qt::LeftButton);
         QTRY_COMPARE(boxes.texts.size(), 1);

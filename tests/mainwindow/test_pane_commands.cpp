@@ -62,7 +62,7 @@ private:
 
     // Loads a file through the open button, the window's own open dialog choosing it.
     QString OpenThroughButton(const QString& fileName) {
-        m_form->SetOpenDialog([fileName](QFileDialog&) { return fileName; });
+        m_form->setOpenDialog([fileName](QFileDialog&) { return fileName; });
         QSignalSpy finished(m_source, &RichTextPane::loadFinished);
         Click(QStringLiteral("btnOpen"));
         if (!finished.wait(5000))
@@ -367,7 +367,7 @@ private slots:
     void openDialogSettings() {
         Start();
         QFileDialog* shown = nullptr;
-        m_form->SetOpenDialog([&shown](QFileDialog& dialog) {
+        m_form->setOpenDialog([&shown](QFileDialog& dialog) {
             shown = &dialog;
             return QString();
         });

@@ -42,7 +42,7 @@ private:
                 .toUtf8()));
         m_form = ShowMainWindow(IniPath());
         QApplication::setActiveWindow(m_form.get());
-        m_form->SetOpenDialog([this](QFileDialog&) {
+        m_form->setOpenDialog([this](QFileDialog&) {
             ++m_openDialogs;
             return QString();
         });

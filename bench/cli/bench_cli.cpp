@@ -4,7 +4,9 @@
 #include "translation/ServiceRequest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,13 +37,22 @@ bool RunQuietly(const QList<QByteArray>& arguments) {
     return started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A portable copy of the command line in `dir`: the programs and the command line's module.
+bool CopyCommandLine(const QTemporaryDir& dir) {
+    const QString modules = QStringLiteral("lib/zarnovel");
+    const QString module = modules + QStringLiteral("/clicommands.so");
+    return CopyPrograms(QStringLiteral(ZN_PROGRAM), dir.path(), {"zarnovel", "zarnovel-cli"}) &&
+           QDir(dir.path()).mkpath(modules) &&
+           QFile::copy(QFileInfo(QStringLiteral(ZN_PROGRAM)).dir().filePath(module), dir.filePath(module));
+}
+
 // The whole command as a process: a copy of the program beside a settings file whose proxy is
 // the stand-in service.
 void BM_CommandLineTranslate(benchmark::State& state) {
     StandInService service;
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("zarnovel"));
-    if (!CopyPrograms(QStringLiteral(ZN_PROGRAM), dir.path(), {"zarnovel", "zarnovel-cli"}))
+    if (!CopyCommandLine(dir))
         return state.SkipWithError("the built program is missing");
     QFile ini(dir.filePath(QStringLiteral("Zarnovel.ini")));
     if (!ini.open(QIODevice::WriteOnly))
@@ -57,6 +68,19 @@ void BM_CommandLineTranslate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CommandLineTranslate)->Unit(benchmark::kMillisecond);
+
+// --version, which needs Qt Core alone: the cost of starting the two programs.
+void BM_CommandLineVersion(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!CopyCommandLine(dir))
+        return state.SkipWithError("the built program is missing");
+    const QList<QByteArray> arguments = {dir.filePath(QStringLiteral("zarnovel")).toLocal8Bit(), "--version"};
+    for (auto _ : state)
+        if (!RunQuietly(arguments))
+            return state.SkipWithError("the command failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CommandLineVersion)->Unit(benchmark::kMillisecond);
 
 // The same request through the same proxy by the curl program.
 void BM_CurlProgram(benchmark::State& state) {

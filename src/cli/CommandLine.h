@@ -7,9 +7,10 @@
 // statuses: 0 translated or found, 1 the exchange or the service failed, the dictionary has no
 // entry or cannot be reached, or the output could not be written to standard output or stored in
 // the history, 2 bad usage (unknown option, no text, input not UTF-8, standard input over 64 MiB),
-// 3 settings that cannot be read.
+// 3 settings that cannot be read, 127 the module that does the translation and the lookup, or a
+// library under it, is not installed.
 namespace CommandLine {
-enum Status { Translated = 0, Failed = 1, BadUsage = 2, BadSettings = 3 };
+enum Status { Translated = 0, Failed = 1, BadUsage = 2, BadSettings = 3, NotInstalled = 127 };
 
 // Runs the mode that the arguments ask for and returns the exit status. `zarnovel` hands over
 // to this program (zarnovel-cli) when it sees a mode option.

@@ -3,15 +3,10 @@
 #include "core/AppException.h"
 #include "core/DataProtection.h"
 #include "core/IntegerText.h"
-#include "core/ProductProfile.h"
 #include "core/ProfileFile.h"
 #include "settings/IniAccess.h"
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -73,15 +68,6 @@ QStringList Parts(const QString& value) {
 } // namespace
 
 SettingsFile::SettingsFile(QString fileName) : m_fileName(std::move(fileName)) {}
-
-QString SettingsFile::DefaultPath(const QString& programFolder) {
-    const QString name = QString::fromLatin1(ProductProfile::SettingsFileName);
-    const QString beside = QDir(programFolder).filePath(name);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
-           QString::fromLatin1(ProductProfile::ProductTitle) + QLatin1Char('/') + name;
-}
 
 TParams SettingsFile::Load() const {
     TParams params;

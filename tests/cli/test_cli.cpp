@@ -660,6 +660,98 @@ private slots:
             QVERIFY2(!libraries.contains(library), libraries.constData());
     }
 
+    // --help, --version and bad usage need Qt Core alone: the network, TLS, SQLite and libsodium
+    // are in the command line's module, which only --translate and --define load.
+    void helpAndVersionMapQtCoreAlone_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("--version") << QStringList{"--version"} << 0;
+        QTest::newRow("--help") << QStringList{"--help"} << 0;
+        QTest::newRow("bad usage") << QStringList{"--from", "en"} << 2;
+        QTest::newRow("--translate loads them") << QStringList{"-t", "hi"} << 0;
+    }
+    void helpAndVersionMapQtCoreAlone() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        m_service->enqueueTranslation(QStringLiteral("x"));
+        QProcess process;
+        QProcessEnvironment environment = NoDisplay();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        process.setProcessEnvironment(environment);
+        process.start(m_dir->filePath(QStringLiteral("zarnovel-cli")), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), status);
+        QByteArrayList loaded;
+        for (const QByteArray& line : process.readAllStandardError().split('\n'))
+            if (line.contains("calling init: "))
+                loaded << line.mid(line.indexOf("calling init: ") + 14);
+        const QByteArray libraries = loaded.join('\n');
+        QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
+        const bool translating = arguments.first() == "-t";
+        for (const char* library : {"libQt6Network", "libQt6Sql", "libssl", "libcrypto", "libsodium",
+                                    "libsqlite3", "clicommands.so"})
+            QVERIFY2(libraries.contains(library) == translating, library);
+    }
+
+    // The module that translates and looks up, missing or damaged, is told in one line with its
+    // package and status 127, before anything is sent; the rest of the command line still works.
+    // A portable copy carries it in lib/zarnovel beside the programs.
+    void withoutTheModule_data() {
+        QTest::addColumn<QByteArray>("module");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("error");
+        const QString missing = "zarnovel: %2 is not installed: %1 is missing (Debian package zarnovel).\n";
+        const QString damaged = "zarnovel: the translation cannot start: %1 is damaged or of another version "
+                                "(reinstall the Debian package zarnovel).\n";
+        QTest::newRow("portable copy with its module")
+            << QByteArray("copied") << QStringList{"-t", "hi"} << 0 << QByteArray("x\n") << QString();
+        QTest::newRow("--translate") << QByteArray() << QStringList{"-t", "hi"} << 127 << QByteArray()
+                                     << missing.arg("%1", "the translation");
+        QTest::newRow("--translate from standard input")
+            << QByteArray() << QStringList{"--translate"} << 127 << QByteArray()
+            << missing.arg("%1", "the translation");
+        QTest::newRow("--define") << QByteArray() << QStringList{"--define", "house"} << 127 << QByteArray()
+                                  << missing.arg("%1", "the dictionary lookup");
+        QTest::newRow("--version") << QByteArray() << QStringList{"--version"} << 0
+                                   << QByteArray("zarnovel 2.3.0\n") << QString();
+        QTest::newRow("--help") << QByteArray() << QStringList{"--help"} << 0 << QByteArray("--translate")
+                                << QString();
+        QTest::newRow("bad usage") << QByteArray() << QStringList{"--service", "web"} << 2 << QByteArray()
+                                   << "zarnovel: --service needs --translate (see zarnovel --help).\n";
+        QTest::newRow("damaged module")
+            << QByteArray("not a module") << QStringList{"-t", "hi"} << 127 << QByteArray() << damaged;
+    }
+    void withoutTheModule() {
+        QFETCH(QByteArray, module);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        QFETCH(QString, error);
+        m_service->enqueueTranslation(QStringLiteral("x"));
+        const QString folder = m_dir->filePath(QStringLiteral("lib/zarnovel"));
+        const QString file = folder + QStringLiteral("/clicommands.so");
+        QVERIFY(QDir().mkpath(folder));
+        if (module == "copied")
+            QVERIFY(
+                QFile::copy(QDir(qEnvironmentVariable("ZN_MODULE_DIR")).filePath("clicommands.so"), file));
+        else if (!module.isEmpty())
+            QVERIFY(WriteFile(file, module));
+        QProcess process;
+        QProcessEnvironment environment = NoDisplay();
+        environment.remove(QStringLiteral("ZN_MODULE_DIR"));
+        process.setProcessEnvironment(environment);
+        process.start(program(), arguments);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), status);
+        m_out = process.readAllStandardOutput();
+        QVERIFY2(output.isEmpty() ? m_out.isEmpty() : m_out.contains(output), m_out.constData());
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), error.arg(file));
+        QCOMPARE(m_service->requests().size(), module == "copied" ? 1 : 0);
+    }
+
     // A copy that lacks one of the programs says which, and the other mode still works.
     void withoutOneOfThePrograms_data() {
         QTest::addColumn<QString>("missing");

@@ -27,6 +27,7 @@ share="$root/usr/share"
 [ -f "$share/zarnovel/English.ini" ] || fail "no language file in usr/share/zarnovel"
 [ ! -e "$root/usr/bin/English.ini" ] || fail "a language file in usr/bin"
 [ -f "$root/usr/lib/zarnovel/print.so" ] || fail "no print module in usr/lib/zarnovel"
+[ -f "$root/usr/lib/zarnovel/clicommands.so" ] || fail "no command-line module in usr/lib/zarnovel"
 for size in 16 24 32 48 64 128; do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/zarnovel.png" ] || fail "no ${size}x${size} icon"
 done
@@ -60,6 +61,13 @@ click_other_direction() {
     [ "$windows" -eq 1 ] || fail "$windows windows of the program after the click (an error box?)"
 }
 
+# The installed command line finds its module in ../lib/zarnovel: an empty text is refused by
+# the module's own check (status 2), not as a missing module (127).
+status=0
+told=$(env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$root/usr/bin/zarnovel" -t 2>&1 </dev/null) || status=$?
+[ "$status" -eq 2 ] && [ "$told" = "zarnovel: no text to translate." ] ||
+    fail "the installed command line without text ended with $status: $told"
+
 # Installed: the settings go to the user's configuration folder.
 click_other_direction "$root/usr/bin/zarnovel" "$home/windows"
 settings="$home/.config/Zarnovel/Zarnovel.ini"
@@ -90,4 +98,10 @@ click_other_direction "$portable/zarnovel" "$home/windows"
 [ "$(cat "$portable/Zarnovel.ini")" = "$(printf '[General]\r\nDirection=1\r\nAutoCopy=1\r')" ] ||
     fail "the portable settings file reads: $(cat -A "$portable/Zarnovel.ini")"
 [ ! -e "$settings" ] || fail "a portable copy wrote into the configuration folder"
+# Without the modules folder the portable copy's command line tells which file it lacks.
+status=0
+told=$(env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$portable/zarnovel" -t hi 2>&1 </dev/null) || status=$?
+[ "$status" -eq 127 ] && [[ "$told" == *"$portable/lib/zarnovel/clicommands.so is missing (Debian package zarnovel)." ]] ||
+    fail "the portable command line without its module ended with $status: $told"
+"$portable/zarnovel" --version | grep -qx 'zarnovel 2.3.0' || fail "the portable copy's --version"
 echo "installed program: settings in ~/.config/Zarnovel (root's too), portable copy keeps its own, no error box"

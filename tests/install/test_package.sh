@@ -33,6 +33,11 @@ grep -qx './usr/lib/zarnovel/print.so' "$work/contents" || fail "no print module
 dpkg-deb -f "$deb" Recommends | grep -q 'libqt6printsupport6' || fail "libqt6printsupport6 is not recommended"
 ! dpkg-deb -f "$deb" Depends | grep -q 'libqt6printsupport6' || fail "the package depends on libqt6printsupport6"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on libqt6widgets6"
+# The command line's translation and lookup are a module too; the window links what it needs.
+grep -qx './usr/lib/zarnovel/clicommands.so' "$work/contents" || fail "no command-line module in usr/lib/zarnovel"
+for library in libqt6network6 libssl3; do
+    dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library"
+done
 
 lintian --fail-on error --display-info "$deb" > "$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 grep -v '^running with root privileges' "$work/lintian" || true

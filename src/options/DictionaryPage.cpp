@@ -47,7 +47,7 @@ struct DictionaryPage::TestRun {
 };
 
 DictionaryPage::DictionaryPage(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::DictionaryPage>()) {
+    : OptionsPage(parent), m_ui(std::make_unique<Ui::DictionaryPage>()) {
     m_ui->setupUi(this);
     // Shown with the Test's first word: an empty line would be read out as a nameless control.
     m_ui->labTestResult->hide();
@@ -85,6 +85,14 @@ QString DictionaryPage::Message(const QString& name) const {
     return QString();
 }
 
+void DictionaryPage::Load(const TParams&, const SettingsFile& settings) {
+    Show(settings.LoadDictionary());
+}
+
+void DictionaryPage::Save(SettingsFile::Options& options) const {
+    options.Dictionary = Config();
+}
+
 void DictionaryPage::Show(const DictionaryConfig& config) {
     m_ui->chkDictionary->setChecked(config.enabled);
     m_ui->edtServers->setPlainText(config.servers.join(QLatin1Char('\n')));
@@ -104,7 +112,7 @@ DictionaryConfig DictionaryPage::Config() const {
     return config;
 }
 
-QWidget* DictionaryPage::Malformed(QString* message) const {
+QWidget* DictionaryPage::Malformed(QString* message) {
     const DictionaryConfig config = Config();
     for (const QString& server : config.servers)
         if (!IsDictionaryServer(server) || server.contains(QLatin1Char(','))) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "dictionary/Dictionary.h"
-
-#include <QWidget>
+#include "options/OptionsPage.h"
 
 #include <memory>
 
@@ -18,7 +17,7 @@ class DictionaryPage;
 // that asks the first server, off the GUI thread, and says what it answered. Its controls are
 // named for the language file like the dialog's others; its messages come from the dialog's
 // section too, through a language component of its own that the dialog owns.
-class DictionaryPage : public QWidget {
+class DictionaryPage : public OptionsPage {
     Q_OBJECT
 public:
     explicit DictionaryPage(QWidget* parent = nullptr);
@@ -29,13 +28,12 @@ public:
     void CreateLanguageComponent(QWidget* form, const QString& langFile);
     void SetLangFileName(const QString& langFile);
 
-    void Show(const DictionaryConfig& config);
-    // The boxes as typed: the servers one a line, blank lines left out.
-    DictionaryConfig Config() const;
-    // The first control whose text no setting can hold, or null; `message` then says why.
-    QWidget* Malformed(QString* message) const;
+    void Load(const TParams& params, const SettingsFile& settings) override;
+    void Save(SettingsFile::Options& options) const override;
     // The Default button: the dictionary on, at dict://localhost:2628, with the FreeDict databases.
-    void Reset();
+    void Reset() override;
+    // The first control whose text no setting can hold, or null; `message` then says why.
+    QWidget* Malformed(QString* message) override;
 
     // A server that keeps silent this long is told as not answering.
     static constexpr int TestWaitMs = 5000;
@@ -43,6 +41,9 @@ public:
 private:
     struct TestRun;
 
+    void Show(const DictionaryConfig& config);
+    // The boxes as typed: the servers one a line, blank lines left out.
+    DictionaryConfig Config() const;
     void Test();
     void ShowTestOutcome(const DictionaryCheck& check);
     QString Message(const QString& name) const;

@@ -36,7 +36,8 @@ bool keyInTheClear(const QString& address, const QString& key) {
 
 } // namespace
 
-ServicesPage::ServicesPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ServicesPage>()) {
+ServicesPage::ServicesPage(QWidget* parent)
+    : OptionsPage(parent), m_ui(std::make_unique<Ui::ServicesPage>()) {
     m_ui->setupUi(this);
     connect(m_ui->btnServiceUp, &QPushButton::clicked, this, [this] { Move(-1); });
     connect(m_ui->btnServiceDown, &QPushButton::clicked, this, [this] { Move(1); });
@@ -91,8 +92,26 @@ ServiceSettings::Options ServicesPage::Options() const {
     return options;
 }
 
-QString ServicesPage::WebAddress() const {
-    return m_ui->edtWebAddress->text();
+void ServicesPage::Load(const TParams& params, const SettingsFile& settings) {
+    Show(params.Services, params.WebAddress, ServiceSettings(settings.fileName()).KeyUnreadable());
+}
+
+void ServicesPage::Save(SettingsFile::Options& options) const {
+    options.WebAddress = m_ui->edtWebAddress->text();
+    options.Services = Options();
+}
+
+QWidget* ServicesPage::Malformed(QString* message) {
+    if (QLineEdit* box = MalformedAddress()) {
+        *message = tr("A service address begins with http:// or https:// and names a server, like "
+                      "http://localhost:5000");
+        return box;
+    }
+    if (NoneChosen()) {
+        *message = tr("Please tick at least one translation service");
+        return this;
+    }
+    return nullptr;
 }
 
 QLineEdit* ServicesPage::MalformedAddress() const {

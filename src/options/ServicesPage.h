@@ -1,8 +1,7 @@
 #pragma once
 
+#include "options/OptionsPage.h"
 #include "settings/ServiceSettings.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -16,24 +15,27 @@ class ServicesPage;
 // ticked list with move up and down), whether the next one is tried, each service's address and
 // LibreTranslate's key, with a warning while that key would cross the network unencrypted. Its controls are
 // named for the language file like the dialog's others.
-class ServicesPage : public QWidget {
+class ServicesPage : public OptionsPage {
     Q_OBJECT
 public:
     explicit ServicesPage(QWidget* parent = nullptr);
     ~ServicesPage() override;
 
     // The stored chain and web address; an unreadable key shows as an empty box that says so.
-    void Show(const ServiceChain& chain, const QString& webAddress, bool keyUnreadable);
+    void Load(const TParams& params, const SettingsFile& settings) override;
     // The services ticked, in the list's order; the key only when its box was changed.
+    void Save(SettingsFile::Options& options) const override;
+    // The Default button: the web service alone, the next one tried; the boxes keep their texts.
+    void Reset() override;
+    // A box that holds an address no service can have, or the page when no service is ticked.
+    QWidget* Malformed(QString* message) override;
+
+private:
+    void Show(const ServiceChain& chain, const QString& webAddress, bool keyUnreadable);
     ServiceSettings::Options Options() const;
-    QString WebAddress() const;
     // The first box that holds an address no service can have, or null.
     QLineEdit* MalformedAddress() const;
     bool NoneChosen() const;
-    // The Default button: the web service alone, the next one tried; the boxes keep their texts.
-    void Reset();
-
-private:
     void ShowOrder(const QList<ServiceChain::Service>& order);
     void Move(int step);
     void ShowKeyWarning();

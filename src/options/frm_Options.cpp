@@ -4,10 +4,10 @@
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/DictionaryPage.h"
+#include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
-#include "settings/ServiceSettings.h"
 
 // The generated form names its parameter after the form, as the global dialog pointer is named.
 #pragma GCC diagnostic push
@@ -38,12 +38,10 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     setFixedSize(457, 283);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Before the language components, which caption the controls that exist when they start.
-    m_services = new ServicesPage(m_ui->PageControl1);
-    // Beside the connection, which all services go through; the history comes after.
-    m_ui->PageControl1->insertTab(2, m_services, tr("Services"));
-    // The dictionary beside the services, before the history.
+    // The services beside the connection, which all services go through; the dictionary after them.
+    AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
-    m_ui->PageControl1->insertTab(3, m_dictionary, QStringLiteral("Dictionary"));
+    AddPage(m_dictionary, QStringLiteral("Dictionary"));
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
 
@@ -64,6 +62,11 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
 }
 
 TfrmOptions::~TfrmOptions() = default;
+
+void TfrmOptions::AddPage(OptionsPage* page, const QString& title) {
+    m_ui->PageControl1->insertTab(ConnectionPage + 1 + int(m_pages.size()), page, title);
+    m_pages.append(page);
+}
 
 // The components follow the controls, with their settings in stored order and Active last: its
 // pass translates the controls that exist by then.
@@ -153,9 +156,8 @@ void TfrmOptions::ShowSettings() {
                                                   "It is kept until you type a new one.")
                                              : QString());
     rbNoProxyClick();
-    m_services->Show(Params.Services, Params.WebAddress,
-                     ServiceSettings(m_settings.fileName()).KeyUnreadable());
-    m_dictionary->Show(m_settings.LoadDictionary());
+    for (OptionsPage* page : m_pages)
+        page->Load(Params, m_settings);
 }
 
 // Read-only boxes stay focusable so their texts can still be selected and copied.
@@ -181,8 +183,8 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->chkDirectionFromText->setChecked(TParams().DirectionFromText);
     m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
     m_ui->rbNoProxy->setChecked(true);
-    m_services->Reset();
-    m_dictionary->Reset();
+    for (OptionsPage* page : m_pages)
+        page->Reset();
     const SettingsFile::HistoryOptions history;
     m_ui->chkKeepHistory->setChecked(history.Keep);
     m_ui->spnHistoryLimit->setValue(history.Limit);
@@ -219,9 +221,8 @@ void TfrmOptions::SaveSettings() {
     options.UserName = m_ui->edtUserName->text();
     if (m_ui->edtPassword->text() != m_shownPassword)
         options.NewPassword = m_ui->edtPassword->text();
-    options.WebAddress = m_services->WebAddress();
-    options.Services = m_services->Options();
-    options.Dictionary = m_dictionary->Config();
+    for (const OptionsPage* page : m_pages)
+        page->Save(options);
     m_settings.SaveOptions(options);
     // The history's section is written once the user changes it: until then the defaults hold.
     const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
@@ -245,14 +246,11 @@ bool TfrmOptions::FormClose() {
             return false;
         }
     }
-    if (QLineEdit* box = m_services->MalformedAddress())
-        return RefuseServicesClose(box, tr("A service address begins with http:// or https:// and names a "
-                                           "server, like http://localhost:5000"));
-    if (m_services->NoneChosen())
-        return RefuseServicesClose(m_services, tr("Please tick at least one translation service"));
-    QString dictionaryMessage;
-    if (QWidget* control = m_dictionary->Malformed(&dictionaryMessage))
-        return RefusePageClose(m_dictionary, control, dictionaryMessage);
+    for (OptionsPage* page : m_pages) {
+        QString message;
+        if (QWidget* control = page->Malformed(&message))
+            return RefusePageClose(page, control, message);
+    }
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);
         Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
@@ -266,10 +264,6 @@ bool TfrmOptions::RefuseClose(QLineEdit* box) {
     m_ui->PageControl1->setCurrentIndex(ConnectionPage);
     box->setFocus();
     return false;
-}
-
-bool TfrmOptions::RefuseServicesClose(QWidget* control, const QString& message) {
-    return RefusePageClose(m_services, control, message);
 }
 
 bool TfrmOptions::RefusePageClose(QWidget* page, QWidget* control, const QString& message) {

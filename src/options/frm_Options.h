@@ -3,6 +3,7 @@
 #include "platform/frm_Root.h"
 #include "settings/SettingsFile.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -10,8 +11,8 @@
 
 class AppException;
 class DictionaryPage;
+class OptionsPage;
 class QLineEdit;
-class ServicesPage;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
@@ -65,8 +66,9 @@ private:
     void FormShow();
     // True when the dialog may close; it has saved then.
     bool FormClose();
+    // After the connection page and the pages added before it, before the history.
+    void AddPage(OptionsPage* page, const QString& title);
     bool RefuseClose(QLineEdit* box);
-    bool RefuseServicesClose(QWidget* control, const QString& message);
     bool RefusePageClose(QWidget* page, QWidget* control, const QString& message);
     void ShowSaveFailure(const AppException& error);
     void rbNoProxyClick();
@@ -78,7 +80,8 @@ private:
     QString m_shownPassword;
     bool m_saveFailed = false;
     std::unique_ptr<Ui::TfrmOptions> m_ui;
-    ServicesPage* m_services = nullptr;
+    // The pages built from code, in their tabs' order.
+    QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;

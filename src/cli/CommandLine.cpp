@@ -64,14 +64,14 @@ void setUp(QCommandLineParser& parser) {
 // The translation and the lookup need the network, TLS and SQLite: they live in a module, loaded
 // here on their first use. The libraries under it are named with their packages, so that a
 // missing one is told as such.
-const ModuleSpec Work{QStringLiteral("clicommands"),
-                      QStringLiteral("zarnovel"),
-                      {{QStringLiteral("libQt6Network.so.6"), QStringLiteral("libqt6network6")},
-                       {QStringLiteral("libQt6Sql.so.6"), QStringLiteral("libqt6sql6")},
-                       {QStringLiteral("libssl.so.3"), QStringLiteral("libssl3")},
-                       {QStringLiteral("libcrypto.so.3"), QStringLiteral("libssl3")},
-                       {QStringLiteral("libsodium.so.23"), QStringLiteral("libsodium23")},
-                       {QStringLiteral("libsqlite3.so.0"), QStringLiteral("libsqlite3-0")}}};
+const ModuleDescription Work{QStringLiteral("clicommands"),
+                             QStringLiteral("zarnovel"),
+                             {{QStringLiteral("libQt6Network.so.6"), QStringLiteral("libqt6network6")},
+                              {QStringLiteral("libQt6Sql.so.6"), QStringLiteral("libqt6sql6")},
+                              {QStringLiteral("libssl.so.3"), QStringLiteral("libssl3")},
+                              {QStringLiteral("libcrypto.so.3"), QStringLiteral("libssl3")},
+                              {QStringLiteral("libsodium.so.23"), QStringLiteral("libsodium23")},
+                              {QStringLiteral("libsqlite3.so.0"), QStringLiteral("libsqlite3-0")}}};
 
 // The module's work, or nothing when it cannot be loaded: then the reason is told in one line,
 // with the package that brings what is missing.

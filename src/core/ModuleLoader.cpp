@@ -12,8 +12,9 @@ QStringList ModuleLoader::Folders(const QString& programFolder) {
             QDir::cleanPath(program.filePath(QStringLiteral("../lib/zarnovel")))};
 }
 
-ModuleLoader::ModuleLoader(ModuleSpec spec, const QStringList& folders) : m_spec(std::move(spec)) {
-    const QString file = m_spec.name + QStringLiteral(".so");
+ModuleLoader::ModuleLoader(ModuleDescription description, const QStringList& folders)
+    : m_description(std::move(description)) {
+    const QString file = m_description.name + QStringLiteral(".so");
     for (const QString& folder : folders) {
         const QString candidate = QDir(folder).filePath(file);
         if (m_fileName.isEmpty() || QFileInfo::exists(candidate))
@@ -28,7 +29,7 @@ ModuleLoader::~ModuleLoader() = default;
 
 bool ModuleLoader::CheckInstalled() {
     if (!m_loader && !m_failure && !QFileInfo(m_fileName).isFile())
-        m_failure = ModuleFailure{ModuleFailure::NotInstalled, m_spec.package, {}, m_fileName};
+        m_failure = ModuleFailure{ModuleFailure::NotInstalled, m_description.package, {}, m_fileName};
     return !m_failure || m_failure->kind != ModuleFailure::NotInstalled;
 }
 
@@ -49,8 +50,8 @@ QObject* ModuleLoader::LoadObject() {
 // The dynamic loader names the first library it could not map; a library of the module's own
 // list is told with its package, anything else means the module itself is damaged.
 ModuleFailure ModuleLoader::Classify(const QString& error) const {
-    for (const ModuleLibrary& library : m_spec.libraries)
+    for (const ModuleLibrary& library : m_description.libraries)
         if (error.contains(library.soname + QLatin1Char(':')))
             return {ModuleFailure::LibraryMissing, library.package, library.soname, error};
-    return {ModuleFailure::Broken, m_spec.package, {}, error};
+    return {ModuleFailure::Broken, m_description.package, {}, error};
 }

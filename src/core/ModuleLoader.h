@@ -17,7 +17,7 @@ struct ModuleLibrary {
 
 // A module: a small shared library beside the programs that holds one command's work, so that
 // the window neither links nor loads it before the command is first used.
-struct ModuleSpec {
+struct ModuleDescription {
     QString name;    // the file is <name>.so in the module folder
     QString package; // the Debian package that installs the module itself
     QList<ModuleLibrary> libraries;
@@ -45,12 +45,12 @@ public:
     // ../lib/zarnovel beside it (an install: /usr/bin and /usr/lib/zarnovel).
     static QStringList Folders(const QString& programFolder);
 
-    explicit ModuleLoader(ModuleSpec spec, const QStringList& folders);
+    explicit ModuleLoader(ModuleDescription description, const QStringList& folders);
     ~ModuleLoader();
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-    const ModuleSpec& Spec() const { return m_spec; }
+    const ModuleDescription& Description() const { return m_description; }
     // The first folder's file when no folder holds it.
     QString FileName() const { return m_fileName; }
     // Only looks at the folder, and loads nothing: false, with the failure, when the file is missing.
@@ -61,8 +61,8 @@ public:
     template <class Interface> Interface* Load() {
         Interface* found = qobject_cast<Interface*>(LoadObject());
         if (!found && !m_failure)
-            m_failure =
-                ModuleFailure{ModuleFailure::Broken, m_spec.package, {}, QStringLiteral("wrong interface")};
+            m_failure = ModuleFailure{
+                ModuleFailure::Broken, m_description.package, {}, QStringLiteral("wrong interface")};
         return found;
     }
     const std::optional<ModuleFailure>& Failure() const { return m_failure; }
@@ -71,7 +71,7 @@ private:
     QObject* LoadObject();
     ModuleFailure Classify(const QString& error) const;
 
-    ModuleSpec m_spec;
+    ModuleDescription m_description;
     QString m_fileName;
     std::unique_ptr<QPluginLoader> m_loader;
     std::optional<ModuleFailure> m_failure;

@@ -10,13 +10,14 @@ namespace {
 const QString LanguageFile = QStringLiteral("English.ini");
 }
 
-ModuleCommand::ModuleCommand(ModuleSpec spec, const QString& titleName, const QString& titleText,
-                             const QList<QWidget*>& controls, QStatusBar* bar, QWidget* window)
-    : QObject(window), m_loader(std::move(spec), ModuleLoader::Folders(Application::ExeFolder())),
+ModuleCommand::ModuleCommand(ModuleDescription description, const QString& titleName,
+                             const QString& titleText, const QList<QWidget*>& controls, QStatusBar* bar,
+                             QWidget* window)
+    : QObject(window), m_loader(std::move(description), ModuleLoader::Folders(Application::ExeFolder())),
       m_title(titleName), m_bar(bar), m_messages(new TsmlMsgLangRes(window)) {
     for (QWidget* control : controls)
         m_controls.append(control);
-    m_messages->setObjectName(QStringLiteral("smlModuleMessages_") + m_loader.Spec().name);
+    m_messages->setObjectName(QStringLiteral("smlModuleMessages_") + m_loader.Description().name);
     m_messages->setLangFileName(LanguageFile);
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);

@@ -20,7 +20,7 @@ class ModuleCommand : public QObject {
 public:
     // The language file's text `titleName` ("strPrintPreview", by default `titleText`) names the
     // module's part in the messages.
-    ModuleCommand(ModuleSpec spec, const QString& titleName, const QString& titleText,
+    ModuleCommand(ModuleDescription description, const QString& titleName, const QString& titleText,
                   const QList<QWidget*>& controls, QStatusBar* bar, QWidget* window);
     ~ModuleCommand() override;
 

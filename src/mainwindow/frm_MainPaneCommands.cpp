@@ -116,7 +116,7 @@ void TfrmMain::btnSwapClick() {
 // The print preview is a module: the window does not link Qt's print support, and loads it on
 // the first Print.
 void TfrmMain::CreatePrintCommand() {
-    const ModuleSpec print{
+    const ModuleDescription print{
         QStringLiteral("print"),
         QStringLiteral("zarnovel"),
         {{QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")}}};

@@ -18,7 +18,7 @@ Q_DECLARE_METATYPE(ModuleFailure::Kind)
 namespace {
 const QString LibraryFolder = QStringLiteral("/usr/lib/x86_64-linux-gnu");
 
-ModuleSpec PrintSpec() {
+ModuleDescription PrintSpec() {
     return {QStringLiteral("print"),
             QStringLiteral("zarnovel"),
             {{QStringLiteral("libQt6PrintSupport.so.6"), QStringLiteral("libqt6printsupport6")}}};

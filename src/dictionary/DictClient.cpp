@@ -1,8 +1,8 @@
 #include "dictionary/DictClient.h"
 
 #include "dictionary/DictSyntax.h"
-#include "dictionary/HostLookup.h"
 #include "translation/CancelFlag.h"
+#include "translation/HostLookup.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>

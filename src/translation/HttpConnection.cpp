@@ -8,6 +8,7 @@
 #include <boost/asio/ssl/error.hpp>
 
 #include <memory>
+#include <system_error>
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -55,7 +56,7 @@ void HttpConnection::stop() {
     m_socket.close(ignored);
     if (m_tls)
         m_tls->lowest_layer().close(ignored);
-    m_resolver.cancel();
+    m_lookup.reset();
 }
 
 // Runs one asynchronous operation to its end, its deadline (or the exchange's, when that comes
@@ -125,19 +126,35 @@ HttpError HttpConnection::TransferError(const error_code& ec, milliseconds limit
     return Error(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)), Kind::Other);
 }
 
+// The system's resolver cannot be interrupted: HostLookup waits for it on a thread that a cancel
+// leaves behind, so that neither a cancel nor the end of the io_context waits for the name server.
+template <class Handler>
+void HttpConnection::lookUp(const QString& host, int port, std::shared_ptr<HostLookup::Endpoints> endpoints,
+                            Handler handler) {
+    try {
+        m_lookup.emplace(m_io, host.toStdString(), static_cast<unsigned short>(port),
+                         [endpoints, handler](const error_code& e, const HostLookup::Endpoints& found) {
+                             *endpoints = found;
+                             handler(e);
+                         });
+    } catch (const HostLookup::Busy&) {
+        throw Error(QStringLiteral("The host of %1 cannot be looked up now: %2 other names still wait for "
+                                   "the name server.")
+                        .arg(m_where)
+                        .arg(HostLookup::MostRunning),
+                    Kind::ConnectTimedOut);
+    } catch (const std::system_error& failed) {
+        throw Error(QStringLiteral("The host of %1 cannot be looked up: %2.")
+                        .arg(m_where, QString::fromLocal8Bit(failed.what())),
+                    Kind::Other);
+    }
+}
+
 void HttpConnection::Connect(const QString& host, int port, milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
-    auto endpoints = std::make_shared<tcp::resolver::results_type>();
-    error_code ec = await(
-        [&](auto handler) {
-            m_resolver.async_resolve(
-                host.toStdString(), std::to_string(port),
-                [endpoints, handler](const error_code& e, tcp::resolver::results_type r) {
-                    *endpoints = std::move(r);
-                    handler(e);
-                });
-        },
-        deadline, false);
+    auto endpoints = std::make_shared<HostLookup::Endpoints>();
+    error_code ec = await([&](auto handler) { lookUp(host, port, endpoints, handler); }, deadline, false);
+    m_lookup.reset();
     if (!ec)
         ec = await([&](auto handler) { asio::async_connect(m_socket, *endpoints, handler); }, deadline);
     if (ec)

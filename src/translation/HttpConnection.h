@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translation/HostLookup.h"
 #include "translation/HttpClient.h"
 
 #include <boost/asio/io_context.hpp>
@@ -14,6 +15,7 @@
 #pragma GCC diagnostic pop
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class CancelFlag;
@@ -55,11 +57,15 @@ private:
         return m_tls ? operation(*m_tls) : operation(m_socket);
     }
     template <class Body> void write(const boost::beast::http::request<Body>& req, milliseconds limit);
+    template <class Handler>
+    void lookUp(const QString& host, int port, std::shared_ptr<HostLookup::Endpoints> endpoints,
+                Handler handler);
     HttpError connectError(const boost::system::error_code& ec, milliseconds limit) const;
     void stop();
 
     boost::asio::io_context m_io;
-    boost::asio::ip::tcp::resolver m_resolver{m_io};
+    // Declared after the io_context, which its answer is posted to.
+    std::optional<HostLookup> m_lookup;
     boost::asio::ip::tcp::socket m_socket{m_io};
     // Over TLS the socket moves into the stream for the rest of the exchange.
     std::optional<boost::asio::ssl::context> m_tlsContext;

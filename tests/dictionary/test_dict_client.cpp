@@ -1,8 +1,8 @@
 #include "dictionary/DictClient.h"
-#include "dictionary/HostLookup.h"
 #include "support/StandInDictServer.h"
 #include "support/StandInResolver.h"
 #include "translation/CancelFlag.h"
+#include "translation/HostLookup.h"
 
 #include <QProcess>
 #include <QtTest>

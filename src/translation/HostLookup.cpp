@@ -1,4 +1,4 @@
-#include "dictionary/HostLookup.h"
+#include "translation/HostLookup.h"
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>

@@ -109,6 +109,11 @@ void StandInResolver::run() {
 QString StandInResolver::UseInPrivateMounts(int timeoutSeconds, int attempts) const {
     if (!m_error.isEmpty())
         return m_error;
+    return UseNameServerInPrivateMounts(m_address, timeoutSeconds, attempts);
+}
+
+QString StandInResolver::UseNameServerInPrivateMounts(const QString& address, int timeoutSeconds,
+                                                      int attempts) {
     if (::unshare(CLONE_NEWNS) != 0)
         return systemError("unshare(CLONE_NEWNS)");
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -118,7 +123,7 @@ QString StandInResolver::UseInPrivateMounts(int timeoutSeconds, int attempts) co
     if (!file.open())
         return QStringLiteral("cannot write a resolv.conf: %1").arg(file.errorString());
     file.write(QStringLiteral("nameserver %1\noptions timeout:%2 attempts:%3\n")
-                   .arg(m_address)
+                   .arg(address)
                    .arg(timeoutSeconds)
                    .arg(attempts)
                    .toLatin1());

@@ -27,6 +27,9 @@ public:
     // the machine is left alone. Call it before the program starts its threads. Empty on success,
     // otherwise why not.
     QString UseInPrivateMounts(int timeoutSeconds, int attempts) const;
+    // The same with the name server at `address`, which need not be one of these (a loopback
+    // address where none listens makes every name not found at once).
+    static QString UseNameServerInPrivateMounts(const QString& address, int timeoutSeconds, int attempts);
 
 private:
     void run();

@@ -1,4 +1,5 @@
 #include "support/LibreTranslateStandIn.h"
+#include "support/StandInResolver.h"
 #include "support/StandInService.h"
 #include "support/Tinyproxy.h"
 #include "translation/FailureCause.h"
@@ -7,14 +8,7 @@
 #include "translation/Translation.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <cerrno>
-#include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -28,19 +22,7 @@ QString ResolverError;
 // nameserver where none listens: a name that /etc/hosts does not hold is then not found at
 // once, and no query leaves the machine. Done before any thread starts, as unshare needs.
 void UsePrivateResolver() {
-    static QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("resolv.conf"));
-    QFile conf(file);
-    if (!conf.open(QIODevice::WriteOnly) ||
-        conf.write("nameserver 127.0.0.1\noptions timeout:1 attempts:1\n") < 0) {
-        ResolverError = QStringLiteral("cannot write ") + file;
-        return;
-    }
-    conf.close();
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(QFile::encodeName(file).constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
-        ResolverError = QStringLiteral("no private /etc/resolv.conf (this test runs as root): ") +
-                        QString::fromLocal8Bit(std::strerror(errno));
+    ResolverError = StandInResolver::UseNameServerInPrivateMounts(QStringLiteral("127.0.0.1"), 1, 1);
 }
 
 QByteArray TooManyRequests(const QByteArray& retryAfter) {

@@ -631,7 +631,8 @@ private slots:
 
     // The command line is built from the Qt Core part alone: no widget library, not even through
     // another library. The program that hands over names the C library alone (a sanitizer's
-    // runtime besides in such a build), so that the window's start pays for no second Qt.
+    // runtime besides in such a build), so that the window's start pays for no second Qt, and the
+    // command line not even for libdbus, which only asking a running window needs.
     void programsNeedNoMoreLibraries_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("directOnly");
@@ -640,7 +641,7 @@ private slots:
         QTest::newRow("zarnovel-cli") << "zarnovel-cli" << false << QByteArrayList{"libQt6Core"}
                                       << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
         QTest::newRow("zarnovel") << "zarnovel" << true << QByteArrayList{"[libc.so"}
-                                  << QByteArrayList{"libQt6", "libstdc++", "libgcc_s"};
+                                  << QByteArrayList{"libQt6", "libstdc++", "libgcc_s", "libdbus"};
     }
     void programsNeedNoMoreLibraries() {
         QFETCH(QString, name);

@@ -662,18 +662,23 @@ private slots:
     }
 
     // --help, --version and bad usage need Qt Core alone: the network, TLS, SQLite and libsodium
-    // are in the command line's module, which only --translate and --define load.
+    // are in the command line's modules, which only --translate and --define load; SQLite only
+    // --history (tests/cli/test_cli_history.cpp).
     void helpAndVersionMapQtCoreAlone_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
-        QTest::newRow("--version") << QStringList{"--version"} << 0;
-        QTest::newRow("--help") << QStringList{"--help"} << 0;
-        QTest::newRow("bad usage") << QStringList{"--from", "en"} << 2;
-        QTest::newRow("--translate loads them") << QStringList{"-t", "hi"} << 0;
+        QTest::addColumn<QByteArrayList>("loaded");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArrayList{};
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArrayList{};
+        QTest::newRow("bad usage") << QStringList{"--from", "en"} << 2 << QByteArrayList{};
+        QTest::newRow("--translate loads the network")
+            << QStringList{"-t", "hi"} << 0
+            << QByteArrayList{"libQt6Network", "libssl", "libcrypto", "libsodium", "clicommands.so"};
     }
     void helpAndVersionMapQtCoreAlone() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
+        QFETCH(QByteArrayList, loaded);
         m_service->enqueueTranslation(QStringLiteral("x"));
         QProcess process;
         QProcessEnvironment environment = NoDisplay();
@@ -682,16 +687,11 @@ private slots:
         process.start(m_dir->filePath(QStringLiteral("zarnovel-cli")), arguments);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), status);
-        QByteArrayList loaded;
-        for (const QByteArray& line : process.readAllStandardError().split('\n'))
-            if (line.contains("calling init: "))
-                loaded << line.mid(line.indexOf("calling init: ") + 14);
-        const QByteArray libraries = loaded.join('\n');
+        const QByteArray libraries = InitialisedLibraries(process.readAllStandardError());
         QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
-        const bool translating = arguments.first() == "-t";
         for (const char* library : {"libQt6Network", "libQt6Sql", "libssl", "libcrypto", "libsodium",
-                                    "libsqlite3", "clicommands.so"})
-            QVERIFY2(libraries.contains(library) == translating, library);
+                                    "libsqlite3", "clicommands.so", "clihistory.so"})
+            QVERIFY2(libraries.contains(library) == loaded.contains(library), library);
     }
 
     // The module that translates and looks up, missing or damaged, is told in one line with its

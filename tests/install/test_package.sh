@@ -35,6 +35,7 @@ dpkg-deb -f "$deb" Recommends | grep -q 'libqt6printsupport6' || fail "libqt6pri
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on libqt6widgets6"
 # The command line's translation and lookup are a module too; the window links what it needs.
 grep -qx './usr/lib/zarnovel/clicommands.so' "$work/contents" || fail "no command-line module in usr/lib/zarnovel"
+grep -qx './usr/lib/zarnovel/clihistory.so' "$work/contents" || fail "no history module of the command line in usr/lib/zarnovel"
 for library in libqt6network6 libssl3; do
     dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library"
 done

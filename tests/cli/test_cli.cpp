@@ -661,9 +661,9 @@ private slots:
             QVERIFY2(!libraries.contains(library), libraries.constData());
     }
 
-    // --help, --version and bad usage need Qt Core alone: the network, TLS, SQLite and libsodium
-    // are in the command line's modules, which only --translate and --define load; SQLite only
-    // --history (tests/cli/test_cli_history.cpp).
+    // --help, --version and bad usage need Qt Core alone: TLS, SQLite and libsodium are in the
+    // command line's modules, which only --translate and --define load; SQLite only --history
+    // (tests/cli/test_cli_history.cpp), Qt Network only an answer that sets a cookie.
     void helpAndVersionMapQtCoreAlone_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
@@ -671,9 +671,9 @@ private slots:
         QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArrayList{};
         QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArrayList{};
         QTest::newRow("bad usage") << QStringList{"--from", "en"} << 2 << QByteArrayList{};
-        QTest::newRow("--translate loads the network")
+        QTest::newRow("--translate loads TLS")
             << QStringList{"-t", "hi"} << 0
-            << QByteArrayList{"libQt6Network", "libssl", "libcrypto", "libsodium", "clicommands.so"};
+            << QByteArrayList{"libssl", "libcrypto", "libsodium", "clicommands.so"};
     }
     void helpAndVersionMapQtCoreAlone() {
         QFETCH(QStringList, arguments);

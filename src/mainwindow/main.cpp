@@ -6,7 +6,11 @@
 #include "session/TranslationSession.h"
 #include "settings/SettingsFile.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +32,34 @@ bool HandOver(bool selection) {
     }
     return false;
 }
+
+// The Fusion style draws each group box's frame from a picture in Qt's resources that it loads
+// with QPixmap::load by name alone; so loaded, Qt first asks every image plugin installed (a
+// dozen, with libtiff, libwebp, libmng...) whether it reads the file, before its own PNG reader.
+// Read here by that reader alone and put in the pixmap cache under the name QPixmap::load looks
+// for, the picture is found there. Should that name change in another Qt, the style only loads
+// it as before.
+void PreloadStylePicture(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    const QFileInfo info(path);
+    QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath();
+    // Qt's HexString: each byte as it lies in memory, low digit first.
+    const auto addHex = [&key](auto value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            key += QLatin1Char("0123456789abcdef"[bytes[i] & 0xf]);
+            key += QLatin1Char("0123456789abcdef"[bytes[i] >> 4]);
+        }
+    };
+    addHex(uint(info.lastModified().toSecsSinceEpoch()));
+    addHex(quint64(info.size()));
+    addHex(uint(0)); // QPlatformPixmap::PixmapType
+    QPixmapCache::insert(key, QPixmap::fromImage(image));
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +80,7 @@ int main(int argc, char** argv) {
     // Two starts at once: the one that lost the name hands over to the other.
     if (bus.Register() == BusService::Registration::Taken && HandOver(selection))
         return 0;
+    PreloadStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     frmMain.show();
     if (selection)
         QTimer::singleShot(0, &frmMain, [&target, &frmMain] {

@@ -16,6 +16,7 @@
 #include <optional>
 
 class DictionaryPanel;
+class GlobalShortcuts;
 class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
@@ -69,6 +70,8 @@ public:
     QString TranslateHandedText(const QString& text);
     // A short message in the result pane, unless a translation runs.
     void ShowNote(const QString& text);
+    // The session's global shortcuts, which the Options command shows and binds again after it.
+    void SetGlobalShortcuts(GlobalShortcuts* shortcuts) { FGlobalShortcuts = shortcuts; }
 
     // The panes' text size in pixels, kept between runs; the described size is the default.
     static constexpr int DefaultTextSize = 14;
@@ -174,6 +177,7 @@ private:
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;
+    GlobalShortcuts* FGlobalShortcuts = nullptr;
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

@@ -1,9 +1,11 @@
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
+#include "desktop/GlobalShortcuts.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "session/TranslationSession.h"
+#include "settings/Params.h"
 #include "settings/SettingsFile.h"
 
 #include <QIcon>
@@ -28,6 +30,39 @@ bool HandOver(bool selection) {
     }
     return false;
 }
+
+// A global shortcut takes the paths the window has: the selection as a second start hands it
+// over, the clipboard, the raise.
+void RunDesktopCommand(DesktopCommand command, WindowBus& target, TfrmMain& window) {
+    QString refusal;
+    switch (command) {
+    case DesktopCommand::TranslateSelection:
+        refusal = target.TakeSelection();
+        break;
+    case DesktopCommand::TranslateClipboard:
+        refusal = target.TakeClipboard();
+        break;
+    case DesktopCommand::ShowWindow:
+        target.Raise();
+        break;
+    case DesktopCommand::ReadScreen:
+    case DesktopCommand::SpeakSelection:
+        break;
+    }
+    if (!refusal.isEmpty())
+        window.ShowNote(refusal);
+}
+
+// A key that does not work is told once, not dropped in silence.
+void WatchShortcuts(GlobalShortcuts& shortcuts, TfrmMain& window) {
+    QObject::connect(&shortcuts, &GlobalShortcuts::statusChanged, &window, [&shortcuts, &window] {
+        static QStringList told;
+        const QStringList problems = shortcuts.Problems();
+        if (!problems.isEmpty() && problems != told)
+            window.ShowNote(problems.join(QLatin1Char('\n')));
+        told = problems;
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +83,14 @@ int main(int argc, char** argv) {
     // Two starts at once: the one that lost the name hands over to the other.
     if (bus.Register() == BusService::Registration::Taken && HandOver(selection))
         return 0;
+    GlobalShortcuts shortcuts;
+    frmMain.SetGlobalShortcuts(&shortcuts);
+    QObject::connect(
+        &shortcuts, &GlobalShortcuts::activated, &frmMain,
+        [&target, &frmMain](DesktopCommand command) { RunDesktopCommand(command, target, frmMain); });
+    WatchShortcuts(shortcuts, frmMain);
     frmMain.show();
+    shortcuts.Apply(SettingsFile(IniFileName).LoadShortcuts());
     if (selection)
         QTimer::singleShot(0, &frmMain, [&target, &frmMain] {
             const QString refusal = target.TakeSelection();

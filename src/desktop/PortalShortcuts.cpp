@@ -56,15 +56,24 @@ QHash<QString, QString> Triggers(const QVariant& value) {
     return triggers;
 }
 
+// A path that a portal may send as an object path or as a string.
+QString PathText(const QVariant& value) {
+    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
 } // namespace
 
 PortalShortcuts::PortalShortcuts(const QDBusConnection& bus, QObject* parent)
     : ShortcutBackend(parent), m_bus(bus) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    m_bus.connect(Service, DesktopPath, Interface, QStringLiteral("Activated"), this,
-                  SLOT(ShortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    m_bus.connect(Service, DesktopPath, Interface, QStringLiteral("ShortcutsChanged"), this,
+    // Without a sender in the match: the first match of a well-known name on a connection may
+    // miss its signals (Qt 6.4). The sender is checked against the portal that opened the session.
+    m_bus.connect(QString(), DesktopPath, Interface, QStringLiteral("Activated"), this,
+                  SLOT(ShortcutActivated(QDBusMessage)));
+    m_bus.connect(QString(), DesktopPath, Interface, QStringLiteral("ShortcutsChanged"), this,
                   SLOT(ShortcutsChanged(QDBusMessage)));
 }
 
@@ -136,7 +145,7 @@ void PortalShortcuts::Bind(const QList<ShortcutBinding>& bindings) {
     emit statusChanged();
     Request(QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}},
-            SLOT(SessionCreated(uint, QVariantMap)));
+            SLOT(SessionCreated(uint, QVariantMap, QDBusMessage)));
 }
 
 ShortcutStatus PortalShortcuts::Status(DesktopCommand command) const {
@@ -149,17 +158,18 @@ QString PortalShortcuts::RequestPath(const QString& token) const {
     return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
 }
 
-// The Response is listened for before the call, on the path the portal will give: an answer
-// that comes before the call's reply is not lost.
+// The Response is listened for before the call, on the path the portal will give (ours alone:
+// it holds our unique name and a new token): an answer that comes before the call's reply is
+// not lost.
 void PortalShortcuts::Request(const QString& method, QList<QVariant> arguments, const char* slot) {
     const QString token = QStringLiteral("zarnovel%1").arg(++m_tokens);
     QVariantMap options = arguments.takeLast().toMap();
     options.insert(QStringLiteral("handle_token"), token);
     arguments.append(options);
     if (!m_request.isEmpty())
-        m_bus.disconnect(Service, m_request, RequestInterface, QStringLiteral("Response"), this, nullptr);
+        m_bus.disconnect(QString(), m_request, RequestInterface, QStringLiteral("Response"), this, nullptr);
     m_request = RequestPath(token);
-    m_bus.connect(Service, m_request, RequestInterface, QStringLiteral("Response"), this, slot);
+    m_bus.connect(QString(), m_request, RequestInterface, QStringLiteral("Response"), this, slot);
     QDBusMessage call = QDBusMessage::createMethodCall(Service, DesktopPath, Interface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, AnswerWaitMs), this);
@@ -170,8 +180,9 @@ void PortalShortcuts::Request(const QString& method, QList<QVariant> arguments, 
     });
 }
 
-void PortalShortcuts::SessionCreated(uint response, const QVariantMap& results) {
-    m_session = results.value(QStringLiteral("session_handle")).toString();
+void PortalShortcuts::SessionCreated(uint response, const QVariantMap& results, const QDBusMessage& message) {
+    m_portal = message.service();
+    m_session = PathText(results.value(QStringLiteral("session_handle")));
     if (response != 0 || m_session.isEmpty()) {
         SetAll(ShortcutState::Refused);
         return;
@@ -206,10 +217,16 @@ void PortalShortcuts::ShowTriggers(const QHash<QString, QString>& triggers) {
     emit statusChanged();
 }
 
-void PortalShortcuts::ShortcutActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                                        const QVariantMap&) {
-    if (session.path() != m_session)
+bool PortalShortcuts::FromSession(const QDBusMessage& message) const {
+    const QList<QVariant> arguments = message.arguments();
+    return !m_session.isEmpty() && message.service() == m_portal && !arguments.isEmpty() &&
+           arguments[0].value<QDBusObjectPath>().path() == m_session;
+}
+
+void PortalShortcuts::ShortcutActivated(const QDBusMessage& message) {
+    if (!FromSession(message) || message.arguments().size() < 2)
         return;
+    const QString id = message.arguments()[1].toString();
     for (const ShortcutBinding& binding : std::as_const(m_bindings))
         if (ShortcutId(binding.command) == id) {
             emit activated(binding.command);
@@ -219,9 +236,8 @@ void PortalShortcuts::ShortcutActivated(const QDBusObjectPath& session, const QS
 
 // The user changed a key in the desktop's own settings.
 void PortalShortcuts::ShortcutsChanged(const QDBusMessage& message) {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() == 2 && arguments[0].value<QDBusObjectPath>().path() == m_session)
-        ShowTriggers(Triggers(arguments[1]));
+    if (FromSession(message) && message.arguments().size() == 2)
+        ShowTriggers(Triggers(message.arguments()[1]));
 }
 
 void PortalShortcuts::SetAll(ShortcutState state, const QString& detail) {

@@ -30,16 +30,17 @@ public:
     static QString Trigger(const QKeySequence& key);
 
 private slots:
-    void SessionCreated(uint response, const QVariantMap& results);
+    void SessionCreated(uint response, const QVariantMap& results, const QDBusMessage& message);
     void ShortcutsBound(uint response, const QVariantMap& results);
-    void ShortcutActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                           const QVariantMap& options);
+    void ShortcutActivated(const QDBusMessage& message);
     void ShortcutsChanged(const QDBusMessage& message);
 
 private:
     // Calls a portal method that answers through a Request object, whose Response goes to `slot`.
     void Request(const QString& method, QList<QVariant> arguments, const char* slot);
     void CloseSession();
+    // A signal of the portal about the session that is open now.
+    bool FromSession(const QDBusMessage& message) const;
     void SetAll(ShortcutState state, const QString& detail = {});
     void ShowTriggers(const QHash<QString, QString>& triggers);
     QString RequestPath(const QString& token) const;
@@ -47,6 +48,7 @@ private:
     QDBusConnection m_bus;
     QList<ShortcutBinding> m_bindings;
     QHash<int, ShortcutStatus> m_status;
+    QString m_portal; // the portal's unique name on the bus
     QString m_session;
     QString m_request; // the Request object whose answer is awaited
     int m_tokens = 0;

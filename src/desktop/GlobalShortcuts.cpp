@@ -9,12 +9,17 @@
 
 namespace {
 
+// Under XWayland a grab sees only the keys pressed in X windows: there the portal comes first.
 std::unique_ptr<ShortcutBackend> ChooseBackend() {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (x11 && !wayland)
         if (std::unique_ptr<X11KeyGrab> grab = X11KeyGrab::Open())
             return grab;
     if (PortalShortcuts::Answers(QDBusConnection::sessionBus()))
         return std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
+    if (x11 && wayland)
+        return X11KeyGrab::Open();
     return nullptr;
 }
 

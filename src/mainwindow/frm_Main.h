@@ -70,6 +70,8 @@ public:
     QString TranslateHandedText(const QString& text);
     // A short message in the result pane, unless a translation runs.
     void ShowNote(const QString& text);
+    // Keys of the global shortcuts that do not work, told over the source pane, outside its text.
+    void ShowShortcutProblems(const QStringList& problems);
     // The session's global shortcuts, which the Options command shows and binds again after it.
     void SetGlobalShortcuts(GlobalShortcuts* shortcuts) { FGlobalShortcuts = shortcuts; }
 
@@ -182,7 +184,8 @@ private:
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;
-    PaneNote* FServiceNote = nullptr; // made when a later service first translates
+    PaneNote* FServiceNote = nullptr;  // made when a later service first translates
+    PaneNote* FShortcutNote = nullptr; // made when a key of the global shortcuts first fails
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
     SettingsFile::WindowPlace FStoredPlace;

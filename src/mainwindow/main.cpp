@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // One window per session: a window that already runs raises itself, or translates the selection,
@@ -55,12 +56,12 @@ void RunDesktopCommand(DesktopCommand command, WindowBus& target, TfrmMain& wind
 
 // A key that does not work is told once, not dropped in silence.
 void WatchShortcuts(GlobalShortcuts& shortcuts, TfrmMain& window) {
-    QObject::connect(&shortcuts, &GlobalShortcuts::statusChanged, &window, [&shortcuts, &window] {
-        static QStringList told;
+    auto told = std::make_shared<QStringList>();
+    QObject::connect(&shortcuts, &GlobalShortcuts::statusChanged, &window, [&shortcuts, &window, told] {
         const QStringList problems = shortcuts.Problems();
-        if (!problems.isEmpty() && problems != told)
-            window.ShowNote(problems.join(QLatin1Char('\n')));
-        told = problems;
+        if (problems != *told)
+            window.ShowShortcutProblems(problems);
+        *told = problems;
     });
 }
 } // namespace

@@ -178,6 +178,11 @@ void X11KeyGrab::UngrabAll() {
 }
 
 void X11KeyGrab::ReadEvents() {
+    // The X server went away: its socket would signal for ever with nothing to read.
+    if (xcb_connection_has_error(m_connection)) {
+        m_notifier->setEnabled(false);
+        return;
+    }
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         switch (event->response_type & 0x7f) {
         case XCB_KEY_PRESS: {

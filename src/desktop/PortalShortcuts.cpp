@@ -58,7 +58,7 @@ QHash<QString, QString> Triggers(const QVariant& value) {
 
 // A path that a portal may send as an object path or as a string.
 QString PathText(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();
     return value.toString();
 }

@@ -29,6 +29,7 @@ const QStringList MessageTexts{
     QStringLiteral("strGnomeFailed=The GNOME custom shortcut was not added: %1"),
     QStringLiteral("strGnomeNoKey=Set a key for Translate selection first."),
     QStringLiteral("strShortcutsTab=Shortcuts"),
+    QStringLiteral("strGnomeResult=What adding the GNOME shortcut did"),
     QStringLiteral("strShortcutTwice=%1 is set for two commands: give each its own key."),
 };
 

@@ -43,7 +43,9 @@ ShortcutsPage::ShortcutsPage(GlobalShortcuts* shortcuts, QWidget* parent)
         connect(m_shortcuts, &GlobalShortcuts::statusChanged, this, &ShortcutsPage::ShowStatus);
     // Offered only where neither a key grab nor the portal is there.
     m_ui->btnGnomeShortcut->setVisible(m_shortcuts && !m_shortcuts->HasBackend());
+    // Shown with the button's first answer; until then it is named, not empty, for a screen reader.
     m_ui->labGnomeResult->hide();
+    m_ui->labGnomeResult->setAccessibleName(m_texts->Message(QStringLiteral("strGnomeResult")));
 }
 
 ShortcutsPage::~ShortcutsPage() = default;
@@ -55,6 +57,7 @@ QString ShortcutsPage::Title() const {
 void ShortcutsPage::SetLangFileName(const QString& langFile) {
     m_langRes->setLangFileName(langFile);
     m_texts->SetLangFileName(langFile);
+    m_ui->labGnomeResult->setAccessibleName(m_texts->Message(QStringLiteral("strGnomeResult")));
     ShowStatus();
 }
 

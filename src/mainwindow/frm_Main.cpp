@@ -1,6 +1,7 @@
 #include "mainwindow/frm_Main.h"
 
 #include "core/ProductProfile.h"
+#include "desktop/GlobalShortcuts.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -302,10 +303,15 @@ void TfrmMain::E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::Key
 }
 
 void TfrmMain::miOptionsClick() {
-    TfrmOptions::Execute(this, [this] {
-        PlaceLanguageLabels();
-        LoadSettings();
-    });
+    TfrmOptions::Execute(
+        this,
+        [this] {
+            PlaceLanguageLabels();
+            LoadSettings();
+            if (FGlobalShortcuts)
+                FGlobalShortcuts->Apply(SettingsFile(IniFileName).LoadShortcuts());
+        },
+        FGlobalShortcuts);
 }
 
 void TfrmMain::miAboutClick() {

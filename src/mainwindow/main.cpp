@@ -1,9 +1,11 @@
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
+#include "desktop/GlobalShortcuts.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "session/TranslationSession.h"
+#include "settings/Params.h"
 #include "settings/SettingsFile.h"
 
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // One window per session: a window that already runs raises itself, or translates the selection,
@@ -60,6 +63,39 @@ void PreloadStylePicture(const QString& path) {
     addHex(uint(0)); // QPlatformPixmap::PixmapType
     QPixmapCache::insert(key, QPixmap::fromImage(image));
 }
+
+// A global shortcut takes the paths the window has: the selection as a second start hands it
+// over, the clipboard, the raise.
+void RunDesktopCommand(DesktopCommand command, WindowBus& target, TfrmMain& window) {
+    QString refusal;
+    switch (command) {
+    case DesktopCommand::TranslateSelection:
+        refusal = target.TakeSelection();
+        break;
+    case DesktopCommand::TranslateClipboard:
+        refusal = target.TakeClipboard();
+        break;
+    case DesktopCommand::ShowWindow:
+        target.Raise();
+        break;
+    case DesktopCommand::ReadScreen:
+    case DesktopCommand::SpeakSelection:
+        break;
+    }
+    if (!refusal.isEmpty())
+        window.ShowNote(refusal);
+}
+
+// A key that does not work is told once, not dropped in silence.
+void WatchShortcuts(GlobalShortcuts& shortcuts, TfrmMain& window) {
+    auto told = std::make_shared<QStringList>();
+    QObject::connect(&shortcuts, &GlobalShortcuts::statusChanged, &window, [&shortcuts, &window, told] {
+        const QStringList problems = shortcuts.Problems();
+        if (problems != *told)
+            window.ShowShortcutProblems(problems);
+        *told = problems;
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +117,14 @@ int main(int argc, char** argv) {
     if (bus.Register() == BusService::Registration::Taken && HandOver(selection))
         return 0;
     PreloadStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    GlobalShortcuts shortcuts;
+    frmMain.SetGlobalShortcuts(&shortcuts);
+    QObject::connect(
+        &shortcuts, &GlobalShortcuts::activated, &frmMain,
+        [&target, &frmMain](DesktopCommand command) { RunDesktopCommand(command, target, frmMain); });
+    WatchShortcuts(shortcuts, frmMain);
     frmMain.show();
+    shortcuts.Apply(SettingsFile(IniFileName).LoadShortcuts());
     if (selection)
         QTimer::singleShot(0, &frmMain, [&target, &frmMain] {
             const QString refusal = target.TakeSelection();

@@ -6,6 +6,7 @@
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
+#include "options/ShortcutsPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
 
@@ -30,7 +31,8 @@ constexpr int ConnectionPage = 1;
 
 } // namespace
 
-TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, QWidget* parent)
+TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, QWidget* parent,
+                         GlobalShortcuts* shortcuts)
     : TfrmRoot(parent), m_settings(settingsFile), m_langFile(langFile),
       m_ui(std::make_unique<Ui::TfrmOptions>()) {
     m_ui->setupUi(this);
@@ -42,6 +44,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
     AddPage(m_dictionary, QStringLiteral("Dictionary"));
+    m_shortcuts = new ShortcutsPage(shortcuts, m_ui->PageControl1);
+    AddPage(m_shortcuts, m_shortcuts->Title());
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
 
@@ -79,7 +83,8 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2")});
+    // The Shortcuts page captions itself and its tab from sections of its own.
+    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts")});
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);
@@ -96,10 +101,11 @@ void TfrmOptions::CreateLanguageComponents() {
     smlMsgLangRes1->setActive(true);
 }
 
-void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose) {
+void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose,
+                          GlobalShortcuts* shortcuts) {
     std::unique_ptr<TfrmOptions> dialog;
     try {
-        dialog = std::make_unique<TfrmOptions>(IniFileName);
+        dialog = std::make_unique<TfrmOptions>(IniFileName, QString(), nullptr, shortcuts);
         frmOptions = dialog.get();
         dialog->setCentreOver(mainForm);
         dialog->exec();
@@ -205,6 +211,8 @@ void TfrmOptions::ApplyLangFile() {
     smlFormLangRes1->setLangFileName(m_langFile);
     smlMsgLangRes1->setLangFileName(m_langFile);
     m_dictionary->SetLangFileName(m_langFile);
+    m_shortcuts->SetLangFileName(m_langFile);
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_shortcuts), m_shortcuts->Title());
 }
 
 void TfrmOptions::SaveSettings() {

@@ -43,6 +43,14 @@ printf 'hello' | xclip -selection primary
 timeout 20 "$zarnovel" --selection || fail "--selection with a window running"
 wait_for_clipboard "$English"
 [ "$(windows)" -eq 1 ] || fail "$(windows) windows after --selection"
+
+# The global shortcut Ctrl+Alt+E, pressed while the window is hidden, translates the selection.
+clear_clipboard
+printf 'hello' | xclip -selection primary
+xdotool search --onlyvisible --name '^Zarnovel$' windowunmap --sync
+[ "$(windows)" -eq 0 ] || fail "the window is still shown"
+xdotool key ctrl+alt+e
+wait_for_clipboard "$English"
 kill $first
 wait $first || true
 

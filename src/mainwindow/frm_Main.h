@@ -25,6 +25,7 @@ class QFileDialog;
 class QMenu;
 class QTimer;
 class RichTextPane;
+class SpeechCommands;
 struct HistoryEntry;
 struct TranslationOutcome;
 namespace Ui {
@@ -174,6 +175,7 @@ private:
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;
+    SpeechCommands* FSpeechCommands = nullptr; // Listen and Save as sound (SpeechCommands.cpp)
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

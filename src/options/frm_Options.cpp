@@ -6,6 +6,7 @@
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
+#include "options/SpeechPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
 
@@ -44,6 +45,10 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_dictionary, QStringLiteral("Dictionary"));
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
+    // Its texts come from a section of its own.
+    auto* speech = new SpeechPage(m_ui->PageControl1);
+    speech->SetLangFileName(LanguageFile);
+    AddPage(speech, speech->Title());
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)

@@ -3,6 +3,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 void Put32(QByteArray& bytes, quint32 value) {
     char little[4];
@@ -36,14 +39,17 @@ QByteArray Header(quint32 dataBytes, int sampleRate) {
 
 QString WriteWaveFile(const QString& fileName, const std::vector<short>& samples, int sampleRate) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failing write tells its own cause (a full disk, a size limit).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     QByteArray data(qsizetype(samples.size()) * 2, Qt::Uninitialized);
     for (size_t i = 0; i < samples.size(); ++i)
         qToLittleEndian(quint16(samples[i]), data.data() + i * 2);
     const QByteArray header = Header(quint32(data.size()), sampleRate);
+    errno = 0;
     if (file.write(header) != header.size() || file.write(data) != data.size()) {
-        const QString error = file.errorString();
+        // The system's own cause when Qt has none of its own to give.
+        const QString error = errno ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         file.cancelWriting();
         return error;
     }

@@ -139,6 +139,16 @@ void SpeechCommands::Listen(RichTextPane* pane) {
         ShowState(true);
 }
 
+bool SpeechCommands::SpeakText(const QString& text) {
+    Stop();
+    if (!Ready())
+        return false;
+    const SpeechSettings::Options options = SpeechSettings(m_settingsFile).Load();
+    SpeechTuning tuning;
+    tuning.rate = options.Rate;
+    return m_speaker->Speak(text, tuning, SpeechSettings::VoiceName(options.Variant));
+}
+
 void SpeechCommands::SaveSound(RichTextPane* pane) {
     if (pane->IsBusy() || pane->toPlainText().trimmed().isEmpty() || !Ready())
         return;
@@ -156,7 +166,7 @@ void SpeechCommands::SaveSound(RichTextPane* pane) {
 }
 
 void SpeechCommands::Stop() {
-    if (m_speaker && m_speaking)
+    if (m_speaker && m_speaker->IsSpeaking())
         m_speaker->Stop();
     ClearHighlight();
     m_speaking = nullptr;
@@ -178,6 +188,7 @@ void SpeechCommands::ShowState(bool speaking) {
             m_texts->Text(stopping ? QStringLiteral("strStopListening") : QStringLiteral("strListen")));
     }
     m_escape->setEnabled(speaking);
+    emit stateChanged(speaking);
 }
 
 void SpeechCommands::Highlight(int start, int end) {

@@ -43,9 +43,10 @@ public:
     void SaveSound(RichTextPane* pane);
     void Stop();
     bool IsSpeaking() const;
-    // The speaker of the window's panes, for another front of the window (the popup); null until
-    // the module has loaded.
-    Speaker* PaneSpeaker() const { return m_speaker; }
+    // For another front of the window (the popup, the tray): reads `text` aloud as Listen reads a
+    // pane, with nothing marked; false when there is nothing to say or Listen cannot be used.
+    // Stop() ends it, stateChanged tells it.
+    bool SpeakText(const QString& text);
 
     void setSaveSoundDialog(SaveSoundDialogFunction dialog) { m_saveDialog = std::move(dialog); }
     static QString RunSaveSoundDialog(QWidget* parent, const QString& filter);
@@ -53,6 +54,7 @@ public:
 signals:
     // The engine's first sample is with the sound output.
     void audioStarted();
+    void stateChanged(bool speaking);
 
 private:
     bool Ready();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -175,6 +176,22 @@ private slots:
         // Nothing more of the stopped reading arrives.
         QTest::qWait(200);
         QVERIFY(Marked(result).isEmpty());
+    }
+
+    // Another front (the popup) reads a text through the window's commands; Escape stops it too.
+    void speaksATextForAnotherFront() {
+        SoundServer server;
+        QVERIFY2(server.startError().isEmpty(), qPrintable(server.startError()));
+        Start();
+        QSignalSpy state(Commands(), &SpeechCommands::stateChanged);
+        QVERIFY(!Commands()->SpeakText(QStringLiteral(" \n ")));
+        QVERIFY(Commands()->SpeakText(Sentences));
+        QVERIFY(Commands()->IsSpeaking());
+        QVERIFY(state.contains(QList<QVariant>{true}));
+        QVERIFY(Marked(Pane("E1")).isEmpty() && Marked(Pane("e2")).isEmpty());
+        QTest::keyClick(Pane("E1"), Qt::Key_Escape);
+        QVERIFY(!Commands()->IsSpeaking());
+        QCOMPARE(state.last(), QList<QVariant>{false});
     }
 
     // Arabic without vowel marks: once in the session, a note says that vowelled text reads better.

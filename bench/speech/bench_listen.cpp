@@ -18,7 +18,8 @@
 namespace {
 const QString English = QStringLiteral(
     "The weather is fine today, so we will walk to the river after lunch and sit under the old trees "
-    "until the sun goes down. Then we will come home, make some tea and read the new books together. Goodbye.");
+    "until the sun goes down. Then we will come home, make some tea and read the new books together. "
+    "Goodbye.");
 const QString Arabic = QStringLiteral(
     "الطقس جميل اليوم، لذلك سنمشي إلى النهر بعد الغداء ونجلس تحت الأشجار القديمة حتى تغيب الشمس. ثم "
     "نعود إلى البيت ونعد الشاي ونقرأ الكتب الجديدة معا في المساء الهادئ ونتحدث عن رحلتنا القادمة "

@@ -11,7 +11,9 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           dbus libdbus-1-dev libglib2.0-bin xclip
           libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev
           # global shortcuts: the X11 key grab; GNOME's custom shortcuts in a private dconf store for the tests
-          libxcb-keysyms1-dev libxcb-xkb-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common)
+          libxcb-keysyms1-dev libxcb-xkb-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common
+          # Listen: the engine, its voices, the sound output; the tests play into a private sound server
+          libespeak-ng-dev espeak-ng-data espeak-ng libpulse-dev pulseaudio)
 
 missing=()
 for p in "${packages[@]}"; do

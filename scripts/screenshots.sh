@@ -42,6 +42,8 @@ trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$work/"
+# The modules beside the programs, as the build and an install have them.
+cp -r "$build/lib" "$work/"
 mkdir -p docs/screenshots
 
 # shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that
@@ -60,6 +62,7 @@ shoot() {
     rm -rf "$work/data"
     [ -z "${history:-}" ] || fill_history
     local desktop=(QT_SCALE_FACTOR="${scale:-1}" XDG_DATA_HOME="$work/data")
+    [ -z "${sound:-}" ] || desktop+=(PULSE_SERVER="unix:$work/pulse/native")
     [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
     xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
         set -euo pipefail
@@ -140,6 +143,21 @@ text="Hello, world. The Arabic word مرحبا means hello." \
     shoot 0 main-next-service.png "$translate; shot=\$window"
 key=Up shoot 0 about.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^About$' | head -1)"
+
+# Listen: the source read aloud into a sound server of the pictures' own, its second sentence
+# marked; then the Speech page of the options.
+mkdir -p "$work/pulse"
+HOME="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+    --disable-shm=yes --use-pid-file=no --load=module-null-sink \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >/dev/null 2>&1 &
+sound_server=$!
+trap 'kill $service $stalling $dictionary $sound_server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+text="Hello, world. This is a small translator between English and Arabic. It reads both panes aloud." \
+    sound=1 shoot 0 listen.png "$translate; xdotool key ctrl+shift+l; sleep 1.2; shot=\$window"
+key=Down shoot 0 options-speech.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
+        xdotool key ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab"
 
 # The history window with entries both ways, and a search for an Arabic word as it is typed.
 history=1 shoot 0 history.png "xdotool key ctrl+h

@@ -14,7 +14,7 @@ ModuleCommand::ModuleCommand(ModuleDescription description, const QString& title
                              const QString& titleText, const QList<QWidget*>& controls, QStatusBar* bar,
                              QWidget* window)
     : QObject(window), m_loader(std::move(description), ModuleLoader::Folders(Application::ExeFolder())),
-      m_title(titleName), m_bar(bar), m_messages(new TsmlMsgLangRes(window)) {
+      m_title(titleName), m_titleText(titleText), m_bar(bar), m_messages(new TsmlMsgLangRes(window)) {
     for (QWidget* control : controls)
         m_controls.append(control);
     m_messages->setObjectName(QStringLiteral("smlModuleMessages_") + m_loader.Description().name);
@@ -22,11 +22,12 @@ ModuleCommand::ModuleCommand(ModuleDescription description, const QString& title
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
-    m_messages->setMsgList(
-        {QStringLiteral("strModuleNotInstalled=") + QString::fromLatin1(NotInstalledText),
-         QStringLiteral("strModuleLibraryMissing=") + QString::fromLatin1(LibraryMissingText),
-         QStringLiteral("strModuleBroken=") + QString::fromLatin1(BrokenText),
-         titleName + QLatin1Char('=') + titleText});
+    QStringList texts{QStringLiteral("strModuleNotInstalled=") + QString::fromLatin1(NotInstalledText),
+                      QStringLiteral("strModuleLibraryMissing=") + QString::fromLatin1(LibraryMissingText),
+                      QStringLiteral("strModuleBroken=") + QString::fromLatin1(BrokenText)};
+    if (!titleName.isEmpty())
+        texts << titleName + QLatin1Char('=') + titleText;
+    m_messages->setMsgList(texts);
     m_messages->setActive(true);
     if (!m_loader.CheckInstalled())
         Disable();
@@ -48,7 +49,7 @@ void ModuleCommand::Disable() {
     if (!m_reason.isEmpty() || !m_loader.Failure())
         return;
     const ModuleFailure& failure = *m_loader.Failure();
-    const QString part = Message(m_title);
+    const QString part = m_title.isEmpty() ? m_titleText : Message(m_title);
     switch (failure.kind) {
     case ModuleFailure::NotInstalled:
         m_reason = Message(QStringLiteral("strModuleNotInstalled")).arg(part, failure.package);

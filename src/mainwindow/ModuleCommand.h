@@ -19,7 +19,7 @@ class ModuleCommand : public QObject {
     Q_OBJECT
 public:
     // The language file's text `titleName` ("strPrintPreview", by default `titleText`) names the
-    // module's part in the messages.
+    // module's part in the messages; with no name, `titleText` is already the language's.
     ModuleCommand(ModuleDescription description, const QString& titleName, const QString& titleText,
                   const QList<QWidget*>& controls, QStatusBar* bar, QWidget* window);
     ~ModuleCommand() override;
@@ -46,6 +46,7 @@ private:
 
     ModuleLoader m_loader;
     QString m_title;
+    QString m_titleText;
     QList<QPointer<QWidget>> m_controls;
     QPointer<QStatusBar> m_bar;
     QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first

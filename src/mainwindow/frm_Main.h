@@ -26,6 +26,7 @@ class QFileDialog;
 class QMenu;
 class QTimer;
 class RichTextPane;
+class SpeechCommands;
 struct HistoryEntry;
 struct TranslationOutcome;
 namespace Ui {
@@ -180,6 +181,7 @@ private:
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;
     GlobalShortcuts* FGlobalShortcuts = nullptr;
+    SpeechCommands* FSpeechCommands = nullptr; // Listen and Save as sound (SpeechCommands.cpp)
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

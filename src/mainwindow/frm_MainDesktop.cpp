@@ -31,6 +31,11 @@ void TfrmMain::LayOutControls() {
     FLayout.AddBelow(pnlDictionary, m_ui->e2);
     for (QWidget* button : {m_ui->btnOpen, m_ui->btnClear, m_ui->btnSave, m_ui->btnCopy, m_ui->btnPaste})
         FLayout.Add(button, Across::Right, Down::Top);
+    // Listen and Save as sound: the source's below its pane beside Swap, the result's below Print.
+    for (QWidget* button : {m_ui->btnSaveSound, m_ui->btnListen})
+        FLayout.Add(button, Across::Right, Down::BelowUpperPane);
+    for (QWidget* button : {m_ui->btnListen2, m_ui->btnSaveSound2})
+        FLayout.Add(button, Across::Right, Down::Bottom);
     for (QWidget* button :
          {m_ui->btnSwap, m_ui->btnClear2, m_ui->btnSave2, m_ui->btnCopy2, m_ui->btnPaste2, m_ui->btnPrint})
         FLayout.Add(button, Across::Right, Down::BelowUpperPane);
@@ -57,7 +62,7 @@ void TfrmMain::CreateShortcuts() {
     keys->AddClick(m_ui->btnSwap, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     // The pane commands: none takes a key that the panes' own editing uses (Ctrl+C, Ctrl+V...).
     // Copying the result and pasting into the source, the usual pair, go with Shift; the other way
-    // round with Alt. Ctrl+L and Ctrl+Shift+L are kept for listening to the panes.
+    // round with Alt. Ctrl+Shift+L listens to the source, Ctrl+L to the result.
     keys->AddClick(m_ui->btnOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
     keys->AddClick(m_ui->btnClear, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)});
     keys->AddClick(m_ui->btnSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
@@ -68,6 +73,8 @@ void TfrmMain::CreateShortcuts() {
     keys->AddClick(m_ui->btnCopy2, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     keys->AddClick(m_ui->btnPaste2, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)});
     keys->AddClick(m_ui->btnPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    keys->AddClick(m_ui->btnListen, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+    keys->AddClick(m_ui->btnListen2, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { miHistoryClick(); });
     keys->Add(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},

@@ -3,6 +3,7 @@
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/ModuleCommand.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/SpeechCommands.h"
 #include "print/PrintPreview.h"
 #include "settings/Params.h"
 #include "ui_frm_Main.h"
@@ -116,6 +117,10 @@ void TfrmMain::btnSwapClick() {
 // The print preview is a module: the window does not link Qt's print support, and loads it on
 // the first Print.
 void TfrmMain::CreatePrintCommand() {
+    FSpeechCommands = new SpeechCommands(
+        this,
+        {{m_ui->E1, m_ui->btnListen, m_ui->btnSaveSound}, {m_ui->e2, m_ui->btnListen2, m_ui->btnSaveSound2}},
+        m_ui->Bar, IniFileName);
     const ModuleDescription print{
         QStringLiteral("print"),
         QStringLiteral("zarnovel"),

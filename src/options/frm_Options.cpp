@@ -7,6 +7,7 @@
 #include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
 #include "options/ShortcutsPage.h"
+#include "options/SpeechPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
 
@@ -48,6 +49,10 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_shortcuts, m_shortcuts->Title());
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
+    // Its texts come from a section of its own.
+    auto* speech = new SpeechPage(m_ui->PageControl1);
+    speech->SetLangFileName(LanguageFile);
+    AddPage(speech, speech->Title());
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)

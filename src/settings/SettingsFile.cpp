@@ -119,6 +119,7 @@ void SettingsFile::SaveOptions(const Options& options) const {
                           {Service, WebAddress, options.WebAddress.trimmed()},
                       } +
                       services + DictionaryEntries(options.Dictionary) +
+                      SpeechSettings::Entries(options.Speech) +
                       (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()));
 }
 

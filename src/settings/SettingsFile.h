@@ -5,6 +5,7 @@
 #include "settings/Params.h"
 #include "settings/ServiceSettings.h"
 #include "settings/ShortcutKeys.h"
+#include "settings/SpeechSettings.h"
 
 #include <QRect>
 #include <QString>
@@ -39,6 +40,7 @@ public:
         QString WebAddress;
         ServiceSettings::Options Services;
         DictionaryConfig Dictionary;           // its limits are not stored
+        SpeechSettings::Options Speech;
         std::optional<ShortcutKeys> Shortcuts; // nothing: the section is not written
     };
 
@@ -57,11 +59,11 @@ public:
     StoredPassword LoadPassword() const;
 
     // The nine values of the options dialog in their fixed order (DirectionFromText after
-    // DisplayLanguage when it is given), then the [Service] and [Dictionary] sections, and [Shortcuts] when
-    // it is given. A new password is protected; one that is kept goes back as stored, unless it is a plain
-    // one of an earlier version, which is protected now. Throws AppException when the file or the password
-    // key cannot be written, and when the password's protected form would not fit (PasswordFits); the file
-    // then stays as it was.
+    // DisplayLanguage when it is given), then the [Service], [Dictionary] and [Speech] sections, and
+    // [Shortcuts] when it is given. A new password is protected; one that is kept goes back as stored, unless
+    // it is a plain one of an earlier version, which is protected now. Throws AppException when the file or
+    // the password key cannot be written, and when the password's protected form would not fit
+    // (PasswordFits); the file then stays as it was.
     void SaveOptions(const Options& options) const;
     void SaveDirection(TranslationDirection direction) const;
 

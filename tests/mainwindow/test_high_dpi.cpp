@@ -44,7 +44,7 @@ private slots:
     // and the same as the icon drawn at 32 pixels outright.
     void iconsAreDrawnForTheScreen() {
         const QList<std::pair<QString, QIcon>> icons = Icons();
-        QCOMPARE(icons.size(), 13 + 6 + 1); // the buttons, the Help menu, the program
+        QCOMPARE(icons.size(), 17 + 6 + 1); // the buttons, the Help menu, the program
         for (const auto& [name, icon] : icons) {
             const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);
             QVERIFY2(sharp.size() == QSize(32, 32), qPrintable(name));

@@ -320,8 +320,8 @@ private slots:
         }
     }
 
-    // The shipped file's section of the window holds exactly the notes the window looks up: the
-    // bus's and the module commands'.
+    // The shipped file's sections of the window hold exactly the notes the window looks up: the
+    // bus's, the module commands' and Listen's.
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
@@ -332,7 +332,14 @@ private slots:
             messages->setActive(true);
         }
         const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-        QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmMain]")));
+        // The window's own section, and the section of Listen's texts.
+        const QStringList written = Entries(ReadFile(path));
+        QStringList sections;
+        for (const QString& header : {QStringLiteral("[TfrmMain]"), QStringLiteral("[TdmSpeech]")}) {
+            QCOMPARE(Section(written, header), Section(Entries(shipped), header));
+            sections << Section(written, header);
+        }
+        QCOMPARE(written.size(), sections.size());
     }
 
     // A starting program that finds no window on the bus starts its own.

@@ -9,7 +9,11 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           at-spi2-core python3-pyatspi
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
           dbus libdbus-1-dev libglib2.0-bin xclip
-          libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev)
+          libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev
+          # text in pictures: the engine, its Arabic and English models, the program the benchmark compares with
+          libtesseract-dev libleptonica-dev tesseract-ocr-ara tesseract-ocr-eng tesseract-ocr
+          # WebP and TIFF pictures for the recognition
+          qt6-image-formats-plugins)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -110,6 +110,7 @@ void TfrmMain::FormCreate() {
         label->adjustSize();
     PlaceLanguageLabels();
     CreatePrintCommand();
+    CreatePictureCommand();
 }
 
 void TfrmMain::BuildHelpMenu() {

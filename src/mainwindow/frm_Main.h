@@ -20,6 +20,7 @@ class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
 class PaneNote;
+class PictureCommand;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -138,6 +139,7 @@ private:
     void SaveWindowPlace();
     QFileDialog& OpenDialog();
     void CreatePrintCommand();
+    void CreatePictureCommand();
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
     void FollowTextDirection();
@@ -174,6 +176,7 @@ private:
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;
+    PictureCommand* FPictures = nullptr; // text read from pictures (frm_MainPictures.cpp)
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

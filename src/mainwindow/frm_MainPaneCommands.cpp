@@ -2,6 +2,7 @@
 
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/ModuleCommand.h"
+#include "mainwindow/PictureCommand.h"
 #include "mainwindow/RichTextPane.h"
 #include "print/PrintPreview.h"
 #include "settings/Params.h"
@@ -18,6 +19,7 @@ QFileDialog& TfrmMain::OpenDialog() {
     if (dgOpen)
         return *dgOpen;
     dgOpen = new QFileDialog(this, tr("Open"), QString(), QStringLiteral("Text Documents(*.txt)"));
+    dgOpen->setNameFilters({QStringLiteral("Text Documents(*.txt)"), FPictures->PictureFilter()});
     dgOpen->setObjectName(QStringLiteral("dgOpen"));
     dgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; loading it then does nothing.
@@ -64,7 +66,11 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::btnOpenClick() {
     const QString fileName = FOpenDialog(OpenDialog());
-    if (!fileName.isEmpty())
+    if (fileName.isEmpty())
+        return;
+    if (PictureCommand::IsPicture(fileName))
+        FPictures->ReadFile(fileName);
+    else
         m_ui->E1->LoadFromFile(fileName);
 }
 

@@ -294,8 +294,8 @@ private slots:
         }
     }
 
-    // The shipped file's section of the window holds exactly the notes the window looks up: the
-    // bus's and the module commands'.
+    // The shipped file's sections of the window hold exactly the notes the window looks up: the
+    // bus's and the module commands' in the window's, the picture command's in its own.
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
@@ -306,7 +306,14 @@ private slots:
             messages->setActive(true);
         }
         const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-        QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmMain]")));
+        const QStringList written = Entries(ReadFile(path));
+        const QStringList sections{QStringLiteral("[TfrmMain]"), QStringLiteral("[PictureCommand]")};
+        qsizetype lines = 0;
+        for (const QString& header : sections) {
+            QCOMPARE(Section(written, header), Section(Entries(shipped), header));
+            lines += Section(written, header).size();
+        }
+        QCOMPARE(written.size(), lines);
     }
 
     // A starting program that finds no window on the bus starts its own.

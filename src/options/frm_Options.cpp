@@ -5,6 +5,7 @@
 #include "langres/SMLMsgLangRes.h"
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
+#include "options/RecognitionPage.h"
 #include "options/ServicesPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
@@ -42,6 +43,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
     AddPage(m_dictionary, QStringLiteral("Dictionary"));
+    m_recognition = new RecognitionPage(m_ui->PageControl1);
+    AddPage(m_recognition, m_recognition->Title());
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
 
@@ -205,6 +208,7 @@ void TfrmOptions::ApplyLangFile() {
     smlFormLangRes1->setLangFileName(m_langFile);
     smlMsgLangRes1->setLangFileName(m_langFile);
     m_dictionary->SetLangFileName(m_langFile);
+    m_recognition->SetLangFileName(m_langFile);
 }
 
 void TfrmOptions::SaveSettings() {

@@ -11,6 +11,7 @@
 
 class AppException;
 class DictionaryPage;
+class RecognitionPage;
 class OptionsPage;
 class QLineEdit;
 class TsmlFormLangRes;
@@ -83,6 +84,7 @@ private:
     // The pages built from code, in their tabs' order.
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
+    RecognitionPage* m_recognition = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/ProfileFile.h"
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
+#include "settings/RecognitionSettings.h"
 #include "settings/ServiceSettings.h"
 
 #include <QRect>
@@ -37,7 +38,8 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
-        DictionaryConfig Dictionary; // its limits are not stored
+        DictionaryConfig Dictionary;                   // its limits are not stored
+        std::optional<RecognitionOptions> Recognition; // nothing: the section is not written
     };
 
     explicit SettingsFile(QString fileName);

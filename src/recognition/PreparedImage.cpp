@@ -1,6 +1,7 @@
 #include "recognition/PreparedImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -27,12 +28,41 @@ QImage withMargin(const QImage& grey, int margin) {
     return framed;
 }
 
+// The ground's level is the most common one, the ink's the darkest that a thousandth of the
+// pixels reach.
+void stretchToWhiteGround(QImage& grey) {
+    std::array<qint64, 256> counts{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++counts[row[x]];
+    }
+    const int ground = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    const qint64 few = qint64(grey.width()) * grey.height() / 1000;
+    int ink = 0;
+    for (qint64 seen = counts[0]; ink < ground && seen <= few; seen += counts[++ink]) {
+    }
+    if (ground - ink < 32)
+        return;
+    std::array<uchar, 256> level{};
+    for (int i = 0; i < 256; ++i)
+        level[i] = uchar(std::clamp((i - ink) * 255 / (ground - ink), 0, 255));
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* row = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            row[x] = level[row[x]];
+    }
+}
+
 } // namespace
 
+// The engine's threshold is found over the whole picture, margin included: a ground a little
+// darker than the white margin would be taken for ink, so it is made white.
 QImage PreparedImage::DarkOnLight(const QImage& picture) {
     QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     if (meanLevel(grey) < 128)
         grey.invertPixels();
+    stretchToWhiteGround(grey);
     return grey;
 }
 
@@ -59,11 +89,11 @@ int PreparedImage::MedianLineHeight(const QImage& grey) {
     return runs[runs.size() / 2];
 }
 
-PreparedImage::PreparedImage(const QImage& picture) {
+PreparedImage::PreparedImage(const QImage& picture, bool mayScale) {
     QImage grey = DarkOnLight(picture);
     m_lineHeight = MedianLineHeight(grey);
     const qint64 scaledPixels = qint64(grey.width()) * grey.height() * 4;
-    if (m_lineHeight > 0 && m_lineHeight < SmallLineHeight && scaledPixels <= MaxScaledPixels) {
+    if (mayScale && m_lineHeight > 0 && m_lineHeight < SmallLineHeight && scaledPixels <= MaxScaledPixels) {
         m_scale = 2;
         grey = grey.scaled(grey.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -15,7 +15,8 @@ public:
     static constexpr qint64 MaxScaledPixels = qint64(40) * 1000 * 1000;
     static constexpr int Margin = 12;
 
-    explicit PreparedImage(const QImage& picture);
+    // `mayScale` false keeps the picture's size whatever its text's.
+    explicit PreparedImage(const QImage& picture, bool mayScale = true);
 
     const QImage& Image() const { return m_image; }
     int Scale() const { return m_scale; }

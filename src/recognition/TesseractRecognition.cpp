@@ -30,6 +30,13 @@ bool holdsSureLatinWord(const QList<ReadWord>& words) {
     });
 }
 
+float meanConfidence(const QList<ReadWord>& words) {
+    float sum = 0;
+    for (const ReadWord& word : words)
+        sum += word.confidence;
+    return words.isEmpty() ? 0 : sum / float(words.size());
+}
+
 RecognitionOutcome outcomeOf(TesseractEngine::Status status, const QString& error) {
     switch (status) {
     case TesseractEngine::Status::Cancelled:
@@ -90,7 +97,11 @@ RecognitionOutcome TesseractRecognition::ReadImage(const QImage& image, Recognit
     const PreparedImage prepared(image);
     if (prepared.LineHeight() == 0)
         return {Result::NoText, {}, {}};
-    return Read(prepared, languages, cancel);
+    const RecognitionOutcome outcome = Read(prepared, languages, cancel);
+    // Now and then the engine finds nothing at all in a scaled picture that it reads at its own size.
+    if (outcome.result == Result::NoText && prepared.Scale() > 1)
+        return Read(PreparedImage(image, false), languages, cancel);
+    return outcome;
 }
 
 TesseractEngine* TesseractRecognition::Engine(const QString& models, QString& error) {
@@ -115,8 +126,8 @@ TesseractEngine* TesseractRecognition::EngineOn(const QString& models, const Pre
 
 // With both languages, the text is read with both models first. Both models on Arabic add Latin
 // junk and the Arabic model alone turns Latin words into junk: so when the text holds no English
-// word for sure it is read again with the Arabic model alone, and otherwise each line of it that
-// holds none is.
+// word for sure it is read again with the Arabic model alone, and otherwise each line of Arabic
+// is, and the surer of its two readings is kept.
 TesseractEngine::Status TesseractRecognition::ReadText(const PreparedImage& prepared,
                                                        RecognitionLanguages languages, QList<ReadWord>& words,
                                                        const std::atomic<bool>* cancel, QString& error) {
@@ -144,7 +155,7 @@ TesseractEngine::Status TesseractRecognition::ReadArabicLines(TesseractEngine& a
     QList<ReadWord> lines;
     for (const auto& [first, end] : RecognisedText::Lines(words)) {
         const QList<ReadWord> line = words.mid(first, end - first);
-        if (holdsSureLatinWord(line) || !RecognisedText::HasArabicLetter(RecognisedText::Join(line))) {
+        if (!RecognisedText::HasArabicLetter(RecognisedText::Join(line))) {
             lines += line;
             continue;
         }
@@ -155,8 +166,10 @@ TesseractEngine::Status TesseractRecognition::ReadArabicLines(TesseractEngine& a
         if (const auto status = arabic.ReadLine(box.adjusted(-4, -4, 4, 4), again, cancel);
             status != TesseractEngine::Status::Read)
             return status;
-        if (again.isEmpty())
+        if (meanConfidence(again) <= meanConfidence(line)) {
+            lines += line;
             continue;
+        }
         again.first().startsLine = true;
         again.first().startsParagraph = line.first().startsParagraph;
         for (qsizetype i = 1; i < again.size(); ++i)

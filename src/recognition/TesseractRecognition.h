@@ -35,7 +35,8 @@ private:
                             const std::atomic<bool>* cancel);
     TesseractEngine::Status ReadText(const PreparedImage& prepared, RecognitionLanguages languages,
                                      QList<ReadWord>& words, const std::atomic<bool>* cancel, QString& error);
-    // Reads again, with the Arabic model alone, each line that holds no Latin word for sure.
+    // Reads again, with the Arabic model alone, each line that holds Arabic, and keeps the surer
+    // reading of each.
     TesseractEngine::Status ReadArabicLines(TesseractEngine& arabic, QList<ReadWord>& words,
                                             const std::atomic<bool>* cancel);
 

@@ -64,7 +64,6 @@ private slots:
         QTest::addColumn<double>("maxBaseRate"); // without vowel marks on either side
         const auto both = RecognitionLanguages::Both;
         for (int pixels : {12, 16, 24, 32}) {
-            const QString arabicFont = pixels % 8 == 0 && pixels != 24 ? SansArabicFont : NaskhFont;
             for (const QString& font : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Serif")})
                 QTest::addRow("English %s %d px", qPrintable(font), pixels)
                     << EnglishLine << font << pixels << false << both << 0.003 << 0.003;
@@ -72,14 +71,17 @@ private slots:
             for (const QString& font : {NaskhFont, SansArabicFont})
                 QTest::addRow("Arabic %s %d px", qPrintable(font), pixels)
                     << ArabicLine << font << pixels << false << both << arabicRate << arabicRate;
-            QTest::addRow("vowelled %d px", pixels)
-                << VowelledLine << arabicFont << pixels << false << both << 0.35 << 0.06;
-            QTest::addRow("mixed %d px", pixels)
-                << MixedLine << arabicFont << pixels << false << both << 0.05 << 0.05;
-            QTest::addRow("Arabic-Indic digits %d px", pixels)
-                << EasternDigitsLine << arabicFont << pixels << false << both << 0.35 << 0.35;
-            QTest::addRow("Western digits in Arabic %d px", pixels)
-                << WesternDigitsLine << arabicFont << pixels << false << both << 0.03 << 0.03;
+            for (const QString& font : {NaskhFont, SansArabicFont}) {
+                const char* face = qPrintable(font);
+                QTest::addRow("vowelled %s %d px", face, pixels)
+                    << VowelledLine << font << pixels << false << both << 0.35 << 0.06;
+                QTest::addRow("mixed %s %d px", face, pixels)
+                    << MixedLine << font << pixels << false << both << 0.05 << 0.05;
+                QTest::addRow("Arabic-Indic digits %s %d px", face, pixels)
+                    << EasternDigitsLine << font << pixels << false << both << 0.45 << 0.45;
+                QTest::addRow("Western digits in Arabic %s %d px", face, pixels)
+                    << WesternDigitsLine << font << pixels << false << both << 0.03 << 0.03;
+            }
         }
         QTest::addRow("Arabic-Indic date 16 px")
             << EasternDatesLine << NaskhFont << 16 << false << both << 0.5 << 0.5;

@@ -1,5 +1,6 @@
 #include "mainwindow/PictureCommand.h"
 
+#include "capture/AreaPicker.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
@@ -10,6 +11,7 @@
 #include <QImageReader>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -60,15 +62,49 @@ PictureCommand::PictureCommand(RichTextPane& pane, QStatusBar* bar, QWidget* win
          line("strNotAPicture", NotAPictureText), line("strRecognitionNoData", NoDataText),
          line("strRecognitionFailed", FailedText), line("strRecognitionStopped", StoppedText),
          line("strPictureFilter", FilterText), line("strModuleNotInstalled", NotInstalledText),
-         line("strModuleLibraryMissing", LibraryMissingText), line("strModuleBroken", BrokenText)});
+         line("strModuleLibraryMissing", LibraryMissingText), line("strModuleBroken", BrokenText),
+         line("strReadScreen", ReadScreenText), line("strNoScreenArea", NoScreenAreaText),
+         line("strScreenFailed", ScreenFailedText)});
     m_messages->setActive(true);
     m_stop->setEnabled(false);
     connect(m_stop, &QShortcut::activated, this, &PictureCommand::Cancel);
     pane.setAcceptPictures(true);
     connect(&pane, &RichTextPane::pictureReceived, this, &PictureCommand::ReadImage);
     connect(&pane, &RichTextPane::pictureFileReceived, this, &PictureCommand::ReadFile);
+    connect(m_picker, &AreaPicker::picked, this, [this](const QImage& area) {
+        ScreenDone();
+        ReadImage(area);
+    });
+    connect(m_picker, &AreaPicker::cancelled, this, &PictureCommand::ScreenDone);
+    connect(m_picker, &AreaPicker::failed, this, [this](const QString& reason) {
+        ScreenDone();
+        Tell(Message(QStringLiteral("strScreenFailed")).arg(reason));
+    });
     if (!m_loader.CheckInstalled())
         DisableForModule();
+}
+
+// The window would hide what the user wants to read: it steps aside until the area is picked.
+void PictureCommand::ReadScreen() {
+    if (!m_reason.isEmpty()) {
+        Tell(m_reason);
+        return;
+    }
+    if (AreaPicker::Available() == AreaPicker::Method::None) {
+        Tell(Message(QStringLiteral("strNoScreenArea")));
+        return;
+    }
+    if (m_window)
+        m_window->hide();
+    // The desktop draws what lay under the window before the screen is frozen.
+    QTimer::singleShot(300, m_picker, &AreaPicker::Pick);
+}
+
+void PictureCommand::ScreenDone() {
+    if (!m_window || m_window->isVisible())
+        return;
+    m_window->show();
+    m_window->activateWindow();
 }
 
 // A reading that still runs is stopped; it ends at the engine's next word.

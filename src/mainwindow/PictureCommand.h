@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+class AreaPicker;
 class PaneNote;
 class QShortcut;
 class QStatusBar;
@@ -39,9 +40,13 @@ public:
 
     // Whether the file's content is a picture (a look at its first bytes).
     static bool IsPicture(const QString& fileName);
+    QString ReadScreenCaption() const { return Message(QStringLiteral("strReadScreen")); }
     // The open dialog's filter of pictures.
     QString PictureFilter() const;
 
+    // "Read text from screen": the window steps aside while the user picks an area of the screen,
+    // whose text is then read; where no area can be picked, a note says to open or paste a picture.
+    void ReadScreen();
     void ReadFile(const QString& fileName);
     void ReadImage(const QImage& picture);
     void Cancel();
@@ -61,6 +66,10 @@ public:
     static constexpr char FailedText[] = "The picture could not be read: %1";
     static constexpr char StoppedText[] = "Reading the picture was stopped.";
     static constexpr char FilterText[] = "Pictures";
+    static constexpr char ReadScreenText[] = "Read text from screen";
+    static constexpr char NoScreenAreaText[] =
+        "An area of the screen cannot be picked on this desktop: open or paste a picture of it instead.";
+    static constexpr char ScreenFailedText[] = "The screen could not be read: %1";
     static constexpr char NotInstalledText[] = "%1 is not installed (Debian package %2)";
     static constexpr char LibraryMissingText[] = "%1 cannot start: %2 is missing (Debian package %3)";
     static constexpr char BrokenText[] = "%1 cannot start: its file is damaged or of another version "
@@ -83,6 +92,7 @@ private:
     void Tell(const QString& text);
     QString Message(const QString& name) const;
     void Join();
+    void ScreenDone();
 
     RichTextPane& m_pane;
     QPointer<QStatusBar> m_bar;
@@ -90,6 +100,8 @@ private:
     ModuleLoader m_loader;
     PaneNote* m_note;
     QShortcut* m_stop;
+    AreaPicker* m_picker;
+    QPointer<QWidget> m_window;
     QPointer<TsmlMsgLangRes> m_messages;
     QString m_reason;
     std::thread m_thread;

@@ -21,7 +21,7 @@ RecognitionPage::RecognitionPage(QWidget* parent)
     : OptionsPage(parent), labRecognitionLanguages(new QLabel(this)),
       cmbRecognitionLanguages(new QComboBox(this)), chkTranslateAtOnce(new QCheckBox(this)),
       m_texts(new RecognitionPageTexts(this)), m_messages(new TsmlMsgLangRes(m_texts)) {
-    setObjectName(QStringLiteral("tsRecognition"));
+    // No name of its own: the dialog's language component would caption it from the dialog's section.
     labRecognitionLanguages->setObjectName(QStringLiteral("labRecognitionLanguages"));
     cmbRecognitionLanguages->setObjectName(QStringLiteral("cmbRecognitionLanguages"));
     chkTranslateAtOnce->setObjectName(QStringLiteral("chkTranslateAtOnce"));
@@ -36,7 +36,7 @@ RecognitionPage::RecognitionPage(QWidget* parent)
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
     m_messages->setMsgList(
-        {QStringLiteral("strRecognitionTab=Recognition"),
+        {QStringLiteral("strRecognitionTab=Pictures"),
          QStringLiteral("strRecognitionLanguages=&Text in pictures and on the screen is in :"),
          QStringLiteral("strLanguagesBoth=Arabic and English"), QStringLiteral("strLanguagesArabic=Arabic"),
          QStringLiteral("strLanguagesEnglish=English"),
@@ -79,14 +79,20 @@ void RecognitionPage::Show(const RecognitionOptions& options) {
 }
 
 void RecognitionPage::Load(const TParams&, const SettingsFile& settings) {
-    Show(RecognitionSettings(settings.fileName()).Load());
+    m_loaded = RecognitionSettings(settings.fileName()).Load();
+    Show(m_loaded);
+}
+
+RecognitionOptions RecognitionPage::Shown() const {
+    RecognitionOptions shown;
+    shown.ReadLanguages = Entries[std::clamp(cmbRecognitionLanguages->currentIndex(), 0, 2)];
+    shown.TranslateAtOnce = chkTranslateAtOnce->isChecked();
+    return shown;
 }
 
 void RecognitionPage::Save(SettingsFile::Options& options) const {
-    RecognitionOptions recognition;
-    recognition.ReadLanguages = Entries[std::clamp(cmbRecognitionLanguages->currentIndex(), 0, 2)];
-    recognition.TranslateAtOnce = chkTranslateAtOnce->isChecked();
-    options.Recognition = recognition;
+    if (Shown() != m_loaded)
+        options.Recognition = Shown();
 }
 
 void RecognitionPage::Reset() {

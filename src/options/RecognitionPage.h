@@ -23,6 +23,7 @@ public:
     void SetLangFileName(const QString& langFile);
 
     void Load(const TParams& params, const SettingsFile& settings) override;
+    // Written once the user changes a value: until then the defaults hold.
     void Save(SettingsFile::Options& options) const override;
     // Both languages, translated at once.
     void Reset() override;
@@ -31,6 +32,7 @@ public:
 
 private:
     void Show(const RecognitionOptions& options);
+    RecognitionOptions Shown() const;
     void Caption();
     QString Message(const QString& name) const;
 
@@ -39,4 +41,5 @@ private:
     QCheckBox* chkTranslateAtOnce;
     RecognitionPageTexts* m_texts;
     TsmlMsgLangRes* m_messages;
+    RecognitionOptions m_loaded;
 };

@@ -82,7 +82,10 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2")});
+    // The Recognition page captions its controls from a section of its own.
+    smlFormLangRes1->setIgnoreControls(
+        {QStringLiteral("rbTransNo2"), QStringLiteral("labRecognitionLanguages"),
+         QStringLiteral("cmbRecognitionLanguages"), QStringLiteral("chkTranslateAtOnce")});
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -224,6 +225,18 @@ private slots:
                  qPrintable(m_pictures->Reason()));
         QCOMPARE(Note(), m_pictures->Reason());
         QCOMPARE(m_source->GetBodyText(), QStringLiteral("my draft"));
+    }
+
+    // Offscreen there is no screen to pick from: the note says what to do instead.
+    void screenWithoutAPickerIsTold() {
+        Start();
+        m_source->SetBodyText(QStringLiteral("my draft"));
+        auto* button = Find<QPushButton>(m_form.get(), "btnReadScreen");
+        QCOMPARE(button->text(), QString::fromLatin1(PictureCommand::ReadScreenText));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Note(), QString::fromLatin1(PictureCommand::NoScreenAreaText));
+        QCOMPARE(m_source->GetBodyText(), QStringLiteral("my draft"));
+        QVERIFY(m_form->isVisible());
     }
 
     void missingModuleIsTold() {

@@ -53,9 +53,8 @@ private slots:
     void showsDefaultsWithoutSection() {
         const auto dialog = showDialog();
         auto* pages = child<QTabWidget>(*dialog, "PageControl1");
-        QCOMPARE(pages->tabText(pages->indexOf(child<QWidget>(*dialog, "tsRecognition"))),
-                 QStringLiteral("Recognition"));
         auto* languages = child<QComboBox>(*dialog, "cmbRecognitionLanguages");
+        QCOMPARE(pages->tabText(pages->indexOf(languages->parentWidget())), QStringLiteral("Pictures"));
         QCOMPARE(languages->count(), 3);
         QCOMPARE(languages->currentText(), QStringLiteral("Arabic and English"));
         QVERIFY(child<QCheckBox>(*dialog, "chkTranslateAtOnce")->isChecked());

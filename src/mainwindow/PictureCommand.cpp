@@ -48,7 +48,7 @@ PictureCommand::PictureCommand(RichTextPane& pane, QStatusBar* bar, QWidget* win
     : DataModule(window), m_pane(pane), m_bar(bar),
       m_loader(RecognitionModule, ModuleLoader::Folders(Application::ExeFolder())),
       m_note(new PaneNote(&pane)), m_stop(new QShortcut(QKeySequence(Qt::Key_Escape), window)),
-      m_messages(new TsmlMsgLangRes(this)) {
+      m_picker(new AreaPicker(this)), m_window(window), m_messages(new TsmlMsgLangRes(this)) {
     for (QWidget* control : controls)
         m_controls.append(control);
     m_messages->setObjectName(QStringLiteral("smlPictureMessages"));

@@ -1,4 +1,5 @@
 #include "capture/AreaPicker.h"
+#include "support/OwnXServer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,21 +12,6 @@
 #include <memory>
 
 namespace {
-
-// An X server of this program's own, which the program then shows its windows on.
-std::unique_ptr<QProcess> startXvfb() {
-    auto xvfb = std::make_unique<QProcess>();
-    xvfb->start(QStringLiteral("Xvfb"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp")});
-    if (!xvfb->waitForStarted(10000) || !xvfb->waitForReadyRead(10000))
-        qFatal("Xvfb does not start (scripts/deps.sh installs it)");
-    const QByteArray display = xvfb->readAllStandardOutput().trimmed();
-    qputenv("DISPLAY", ":" + display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    return xvfb;
-}
 
 // Bands of colour that tell where a cut-out came from.
 QImage pattern() {
@@ -137,7 +123,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    const std::unique_ptr<QProcess> xvfb = startXvfb();
+    const std::unique_ptr<QProcess> xvfb = StartOwnXServer();
     if (scale() > 1)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale()));
     QApplication app(argc, argv);

@@ -15,8 +15,8 @@
 // The recognition on the same pictures as its tests, beside the `tesseract` program with its default
 // settings (page layout analysis, no scaling; -l as the kind needs) on the same files. Each row reads
 // the kind in two fonts at one text size and reports the character error rate (CER, in %), the numbers
-// shown as other numbers, and the time per picture. Run on one core for the time goal:
-// OMP_THREAD_LIMIT=1 taskset -c 0 build/bench/bench_recognition_recognition
+// shown as other numbers, and the time per picture; base_CER% leaves the vowel marks out on both sides. Run
+// on one core for the time goal: OMP_THREAD_LIMIT=1 taskset -c 0 build/bench/bench_recognition_recognition
 namespace {
 
 struct Kind {
@@ -61,8 +61,16 @@ QString programRead(const QString& file, const char* languages) {
     return QString::fromUtf8(tesseract.readAllStandardOutput());
 }
 
-void report(benchmark::State& state, double errors, int wrongNumbers, qsizetype pictures, qint64 ms) {
+// The text without its vowel marks (fathatan to sukun, the dagger alif).
+QString baseLetters(QString text) {
+    text.removeIf([](QChar c) { return (c >= QChar(0x064B) && c <= QChar(0x0652)) || c == QChar(0x0670); });
+    return text;
+}
+
+void report(benchmark::State& state, double errors, double baseErrors, int wrongNumbers, qsizetype pictures,
+            qint64 ms) {
     state.counters["CER%"] = 100.0 * errors / double(pictures);
+    state.counters["base_CER%"] = 100.0 * baseErrors / double(pictures);
     state.counters["wrong_numbers"] = wrongNumbers / double(state.iterations());
     state.counters["ms_per_picture"] = double(ms) / double(pictures);
 }
@@ -77,6 +85,7 @@ void readKind(benchmark::State& state, const Kind& kind, int pixels, bool progra
         pictures.last().save(files.last());
     }
     double errors = 0;
+    double baseErrors = 0;
     int wrong = 0;
     qsizetype read = 0;
     QElapsedTimer timer;
@@ -87,11 +96,12 @@ void readKind(benchmark::State& state, const Kind& kind, int pixels, bool progra
                 program ? programRead(files[i], kind.programLanguages)
                         : recognition()->ReadImage(pictures[i], RecognitionLanguages::Both, nullptr).text;
             errors += CharacterErrorRate(kind.text, text);
+            baseErrors += CharacterErrorRate(baseLetters(kind.text), baseLetters(text));
             wrong += WrongNumber(kind.text, text, QChar(TextRecognition::UncertainMark)).isEmpty() ? 0 : 1;
             ++read;
         }
     }
-    report(state, errors, wrong, read, timer.elapsed());
+    report(state, errors, baseErrors, wrong, read, timer.elapsed());
 }
 
 // A screen area of 1000 by 200 pixels holding four lines of Arabic at 18 px.

@@ -72,7 +72,8 @@ private slots:
                 QTest::addRow("Arabic %s %d px", qPrintable(font), pixels)
                     << ArabicLine << font << pixels << false << both << arabicRate << arabicRate;
             for (const QString& font : {NaskhFont, SansArabicFont}) {
-                const char* face = qPrintable(font);
+                const QByteArray name = font.toLatin1();
+                const char* face = name.constData();
                 QTest::addRow("vowelled %s %d px", face, pixels)
                     << VowelledLine << font << pixels << false << both << 0.35 << 0.06;
                 QTest::addRow("mixed %s %d px", face, pixels)

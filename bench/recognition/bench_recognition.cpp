@@ -104,7 +104,7 @@ void readKind(benchmark::State& state, const Kind& kind, int pixels, bool progra
     report(state, errors, baseErrors, wrong, read, timer.elapsed());
 }
 
-// A screen area of 1000 by 200 pixels holding four lines of Arabic at 18 px.
+// A screen area of 1000 by 200 pixels holding three lines of Arabic at 18 px.
 void ReadArea1000x200(benchmark::State& state) {
     QImage area(1000, 200, QImage::Format_RGB32);
     area.fill(QColor(250, 250, 248));

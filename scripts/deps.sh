@@ -13,7 +13,11 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           # global shortcuts: the X11 key grab; GNOME's custom shortcuts in a private dconf store for the tests
           libxcb-keysyms1-dev libxcb-xkb-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common
           # Listen: the engine, its voices, the sound output; the tests play into a private sound server
-          libespeak-ng-dev espeak-ng-data espeak-ng libpulse-dev pulseaudio)
+          libespeak-ng-dev espeak-ng-data espeak-ng libpulse-dev pulseaudio
+          # text in pictures: the engine, its Arabic and English models, the program the benchmark compares with
+          libtesseract-dev libleptonica-dev tesseract-ocr-ara tesseract-ocr-eng tesseract-ocr
+          # WebP and TIFF pictures for the recognition
+          qt6-image-formats-plugins)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "cli/CommandWork.h"
 #include "cli/Console.h"
+#include "cli/PictureReading.h"
 #include "core/ModuleLoader.h"
 #include "core/ProductProfile.h"
 #include "settings/SettingsFile.h"
@@ -40,6 +41,12 @@ void setUp(QCommandLineParser& parser) {
                         "and write its entries to standard output. Arabic words are looked up "
                         "in Arabic to English, others in English to Arabic, unless --from says."),
          QStringLiteral("word")});
+    parser.addOption(
+        {QStringLiteral("read-image"),
+         QStringLiteral("Read the text in the picture FILE (PNG, JPEG, WebP, BMP or TIFF; Arabic, English or "
+                        "both as [Recognition] Languages in the settings file says) and write it to standard "
+                        "output; with --translate, write its translation instead."),
+         QStringLiteral("file")});
     parser.addOption({QStringLiteral("from"),
                       QStringLiteral("The language of the text, en or ar, for this call only (otherwise "
                                      "the script of the text's first letter, or the stored direction)."),
@@ -89,20 +96,37 @@ int CommandLine::Run(int argc, char** argv) {
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     const bool translating = parser.isSet(QStringLiteral("translate"));
     const bool defining = parser.isSet(QStringLiteral("define"));
+    const bool reading = parser.isSet(QStringLiteral("read-image"));
     if (translating && defining)
         return Fail(BadUsage,
                     QStringLiteral("--translate and --define do not go together (see zarnovel --help)."));
+    if (reading && defining)
+        return Fail(BadUsage,
+                    QStringLiteral("--read-image and --define do not go together (see zarnovel --help)."));
+    if (reading && !parser.positionalArguments().isEmpty())
+        return Fail(BadUsage,
+                    QStringLiteral("--read-image takes its text from the picture alone (see zarnovel "
+                                   "--help)."));
     for (const QString& option : {QStringLiteral("service"), QStringLiteral("history")}) {
         if (!translating && parser.isSet(option))
             return Fail(BadUsage,
                         QStringLiteral("--%1 needs --translate (see zarnovel --help).").arg(option));
     }
-    if (!translating && !defining)
+    if (reading && !translating && parser.isSet(QStringLiteral("from")))
+        return Fail(BadUsage, QStringLiteral("--from needs --translate (see zarnovel --help)."));
+    if (!translating && !defining && !reading)
         return Fail(BadUsage,
                     parser.isSet(QStringLiteral("from"))
                         ? QStringLiteral("--from needs --translate or --define (see zarnovel --help).")
-                        : QStringLiteral("nothing to do: give --translate or --define (see zarnovel "
-                                         "--help)."));
+                        : QStringLiteral("nothing to do: give --translate, --define or --read-image (see "
+                                         "zarnovel --help)."));
+    QString picturesText;
+    if (reading) {
+        const int status =
+            PictureReading::Read(parser.value(QStringLiteral("read-image")), settingsPath(), picturesText);
+        if (status != Translated || !translating)
+            return status == Translated ? Output(picturesText + QLatin1Char('\n')) : status;
+    }
     ModuleLoader loader(Work, ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
     CommandWork* work = Console::Load<CommandWork>(loader, defining ? QStringLiteral("the dictionary lookup")
                                                                     : QStringLiteral("the translation"));
@@ -110,6 +134,8 @@ int CommandLine::Run(int argc, char** argv) {
         return NotInstalled;
     // The translation fails on its own when memory runs out; writing a large one out may too.
     try {
+        if (reading)
+            return work->TranslateText(parser, settingsPath(), picturesText);
         return defining ? work->Define(parser, settingsPath())
                         : work->Translate(parser, settingsPath(), argc, argv);
     } catch (const std::bad_alloc&) {

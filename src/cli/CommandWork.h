@@ -17,7 +17,10 @@ public:
     virtual int Translate(const QCommandLineParser& parser, const QString& iniFileName, int argc,
                           char** argv) = 0;
     virtual int Define(const QCommandLineParser& parser, const QString& iniFileName) = 0;
+    // Translates `text` (read from a picture) as Translate does a given text.
+    virtual int TranslateText(const QCommandLineParser& parser, const QString& iniFileName,
+                              const QString& text) = 0;
 };
 
-#define CommandWork_iid "example.zarnovel.CommandWork/1"
+#define CommandWork_iid "example.zarnovel.CommandWork/2"
 Q_DECLARE_INTERFACE(CommandWork, CommandWork_iid)

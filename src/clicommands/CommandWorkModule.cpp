@@ -151,12 +151,8 @@ int storeInHistory(const HistoryEntry& entry, const SettingsFile::HistoryOptions
     return history ? history->Store(entry, options.Limit) : CommandLine::Failed;
 }
 
-int translate(const QCommandLineParser& parser, const QString& iniFileName, int argc, char** argv) {
-    int status = CommandLine::BadUsage;
-    const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv, status);
-    if (!source)
-        return status;
-    const QString text = TrimSourceText(*source);
+int translateText(const QCommandLineParser& parser, const QString& iniFileName, const QString& source) {
+    const QString text = TrimSourceText(source);
     if (text.isEmpty())
         return Fail(CommandLine::BadUsage, QStringLiteral("no text to translate."));
 
@@ -198,13 +194,19 @@ int translate(const QCommandLineParser& parser, const QString& iniFileName, int 
     }
     if (outcome.byLaterService)
         Console::Write(stderr, QStringLiteral("zarnovel: translated by %1.\n").arg(outcome.service));
-    status = Output(outcome.text + QLatin1Char('\n'));
+    const int status = Output(outcome.text + QLatin1Char('\n'));
     if (status != CommandLine::Translated || !parser.isSet(QStringLiteral("history")))
         return status;
     const QString service = services.Order.size() > 1 ? outcome.service : QString();
     return storeInHistory(
         {0, text, outcome.text, StoredDirection(*from), service, QDateTime::currentDateTimeUtc()},
         SettingsFile(iniFileName).LoadHistory());
+}
+
+int translate(const QCommandLineParser& parser, const QString& iniFileName, int argc, char** argv) {
+    int status = CommandLine::BadUsage;
+    const std::optional<QString> source = sourceText(parser.positionalArguments(), argc, argv, status);
+    return source ? translateText(parser, iniFileName, *source) : status;
 }
 
 } // namespace
@@ -216,4 +218,9 @@ int CommandWorkModule::Translate(const QCommandLineParser& parser, const QString
 
 int CommandWorkModule::Define(const QCommandLineParser& parser, const QString& iniFileName) {
     return define(parser, iniFileName);
+}
+
+int CommandWorkModule::TranslateText(const QCommandLineParser& parser, const QString& iniFileName,
+                                     const QString& text) {
+    return translateText(parser, iniFileName, text);
 }

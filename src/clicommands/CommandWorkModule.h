@@ -13,4 +13,6 @@ public:
     int Translate(const QCommandLineParser& parser, const QString& iniFileName, int argc,
                   char** argv) override;
     int Define(const QCommandLineParser& parser, const QString& iniFileName) override;
+    int TranslateText(const QCommandLineParser& parser, const QString& iniFileName,
+                      const QString& text) override;
 };

@@ -18,8 +18,8 @@ namespace {
 // The command line's own options, by every name its parser knows them (QCommandLineParser: a
 // name after "--", or after "-" the one-letter names, combined), but for --selection, which the
 // window takes. "-?" is help on Windows only.
-const char* const CommandLineNames[] = {"t", "translate", "define",   "from", "service", "history",
-                                        "h", "help",      "help-all", "v",    "version"};
+const char* const CommandLineNames[] = {"t",       "translate", "define", "read-image", "from", "service",
+                                        "history", "h",         "help",   "help-all",   "v",    "version"};
 const char ShortCommandLineNames[] = "thv";
 
 bool isCommandLineName(const char* name, std::size_t length) {

@@ -62,6 +62,11 @@ public:
 
     static QString RunSaveDialog(QWidget* parent, const QString& initialFolder);
 
+    // With pictures accepted (RichTextPanePictures.cpp), a picture pasted or dropped, as an image
+    // or as a picture file, is handed on in pictureReceived or pictureFileReceived and does not
+    // go into the text.
+    void setAcceptPictures(bool accept) { m_acceptPictures = accept; }
+
 signals:
     void created();
     void timeout();
@@ -73,6 +78,8 @@ signals:
     // one included.
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
                    int y);
+    void pictureReceived(const QImage& picture);
+    void pictureFileReceived(const QString& path);
 
 protected:
     // A text never makes the pane read a file or address: images and style sheets that HTML names
@@ -84,6 +91,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void ShowHtml(const QString& html);
@@ -112,4 +121,5 @@ private:
     QTextCharFormat m_sheetFormat; // what the style sheet gives the body: the pane's own font
     int m_textSize = 0;            // 0: the style sheet's size
     int m_wheelTurn = 0;
+    bool m_acceptPictures = false;
 };

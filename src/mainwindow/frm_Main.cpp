@@ -111,6 +111,7 @@ void TfrmMain::FormCreate() {
         label->adjustSize();
     PlaceLanguageLabels();
     CreatePrintCommand();
+    CreatePictureCommand();
 }
 
 void TfrmMain::BuildHelpMenu() {

@@ -21,6 +21,7 @@ class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
 class PaneNote;
+class PictureCommand;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -144,6 +145,7 @@ private:
     void SaveWindowPlace();
     QFileDialog& OpenDialog();
     void CreatePrintCommand();
+    void CreatePictureCommand();
     RichTextPane* PaneOf(const QObject* control) const;
     void ActivateWhenIdle();
     void FollowTextDirection();
@@ -182,6 +184,7 @@ private:
     ModuleCommand* FPrintCommand = nullptr;
     GlobalShortcuts* FGlobalShortcuts = nullptr;
     SpeechCommands* FSpeechCommands = nullptr; // Listen and Save as sound (SpeechCommands.cpp)
+    PictureCommand* FPictures = nullptr; // text read from pictures (frm_MainPictures.cpp)
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/ModuleCommand.h"
+#include "mainwindow/PictureCommand.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SpeechCommands.h"
 #include "print/PrintPreview.h"
@@ -19,6 +20,7 @@ QFileDialog& TfrmMain::OpenDialog() {
     if (dgOpen)
         return *dgOpen;
     dgOpen = new QFileDialog(this, tr("Open"), QString(), QStringLiteral("Text Documents(*.txt)"));
+    dgOpen->setNameFilters({QStringLiteral("Text Documents(*.txt)"), FPictures->PictureFilter()});
     dgOpen->setObjectName(QStringLiteral("dgOpen"));
     dgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; loading it then does nothing.
@@ -65,7 +67,11 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::btnOpenClick() {
     const QString fileName = FOpenDialog(OpenDialog());
-    if (!fileName.isEmpty())
+    if (fileName.isEmpty())
+        return;
+    if (PictureCommand::IsPicture(fileName))
+        FPictures->ReadFile(fileName);
+    else
         m_ui->E1->LoadFromFile(fileName);
 }
 

@@ -5,6 +5,7 @@
 #include "langres/SMLMsgLangRes.h"
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
+#include "options/RecognitionPage.h"
 #include "options/ServicesPage.h"
 #include "options/ShortcutsPage.h"
 #include "options/SpeechPage.h"
@@ -47,6 +48,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_dictionary, QStringLiteral("Dictionary"));
     m_shortcuts = new ShortcutsPage(shortcuts, m_ui->PageControl1);
     AddPage(m_shortcuts, m_shortcuts->Title());
+    m_recognition = new RecognitionPage(m_ui->PageControl1);
+    AddPage(m_recognition, m_recognition->Title());
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
     // Its texts come from a section of its own.
@@ -88,8 +91,11 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    // The Shortcuts page captions itself and its tab from sections of its own.
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts")});
+    // The Shortcuts page captions itself and its tab from sections of its own; the Recognition page
+    // captions its controls from a section of its own.
+    smlFormLangRes1->setIgnoreControls(
+        {QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"), QStringLiteral("labRecognitionLanguages"),
+         QStringLiteral("cmbRecognitionLanguages"), QStringLiteral("chkTranslateAtOnce")});
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);
@@ -218,6 +224,7 @@ void TfrmOptions::ApplyLangFile() {
     m_dictionary->SetLangFileName(m_langFile);
     m_shortcuts->SetLangFileName(m_langFile);
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_shortcuts), m_shortcuts->Title());
+    m_recognition->SetLangFileName(m_langFile);
 }
 
 void TfrmOptions::SaveSettings() {

@@ -12,6 +12,7 @@
 class AppException;
 class DictionaryPage;
 class GlobalShortcuts;
+class RecognitionPage;
 class OptionsPage;
 class QLineEdit;
 class ShortcutsPage;
@@ -88,6 +89,7 @@ private:
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
     ShortcutsPage* m_shortcuts = nullptr;
+    RecognitionPage* m_recognition = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

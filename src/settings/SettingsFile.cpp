@@ -120,7 +120,9 @@ void SettingsFile::SaveOptions(const Options& options) const {
                       } +
                       services + DictionaryEntries(options.Dictionary) +
                       SpeechSettings::Entries(options.Speech) +
-                      (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()));
+                      (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()) +
+                      (options.Recognition ? RecognitionSettings::Entries(*options.Recognition)
+                                           : QList<ProfileFile::Entry>{}));
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the

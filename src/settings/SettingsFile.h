@@ -3,6 +3,7 @@
 #include "core/ProfileFile.h"
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
+#include "settings/RecognitionSettings.h"
 #include "settings/ServiceSettings.h"
 #include "settings/ShortcutKeys.h"
 #include "settings/SpeechSettings.h"
@@ -42,6 +43,7 @@ public:
         DictionaryConfig Dictionary;           // its limits are not stored
         SpeechSettings::Options Speech;
         std::optional<ShortcutKeys> Shortcuts; // nothing: the section is not written
+        std::optional<RecognitionOptions> Recognition; // nothing: the section is not written
     };
 
     explicit SettingsFile(QString fileName);

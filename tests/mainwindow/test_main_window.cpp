@@ -246,17 +246,17 @@ private slots:
         QApplication::setActiveWindow(form.get());
         Find<RichTextPane>(form.get(), "E1")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 21; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         // The buttons beside each pane follow it; Tab then comes back to the first pane.
         QCOMPARE(visited,
-                 QStringList({"E1",         "btnOpen",      "btnClear",      "btnSave",   "btnCopy",
-                              "btnPaste",   "btnSaveSound", "btnListen",     "btnSwap",   "e2",
-                              "btnClear2",  "btnSave2",     "btnCopy2",      "btnPaste2", "btnPrint",
-                              "btnListen2", "rbEngToChn",   "btnSaveSound2", "btnHelp",   "btnTranslate",
-                              "E1"}));
+                 QStringList({"E1",         "btnOpen",      "btnClear",      "btnSave",       "btnCopy",
+                              "btnPaste",   "btnSaveSound", "btnListen",     "btnSwap",       "e2",
+                              "btnClear2",  "btnSave2",     "btnCopy2",      "btnPaste2",     "btnPrint",
+                              "btnListen2", "rbEngToChn",   "btnSaveSound2", "btnHelp",       "btnReadScreen",
+                              "btnTranslate", "E1"}));
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

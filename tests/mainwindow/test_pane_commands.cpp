@@ -378,7 +378,9 @@ private slots:
         // The window keeps the one dialog for its whole run.
         Click(QStringLiteral("btnOpen"));
         QCOMPARE(shown, dialog);
-        QCOMPARE(dialog->nameFilters(), QStringList({"Text Documents(*.txt)"}));
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList(
+                     {"Text Documents(*.txt)", "Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff)"}));
         QCOMPARE(dialog->defaultSuffix(), "txt");
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);

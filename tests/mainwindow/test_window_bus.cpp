@@ -321,7 +321,7 @@ private slots:
     }
 
     // The shipped file's sections of the window hold exactly the notes the window looks up: the
-    // bus's, the module commands' and Listen's.
+    // bus's, the module commands', Listen's and the picture command's.
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
@@ -332,10 +332,11 @@ private slots:
             messages->setActive(true);
         }
         const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-        // The window's own section, and the section of Listen's texts.
+        // The window's own section, and the sections of Listen's and the picture command's texts.
         const QStringList written = Entries(ReadFile(path));
         QStringList sections;
-        for (const QString& header : {QStringLiteral("[TfrmMain]"), QStringLiteral("[TdmSpeech]")}) {
+        for (const QString& header :
+             {QStringLiteral("[TfrmMain]"), QStringLiteral("[TdmSpeech]"), QStringLiteral("[PictureCommand]")}) {
             QCOMPARE(Section(written, header), Section(Entries(shipped), header));
             sections << Section(written, header);
         }

@@ -1,6 +1,7 @@
 #include "mainwindow/KeyboardCommands.h"
 
 #include "mainwindow/SignalGuard.h"
+#include "platform/InterfaceLanguage.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -56,7 +57,8 @@ QString KeyboardCommands::ShownHint(const QWidget* control) const {
     // A disabled control's hint says why; its key does nothing.
     if (keys == m_hinted.constEnd() || !control->isEnabled())
         return hint;
-    return QStringLiteral("%1 (%2)").arg(hint, keys->toString(QKeySequence::NativeText));
+    return QStringLiteral("%1 (%2)").arg(
+        hint, InterfaceLanguage::Isolated(keys->toString(QKeySequence::NativeText)));
 }
 
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,10 @@
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
+#include "langres/LanguageFiles.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
+#include "platform/InterfaceLanguage.h"
 #include "session/TranslationSession.h"
 #include "settings/SettingsFile.h"
 
@@ -40,8 +42,13 @@ int main(int argc, char** argv) {
         return 0;
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
+    const QString settings = SettingsFile::DefaultPath(Application::ExeFolder());
+    // Before the first window: it is built in the language it shows.
+    const SettingsFile::LanguageChoice language = SettingsFile(settings).LoadLanguage();
+    InterfaceLanguage::Choose(LanguageFiles::PathFor(language.DisplayLanguage),
+                              InterfaceLanguage::DigitsFromName(language.Digits));
     // The one session, made before its fronts and ended after them.
-    TranslationSession session(SettingsFile::DefaultPath(Application::ExeFolder()));
+    TranslationSession session(settings);
     TfrmMain frmMain(session);
     WindowBus target(frmMain);
     BusService bus(target);

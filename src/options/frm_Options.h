@@ -15,6 +15,7 @@ class OptionsPage;
 class QLineEdit;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+class TfraInterfaceLanguage;
 
 namespace Ui {
 class TfrmOptions;
@@ -48,6 +49,8 @@ public:
     // Its values in one write, then the history's three in another when they changed; a failure
     // throws AppException and leaves the values of that write as they were.
     void SaveSettings();
+    // Points the language components at the chosen interface language's file (the one given
+    // to the constructor, when one was).
     void ApplyLangFile();
 
     // Every close attempt ends here: "&OK" gives 1, the close box 2. A refused close keeps the
@@ -57,6 +60,7 @@ public:
     void reject() override;
 
 protected:
+    void ApplyLanguage() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -74,6 +78,8 @@ private:
     void rbNoProxyClick();
     void btnDefaultClick();
     void cmbLangChange();
+    void FillLanguages();
+    void ShowLanguage();
 
     SettingsFile m_settings;
     QString m_langFile;
@@ -83,6 +89,7 @@ private:
     // The pages built from code, in their tabs' order.
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
+    TfraInterfaceLanguage* fraInterfaceLanguage = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

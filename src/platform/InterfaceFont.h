@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// The interface font with the letters of the chosen language: the first of the language's
+// font families that the desktop has (asked of fontconfig by name, one family at a time) stands
+// before the form's own family, which keeps the Latin letters.
+namespace InterfaceFont {
+
+// The first of `families` that fontconfig has under that very name; empty when none.
+QString FirstInstalled(const QStringList& families);
+
+// `font` with the chosen language's letters, never smaller than the size the form gave it.
+QFont WithLanguageLetters(const QFont& font);
+
+} // namespace InterfaceFont

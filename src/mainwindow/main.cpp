@@ -1,10 +1,9 @@
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
-#include "langres/LanguageFiles.h"
+#include "mainwindow/StartLanguage.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
-#include "platform/InterfaceLanguage.h"
 #include "session/TranslationSession.h"
 #include "settings/SettingsFile.h"
 
@@ -44,9 +43,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
     const QString settings = SettingsFile::DefaultPath(Application::ExeFolder());
     // Before the first window: it is built in the language it shows.
-    const SettingsFile::LanguageChoice language = SettingsFile(settings).LoadLanguage();
-    InterfaceLanguage::Choose(LanguageFiles::PathFor(language.DisplayLanguage),
-                              InterfaceLanguage::DigitsFromName(language.Digits));
+    ChooseStartLanguage(settings);
     // The one session, made before its fronts and ended after them.
     TranslationSession session(settings);
     TfrmMain frmMain(session);

@@ -1,6 +1,7 @@
 #include "platform/frm_Root.h"
 
 #include "platform/AccessibleNames.h"
+#include "platform/CaptionFit.h"
 #include "platform/ComponentModel.h"
 #include "platform/FormStyle.h"
 #include "platform/InterfaceFont.h"
@@ -42,8 +43,10 @@ void TfrmRoot::showEvent(QShowEvent* event) {
             CentreOnScreen(this);
     }
     // The form's texts are in place by now, the language file's included.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         AccessibleNames::NameUnnamedControls(this);
+        CaptionFit::Grow(this);
+    }
     QDialog::showEvent(event);
 }
 
@@ -52,6 +55,8 @@ void TfrmRoot::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         ApplyLanguage();
         setFont(InterfaceFont::WithLanguageLetters(font()));
+        if (isVisible())
+            CaptionFit::Grow(this);
     }
 }
 

@@ -49,7 +49,7 @@ QFont InterfaceFont::WithLanguageLetters(const QFont& font) {
     for (const QString& family : std::as_const(prepended))
         families.removeAll(family);
     if (!letters.isEmpty()) {
-        families.prepend(letters);
+        families.append(letters);
         if (!prepended.contains(letters))
             prepended.append(letters);
     }

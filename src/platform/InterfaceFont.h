@@ -6,7 +6,8 @@
 
 // The interface font with the letters of the chosen language: the first of the language's
 // font families that the desktop has (asked of fontconfig by name, one family at a time) stands
-// before the form's own family, which keeps the Latin letters.
+// after the form's own family, which keeps the Latin letters and the line height the forms are
+// described for; Qt takes each letter the first family lacks from the next one.
 namespace InterfaceFont {
 
 // The first of `families` that fontconfig has under that very name; empty when none.

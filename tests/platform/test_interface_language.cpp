@@ -222,8 +222,8 @@ void TestInterfaceLanguage::fontHasTheLanguagesLetters() {
     QFETCH(QString, family);
     InterfaceLanguage::Choose(write(QStringLiteral("Fonts.ini"), ArabicHead + "Fonts=" + fonts + "\n"));
     TfrmFixed form;
-    QCOMPARE(form.font().families().value(0), family);
-    QVERIFY(form.font().families().contains(QStringLiteral("Tahoma")));
+    // The form's own family first: Latin letters and line height as described.
+    QCOMPARE(form.font().families(), QStringList({QStringLiteral("Tahoma"), family}));
     QVERIFY(QFontMetrics(form.font()).inFont(QChar(0x0628)));
     QCOMPARE(form.font().pixelSize(), 12);
     // Back in English the form's font is Tahoma again, once the form is told.

@@ -17,10 +17,12 @@
 #include <utility>
 
 namespace {
-// In the digits the user chose, read left to right also among Arabic words (year first).
+// In the digits the user chose. Arabic-Indic dates are written with slashes: a hyphen does not
+// hold Arabic-Indic numbers together, so the date's parts would read in reverse.
 QString ShownTime(const QDateTime& time) {
-    return InterfaceLanguage::Isolated(
-        InterfaceLanguage::Shown(time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    const QString format = InterfaceLanguage::ArabicIndicDigits() ? QStringLiteral("yyyy/MM/dd HH:mm")
+                                                                  : QStringLiteral("yyyy-MM-dd HH:mm");
+    return InterfaceLanguage::Shown(time.toLocalTime().toString(format));
 }
 
 enum Column { TimeColumn, DirectionColumn, SourceColumn, ResultColumn };

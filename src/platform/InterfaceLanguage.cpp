@@ -130,6 +130,10 @@ InterfaceLanguage::Digits InterfaceLanguage::DigitsFromName(const QString& name)
     return Digits::Usual;
 }
 
+bool InterfaceLanguage::ArabicIndicDigits() {
+    return ArabicIndicShown();
+}
+
 QString InterfaceLanguage::Shown(const QString& text) {
     if (!ArabicIndicShown())
         return text;

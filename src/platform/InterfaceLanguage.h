@@ -41,6 +41,8 @@ bool RightToLeft();
 QString DigitsName(Digits digits);
 Digits DigitsFromName(const QString& name);
 
+// True when the windows show Arabic-Indic digits.
+bool ArabicIndicDigits();
 // The digits of `text` in the form the user chose; nothing else changes. For numbers the
 // windows show, never for what is stored or what a program reads.
 QString Shown(const QString& text);

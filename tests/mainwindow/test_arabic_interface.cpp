@@ -243,7 +243,8 @@ private slots:
         QVERIFY(history->isRightToLeft());
         const QString date = entries->topLevelItem(0)->text(0);
         QVERIFY2(HasArabicIndicDigit(date) && !HasWesternDigit(date), qPrintable(date));
-        QVERIFY(date.startsWith(QChar(0x2066)));
+        // Year first, its parts held together by slashes.
+        QVERIFY2(date.at(0) == QChar(0x0662) && date.count(QLatin1Char('/')) == 2, qPrintable(date));
         CheckMainWindow(true);
         QCOMPARE(IniGetString(Ini(), "General", "DisplayLanguage"), QStringLiteral("Arabic"));
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/ProfileFile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -24,16 +22,36 @@ public:
     }
 
     QString path(const QString& name) const { return m_folder + name; }
-    // What the file holds for a key, as the components read it.
+    // What the file holds for a key: the first line of it in the first section of that name.
     QString value(const QString& name, const QString& section, const QString& key) const {
-        return ProfileFile(path(name)).ReadString(section, key);
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        bool inSection = false;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1Char('['))) {
+                if (inSection)
+                    return QString();
+                inSection =
+                    trimmed.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+            } else if (inSection && trimmed.startsWith(key + QLatin1Char('='))) {
+                return trimmed.mid(key.size() + 1);
+            }
+        }
+        return QString();
     }
 
     // A copy of English.ini under another name whose language calls itself `language`.
     void AddCopyOfEnglish(const QString& name, const QString& language) const {
-        QFile::copy(path(QStringLiteral("English.ini")), path(name));
-        QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
-        ProfileFile(path(name)).WriteString(QStringLiteral("Language"), QStringLiteral("Name"), language);
+        QFile english(path(QStringLiteral("English.ini")));
+        QFile copy(path(name));
+        if (!english.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        QString text = QString::fromUtf8(english.readAll());
+        text.replace(QStringLiteral("\nName=English\n"),
+                     QStringLiteral("\nName=") + language + QLatin1Char('\n'));
+        copy.write(text.toUtf8());
     }
 
 private:

@@ -63,6 +63,9 @@ QString KeyboardCommands::ShownHint(const QWidget* control) const {
 
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
+    // The description follows the caption and the shortcut's isolates into another language.
+    if (event->type() == QEvent::LanguageChange && control && m_hinted.contains(control))
+        control->setAccessibleDescription(ShownHint(control));
     if (event->type() != QEvent::ToolTip || !control || !m_hinted.contains(control))
         return QObject::eventFilter(watched, event);
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ShownHint(control), control);

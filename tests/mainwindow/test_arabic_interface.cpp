@@ -108,6 +108,13 @@ private:
         const QRect arabicToEnglish = Find<QRadioButton>(m_form.get(), "rbChnToEng")->geometry();
         QVERIFY(arabic ? english.left() > arabicToEnglish.right() : english.right() < arabicToEnglish.left());
         QCOMPARE(m_form->isRightToLeft(), arabic);
+        // The swap arrows turn round with the reading order; the shortcut stays left to right.
+        auto* swap = Find<QToolButton>(m_form.get(), "btnSwap");
+        const QImage described = QIcon(QStringLiteral(":/icons/swap.svg")).pixmap(16).toImage();
+        QCOMPARE(swap->icon().pixmap(16).toImage(), arabic ? described.mirrored(true, false) : described);
+        QVERIFY2(swap->accessibleDescription().endsWith(arabic ? QStringLiteral("(\u2066Ctrl+Shift+S\u2069)")
+                                                               : QStringLiteral("(Ctrl+Shift+S)")),
+                 qPrintable(swap->accessibleDescription()));
     }
 
     static void CheckOptions(TfrmOptions* dialog, bool arabic) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -247,6 +248,8 @@ private slots:
         QCOMPARE(Find<QLabel>(options.get(), "labDigits")->text(),
                  m_languages->value("Arabic.ini", "TfraInterfaceLanguage", "labDigits_Caption"));
         CheckOptions(options.get(), true);
+        const QString limit = Find<QSpinBox>(options.get(), "spnHistoryLimit")->text();
+        QVERIFY2(HasArabicIndicDigit(limit) && !HasWesternDigit(limit), qPrintable(limit));
         QVERIFY(history->isRightToLeft());
         const QString date = entries->topLevelItem(0)->text(0);
         QVERIFY2(HasArabicIndicDigit(date) && !HasWesternDigit(date), qPrintable(date));
@@ -266,6 +269,7 @@ private slots:
         QCOMPARE(Find<QPushButton>(options.get(), "btnOk")->text(), QStringLiteral("&OK"));
         QCOMPARE(Find<QGroupBox>(options.get(), "rgLang")->title(), QStringLiteral("Interface language"));
         CheckOptions(options.get(), false);
+        QVERIFY(HasWesternDigit(Find<QSpinBox>(options.get(), "spnHistoryLimit")->text()));
         QVERIFY(!history->isRightToLeft());
         QVERIFY(!HasArabicIndicDigit(entries->topLevelItem(0)->text(0)));
         CheckMainWindow(false);

@@ -233,9 +233,9 @@ void TfrmOptions::cmbLangChange() {
         ShowSaveFailure(error);
         return;
     }
-    Params.DisplayLanguage = m_ui->cmbLang->currentData().toString();
-    Params.Digits = InterfaceLanguage::DigitsName(fraInterfaceLanguage->Chosen());
-    InterfaceLanguage::Choose(LanguageFiles::PathFor(Params.DisplayLanguage), fraInterfaceLanguage->Chosen());
+    const QString language =
+        m_ui->cmbLang->currentIndex() < 0 ? Params.DisplayLanguage : m_ui->cmbLang->currentData().toString();
+    InterfaceLanguage::Choose(LanguageFiles::PathFor(language), fraInterfaceLanguage->Chosen());
 }
 
 void TfrmOptions::ApplyLanguage() {

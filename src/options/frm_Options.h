@@ -28,7 +28,8 @@ class TfrmOptions;
 // manual proxy lacks its address or port, or while the password is too long to store. A failed save is told
 // to the user and refuses that close; the next close leaves unsaved. A password box left as shown keeps the
 // stored password as it is, also one that cannot be read. Its captions come from section "TfrmOptions" of
-// "English.ini" in the program folder.
+// the interface language's file (English.ini until one is chosen); the General page chooses it, and
+// the choice takes effect in every open window at once.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:

@@ -41,6 +41,7 @@ dictionary=$!
 trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
+modules=$(cd "$build" && pwd)/lib/zarnovel
 cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$build/Arabic.ini" "$work/"
 mkdir -p docs/screenshots
 
@@ -59,7 +60,8 @@ shoot() {
     # Each picture starts without a history or panes of an earlier one, unless $history fills it.
     rm -rf "$work/data"
     [ -z "${history:-}" ] || fill_history
-    local desktop=(QT_SCALE_FACTOR="${scale:-1}" XDG_DATA_HOME="$work/data")
+    # The copy beside the settings file finds the built modules (the print preview) where they are.
+    local desktop=(QT_SCALE_FACTOR="${scale:-1}" XDG_DATA_HOME="$work/data" ZN_MODULE_DIR="$modules")
     [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
     xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
         set -euo pipefail

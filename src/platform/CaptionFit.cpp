@@ -132,6 +132,13 @@ QStringList CaptionFit::Cut(const QWidget* form) {
     for (const QWidget* control : Captioned(form)) {
         const int needed = Needed(control);
         const QRect inParent = control->geometry().intersected(control->parentWidget()->rect());
+        // A label's line may also be too tall for it: a font of other line metrics cuts it below.
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (label && label->sizeHint().height() > label->height())
+            cut.append(QStringLiteral("%1: needs %2 pixels of height, has %3")
+                           .arg(control->objectName())
+                           .arg(label->sizeHint().height())
+                           .arg(label->height()));
         if (needed > control->width() || inParent.width() < control->width())
             cut.append(QStringLiteral("%1: needs %2 pixels, has %3")
                            .arg(control->objectName())

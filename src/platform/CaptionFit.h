@@ -9,7 +9,8 @@ class QWidget;
 // of another language may be longer than the one the form was described for.
 namespace CaptionFit {
 
-// One line per caption that does not fit: "name: needs N pixels, has M".
+// One line per caption that does not fit: "name: needs N pixels, has M"; a label's line that is
+// too tall for it, too.
 QStringList Cut(const QWidget* form);
 
 // Widens each control whose caption does not fit towards the end its text runs to, as far as

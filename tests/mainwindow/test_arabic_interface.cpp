@@ -257,6 +257,14 @@ private slots:
         QVERIFY2(date.at(0) == QChar(0x0662) && date.count(QLatin1Char('/')) == 2, qPrintable(date));
         CheckMainWindow(true);
         QCOMPARE(IniGetString(Ini(), "General", "DisplayLanguage"), QStringLiteral("Arabic"));
+        // The settings file keeps Western digits: a history limit shown in Arabic-Indic ones is
+        // saved with the next choice.
+        Find<QSpinBox>(options.get(), "spnHistoryLimit")->setValue(750);
+        Pick(languages, languages->currentIndex());
+        QCOMPARE(IniGetString(Ini(), "History", "Limit"), QStringLiteral("750"));
+        const QString stored = QString::fromUtf8(ReadFile(Ini()));
+        QVERIFY2(stored.contains(QStringLiteral("Limit=")) && !HasArabicIndicDigit(stored),
+                 qPrintable(stored));
 
         // Western digits in Arabic: the dates follow at once, the choice is stored.
         auto* digits = Find<QComboBox>(options.get(), "cmbDigits");

@@ -17,7 +17,11 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           # text in pictures: the engine, its Arabic and English models, the program the benchmark compares with
           libtesseract-dev libleptonica-dev tesseract-ocr-ara tesseract-ocr-eng tesseract-ocr
           # WebP and TIFF pictures for the recognition
-          qt6-image-formats-plugins)
+          qt6-image-formats-plugins
+          # the interface font's Arabic letters, found through fontconfig by name
+          libfontconfig-dev
+          # Qt's own texts (standard buttons, context menus, file dialogs) in Arabic
+          qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -41,7 +41,7 @@ dictionary=$!
 trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
-cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$work/"
+cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$build/Arabic.ini" "$work/"
 # The modules beside the programs, as the build and an install have them.
 cp -r "$build/lib" "$work/"
 mkdir -p docs/screenshots
@@ -52,8 +52,8 @@ mkdir -p docs/screenshots
 # (a GTK theme), wm (set: openbox manages the windows) and place (lines of the [Window] section).
 shoot() {
     [ "$wanted" = "  " ] || [[ "$wanted" == *" $2 "* ]] || return 0
-    printf '[General]\nDirection=%s\n[Service]\nWebAddress=http://translate.google.com\n%s[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
-        "$1" "${services:-}" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
+    printf '[General]\nDirection=%s\nDisplayLanguage=%s\n[Service]\nWebAddress=http://translate.google.com\n%s[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n%s\n' \
+        "$1" "${language:-English}" "${services:-}" "$port" 'UserName=reader' > "$work/Zarnovel.ini"
     # A plain stored password is read as it stands; the picture of the dialog shows it masked.
     echo 'Password=secret' >> "$work/Zarnovel.ini"
     [ -z "${place:-}" ] || printf '[Window]\n%s\n' "$place" >> "$work/Zarnovel.ini"
@@ -110,6 +110,9 @@ PY
 translate='xdotool type --delay 60 "$text"; xdotool mousemove --window "$window" 430 501 click 1; sleep 1.5'
 # keyed <text>: types the source text and translates with Ctrl+Return, wherever the button is.
 keyed='xdotool type --delay 60 "$text"; xdotool key ctrl+Return; sleep 1.5'
+# dialog: the window the program opened last beside the main one, whatever its title's language.
+dialog='for _ in $(seq 50); do shot=$(xdotool search --onlyvisible --pid $program | grep -vx "$window" | tail -1)
+        [ -n "$shot" ] && break; sleep 0.1; done'
 # help_item <key>: opens the help menu below "Help" and picks an item with the keyboard.
 help_item='xdotool mousemove --window "$window" 57 501 click 1; sleep 0.5; xdotool key "$key" Return'
 
@@ -188,3 +191,25 @@ port=80a theme=Adwaita:dark wm=1 shoot 0 error-dark.png "sleep 1; shot=\$(xdotoo
 # it, which the translation trims.
 text="book" shoot 0 dictionary-en-ar.png "$translate; shot=\$window"
 text=" كتاب" shoot 1 dictionary-ar-en.png "$translate; shot=\$window"
+
+# In Arabic, read from the right, at 100 % and at 200 %: the main window, each page of the options
+# (Ctrl+Tab turns the pages), the history and the About box. The help button stands on the right.
+arabic_help='xdotool mousemove --window "$window" $(((528 - 57) * QT_SCALE_FACTOR)) $((501 * QT_SCALE_FACTOR)) click 1
+    sleep 0.5; xdotool key "$key" Return'
+for size in 100 200; do
+    suffix=$([ $size = 100 ] && echo "" || echo "-200")
+    shown=$([ $size = 100 ] && echo 1024x768x24 || echo 1600x1280x24)
+    scale=$((size / 100)) screen=$shown language=Arabic
+    text="Hello, world. The Arabic word مرحبا means hello." \
+        shoot 0 arabic-main$suffix.png "$keyed; shot=\$window"
+    page=0
+    for name in general connection services dictionary history; do
+        turns=$(printf 'ctrl+Tab %.0s' $(seq $page))
+        key=Down shoot 0 arabic-options-$name$suffix.png "$arabic_help; $dialog
+            sleep 0.5; [ $page = 0 ] || xdotool key --window \$shot $turns"
+        page=$((page + 1))
+    done
+    history=1 shoot 0 arabic-history$suffix.png "xdotool key ctrl+h; $dialog"
+    key=Up shoot 0 arabic-about$suffix.png "$arabic_help; $dialog"
+    unset scale screen language
+done

@@ -2,6 +2,7 @@
 
 #include "history/HistoryReader.h"
 #include "mainwindow/SignalGuard.h"
+#include "platform/InterfaceLanguage.h"
 #include "session/HistoryKeeper.h"
 #include "shell/untCommon.h"
 #include "ui_HistoryWindow.h"
@@ -16,6 +17,13 @@
 #include <utility>
 
 namespace {
+// In the digits the user chose. Arabic-Indic dates are written with slashes: a hyphen does not
+// hold Arabic-Indic numbers together, so the date's parts would read in reverse.
+QString ShownTime(const QDateTime& time) {
+    const QString format = InterfaceLanguage::ArabicIndicDigits() ? QStringLiteral("yyyy/MM/dd HH:mm")
+                                                                  : QStringLiteral("yyyy-MM-dd HH:mm");
+    return InterfaceLanguage::Shown(time.toLocalTime().toString(format));
+}
 
 enum Column { TimeColumn, DirectionColumn, SourceColumn, ResultColumn };
 
@@ -143,10 +151,9 @@ void HistoryWindow::ShowEntries() {
     QList<QTreeWidgetItem*> items;
     items.reserve(m_entries.size());
     for (const HistorySummary& entry : std::as_const(m_entries)) {
-        auto* item = new QTreeWidgetItem(
-            QStringList{entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                        DirectionText(entry.direction), FirstLine(entry.source, entry.sourceCut),
-                        FirstLine(entry.result, entry.resultCut)});
+        auto* item = new QTreeWidgetItem(QStringList{ShownTime(entry.time), DirectionText(entry.direction),
+                                                     FirstLine(entry.source, entry.sourceCut),
+                                                     FirstLine(entry.result, entry.resultCut)});
         item->setToolTip(SourceColumn, Beginning(entry.source, entry.sourceCut));
         item->setToolTip(ResultColumn, Beginning(entry.result, entry.resultCut));
         // Arabic reads from the right edge of its cell.
@@ -160,6 +167,14 @@ void HistoryWindow::ShowEntries() {
         list->setCurrentItem(items.constFirst());
     m_ui->btnDelete->setEnabled(!items.isEmpty());
     m_ui->btnDeleteAll->setEnabled(!items.isEmpty());
+}
+
+// The dates again in the digits now chosen; the entry the user stands on stays current.
+void HistoryWindow::ApplyLanguage() {
+    const int row = m_ui->lstEntries->indexOfTopLevelItem(m_ui->lstEntries->currentItem());
+    ShowEntries();
+    if (row >= 0 && row < m_ui->lstEntries->topLevelItemCount())
+        m_ui->lstEntries->setCurrentItem(m_ui->lstEntries->topLevelItem(row));
 }
 
 const HistorySummary* HistoryWindow::Current() const {

@@ -46,6 +46,7 @@ signals:
     void recalled(const HistoryEntry& entry);
 
 protected:
+    void ApplyLanguage() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "mainwindow/KeyboardCommands.h"
 
 #include "mainwindow/SignalGuard.h"
+#include "platform/InterfaceLanguage.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -56,11 +57,15 @@ QString KeyboardCommands::ShownHint(const QWidget* control) const {
     // A disabled control's hint says why; its key does nothing.
     if (keys == m_hinted.constEnd() || !control->isEnabled())
         return hint;
-    return QStringLiteral("%1 (%2)").arg(hint, keys->toString(QKeySequence::NativeText));
+    return QStringLiteral("%1 (%2)").arg(
+        hint, InterfaceLanguage::Isolated(keys->toString(QKeySequence::NativeText)));
 }
 
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
+    // The description follows the caption and the shortcut's isolates into another language.
+    if (event->type() == QEvent::LanguageChange && control && m_hinted.contains(control))
+        control->setAccessibleDescription(ShownHint(control));
     if (event->type() != QEvent::ToolTip || !control || !m_hinted.contains(control))
         return QObject::eventFilter(watched, event);
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ShownHint(control), control);

@@ -33,14 +33,23 @@ int MainWindowLayout::FooterExtra(int width) const {
     return std::max(0, m_footer->heightForWidth(width) - m_footerDescribed.height());
 }
 
+// Read from the right, a control stands as far from the right edge as the description puts it
+// from the left one. The window's direction counts: a pane takes the direction of its text.
+QRect MainWindowLayout::Mirrored(const QRect& place, const QWidget* control, int clientWidth) {
+    if (!control->parentWidget()->isRightToLeft())
+        return place;
+    return QRect(clientWidth - place.x() - place.width(), place.y(), place.width(), place.height());
+}
+
 void MainWindowLayout::Place(const QSize& client) const {
     const int wider = client.width() - DescribedSize.width();
     const int footerExtra = FooterExtra(client.width());
     const int taller = client.height() - footerExtra - DescribedSize.height();
     if (m_footer)
-        m_footer->setGeometry(m_footerDescribed.left(),
-                              client.height() - m_footerDescribed.height() - footerExtra,
-                              m_footerDescribed.width() + wider, m_footerDescribed.height() + footerExtra);
+        m_footer->setGeometry(Mirrored(
+            QRect(m_footerDescribed.left(), client.height() - m_footerDescribed.height() - footerExtra,
+                  m_footerDescribed.width() + wider, m_footerDescribed.height() + footerExtra),
+            m_footer, client.width()));
     const auto [upper, lower] = Shares(taller);
     for (const Item& item : m_items) {
         QRect place = item.described;
@@ -68,7 +77,7 @@ void MainWindowLayout::Place(const QSize& client) const {
         if (item.rowOnly)
             item.control->move(item.control->x(), place.y());
         else
-            item.control->setGeometry(place);
+            item.control->setGeometry(Mirrored(place, item.control, client.width()));
     }
     PlacePanels();
 }

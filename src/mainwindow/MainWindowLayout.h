@@ -9,7 +9,9 @@ class QWidget;
 // Places the controls of the main window for any size of its client area. At the size of the
 // form description every control stands where the description puts it; a larger window gives
 // its extra height to the two panes, half each, and its extra width to everything that spans
-// the window, while buttons keep their size and stay beside the pane they belong to.
+// the window, while buttons keep their size and stay beside the pane they belong to. Read from
+// the right (a control's layout direction), the whole placement is mirrored: the buttons then
+// stand on the left of their pane.
 class MainWindowLayout {
 public:
     // How a control follows the width: it keeps its left edge, keeps its distance to the right
@@ -52,6 +54,7 @@ private:
         Down down;
         bool rowOnly;
     };
+    static QRect Mirrored(const QRect& place, const QWidget* control, int clientWidth);
     // The heights that the upper and the lower pane gain from `gained` (negative: give up).
     static std::pair<int, int> Shares(int gained);
     // How much the pane moving as `pane` may shrink before the lowest of the `column` buttons

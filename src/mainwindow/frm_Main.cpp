@@ -54,6 +54,8 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     Q_INIT_RESOURCE(mainwindow_icons);
     StartReadingPanes();
     m_ui->setupUi(this);
+    FLabelLead = m_ui->labFrom->x();
+    PlacesOwnControls();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     BuildHelpMenu();
@@ -66,6 +68,7 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     CreateShortcuts();
     ApplyColours();
     RestoreWindowPlace();
+    ApplyLanguage();
 }
 
 // The panes typed last are saved, and the session no longer reads them. A session of its own
@@ -187,6 +190,10 @@ void TfrmMain::changeEvent(QEvent* event) {
     TfrmRoot::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         ApplyColours();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        FLayout.Place(size());
+        PlaceLanguageLabels();
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ActivateWhenIdle();
 }
@@ -257,11 +264,6 @@ void TfrmMain::ApplyDirection() {
     m_ui->e2->Invalidate();
 }
 
-void TfrmMain::PlaceLanguageLabels() {
-    m_ui->labFromLang->move(m_ui->labFrom->x() + m_ui->labFrom->width() + 4, m_ui->labFromLang->y());
-    m_ui->labToLang->move(m_ui->labTo->x() + m_ui->labTo->width() + 4, m_ui->labToLang->y());
-}
-
 void TfrmMain::rbEngToChnClick(bool checked) {
     if (!checked)
         return;
@@ -282,10 +284,7 @@ void TfrmMain::rbEngToChnClick(bool checked) {
 }
 
 void TfrmMain::btnHelpClick() {
-    const QWidget* button = m_ui->btnHelp;
-    const QPoint corner =
-        button->parentWidget()->mapToGlobal(QPoint(button->x(), button->y() + button->height()));
-    pmHelp->popup(corner + QPoint(0, 2));
+    pmHelp->popup(HelpMenuCorner());
 }
 
 void TfrmMain::E1Create() {

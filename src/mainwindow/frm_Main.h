@@ -24,6 +24,7 @@ class PaneNote;
 class PictureCommand;
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QTimer;
 class RichTextPane;
@@ -54,6 +55,7 @@ public:
     TranslationSession& Session() { return *FSession; }
 
     void ApplyDirection();
+    // Each pane's caption at the window's leading edge, the pane's language after it.
     void PlaceLanguageLabels();
     void LoadSettings();
     void ApplyProxy();
@@ -90,6 +92,8 @@ public:
     HttpClient& HTTP; // the session's
 
 protected:
+    // In frm_MainLanguage.cpp.
+    void ApplyLanguage() override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +142,8 @@ private:
     void ConnectControls();
     void ConnectPane(RichTextPane* pane);
     void LayOutControls();
+    void PlaceLabelPair(QLabel* caption, QLabel* language) const;
+    QPoint HelpMenuCorner() const;
     void CreateShortcuts();
     void ApplyColours();
     void RestoreWindowPlace();
@@ -193,6 +199,7 @@ private:
     PaneNote* FShortcutNote = nullptr; // made when a key of the global shortcuts first fails
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
+    int FLabelLead = 0; // the described left edge of the panes' captions
     SettingsFile::WindowPlace FStoredPlace;
     int FTextSize = DefaultTextSize;
     // A copy waits for the automatic paste of the next activation.

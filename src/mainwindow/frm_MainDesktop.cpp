@@ -49,6 +49,7 @@ void TfrmMain::LayOutControls() {
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     TfrmRoot::resizeEvent(event);
     FLayout.Place(size());
+    PlaceLanguageLabels();
 }
 
 // Text size and quitting belong to the whole window; the others are the commands of their

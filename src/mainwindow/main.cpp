@@ -1,6 +1,7 @@
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
 #include "desktop/GlobalShortcuts.h"
+#include "mainwindow/StartLanguage.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
@@ -108,8 +109,11 @@ int main(int argc, char** argv) {
         return 0;
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
+    const QString settings = SettingsFile::DefaultPath(Application::ExeFolder());
+    // Before the first window: it is built in the language it shows.
+    ChooseStartLanguage(settings);
     // The one session, made before its fronts and ended after them.
-    TranslationSession session(SettingsFile::DefaultPath(Application::ExeFolder()));
+    TranslationSession session(settings);
     TfrmMain frmMain(session);
     WindowBus target(frmMain);
     BusService bus(target);

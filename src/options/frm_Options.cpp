@@ -1,15 +1,18 @@
 #include "options/frm_Options.h"
 
 #include "core/AppException.h"
+#include "langres/LanguageFiles.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/DictionaryPage.h"
+#include "options/InterfaceLanguageFrame.h"
 #include "options/OptionsPage.h"
 #include "options/RecognitionPage.h"
 #include "options/ServicesPage.h"
 #include "options/ShortcutsPage.h"
 #include "options/SpeechPage.h"
 #include "platform/Application.h"
+#include "platform/InterfaceLanguage.h"
 #include "settings/Params.h"
 
 // The generated form names its parameter after the form, as the global dialog pointer is named.
@@ -18,6 +21,7 @@
 #include "ui_frm_Options.h"
 #pragma GCC diagnostic pop
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -26,6 +30,12 @@ QPointer<TfrmOptions> frmOptions;
 namespace {
 
 const QString LanguageFile = QStringLiteral("English.ini");
+
+// The components look a bare file name up where the language files lie.
+QString ChosenLanguageFile() {
+    const QString chosen = InterfaceLanguage::File();
+    return chosen.isEmpty() ? LanguageFile : QFileInfo(chosen).fileName();
+}
 
 constexpr int ResultOk = 1;
 constexpr int ResultCancel = 2;
@@ -50,12 +60,17 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_shortcuts, m_shortcuts->Title());
     m_recognition = new RecognitionPage(m_ui->PageControl1);
     AddPage(m_recognition, m_recognition->Title());
+    fraInterfaceLanguage = new TfraInterfaceLanguage(m_ui->rgLang);
+    setTabOrder(m_ui->cmbLang, fraInterfaceLanguage->Digits());
+    FillLanguages();
     CreateLanguageComponents();
-    m_dictionary->CreateLanguageComponent(this, LanguageFile);
+    m_dictionary->CreateLanguageComponent(this, ChosenLanguageFile());
+    fraInterfaceLanguage->SetLangFileName(ChosenLanguageFile());
+    m_ui->spnHistoryLimit->setLocale(InterfaceLanguage::NumberLocale());
     // Its texts come from a section of its own.
-    auto* speech = new SpeechPage(m_ui->PageControl1);
-    speech->SetLangFileName(LanguageFile);
-    AddPage(speech, speech->Title());
+    m_speech = new SpeechPage(m_ui->PageControl1);
+    m_speech->SetLangFileName(ChosenLanguageFile());
+    AddPage(m_speech, m_speech->Title());
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -70,6 +85,7 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     connect(m_ui->btnOk, &QPushButton::clicked, this, [this] { done(ResultOk); });
     // Only the user's choice changes the language, not a selection made from code.
     connect(m_ui->cmbLang, &QComboBox::activated, this, &TfrmOptions::cmbLangChange);
+    connect(fraInterfaceLanguage->Digits(), &QComboBox::activated, this, &TfrmOptions::cmbLangChange);
     FormCreate();
 }
 
@@ -85,7 +101,7 @@ void TfrmOptions::AddPage(OptionsPage* page, const QString& title) {
 void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1 = new TsmlFormLangRes(this);
     smlFormLangRes1->setObjectName(QStringLiteral("smlFormLangRes1"));
-    smlFormLangRes1->setLangFileName(LanguageFile);
+    smlFormLangRes1->setLangFileName(ChosenLanguageFile());
     smlFormLangRes1->setIgnoreEmptyString(true);
     smlFormLangRes1->setAutoCreateMode(false);
     smlFormLangRes1->setAddBracket(false);
@@ -104,7 +120,7 @@ void TfrmOptions::CreateLanguageComponents() {
 
     smlMsgLangRes1 = new TsmlMsgLangRes(this);
     smlMsgLangRes1->setObjectName(QStringLiteral("smlMsgLangRes1"));
-    smlMsgLangRes1->setLangFileName(LanguageFile);
+    smlMsgLangRes1->setLangFileName(ChosenLanguageFile());
     smlMsgLangRes1->setIgnoreEmptyString(false);
     smlMsgLangRes1->setAutoCreateMode(false);
     smlMsgLangRes1->setAddBracket(false);
@@ -147,7 +163,7 @@ void TfrmOptions::ShowSettings() {
     m_ui->chkAutoPaste->setChecked(Params.AutoPaste);
     m_ui->chkAutoCopy->setChecked(Params.AutoCopy);
     m_ui->chkDirectionFromText->setChecked(Params.DirectionFromText);
-    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(Params.DisplayLanguage));
+    ShowLanguage();
     if (Params.NoProxy) {
         m_ui->rbNoProxy->setChecked(true);
         m_ui->edtAddress->clear();
@@ -198,7 +214,8 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->chkAutoPaste->setChecked(false);
     m_ui->chkAutoCopy->setChecked(false);
     m_ui->chkDirectionFromText->setChecked(TParams().DirectionFromText);
-    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findText(QStringLiteral("English")));
+    m_ui->cmbLang->setCurrentIndex(m_ui->cmbLang->findData(QStringLiteral("English")));
+    fraInterfaceLanguage->Show(InterfaceLanguage::Digits::Usual);
     m_ui->rbNoProxy->setChecked(true);
     for (OptionsPage* page : m_pages)
         page->Reset();
@@ -208,6 +225,24 @@ void TfrmOptions::btnDefaultClick() {
     m_ui->chkRestorePanes->setChecked(history.RestorePanes);
 }
 
+// Every language file at hand, by the language's own name; the settings keep the file's name.
+void TfrmOptions::FillLanguages() {
+    for (const LanguageFiles::Entry& language : LanguageFiles::Available())
+        m_ui->cmbLang->addItem(language.name, language.id);
+}
+
+// The stored choice, or the language the windows speak when none is stored.
+void TfrmOptions::ShowLanguage() {
+    const QString stored = Params.DisplayLanguage;
+    const QString shown = stored.isEmpty() ? QFileInfo(InterfaceLanguage::File()).completeBaseName() : stored;
+    int index = m_ui->cmbLang->findData(shown, Qt::UserRole, Qt::MatchFixedString);
+    if (index < 0)
+        index = m_ui->cmbLang->findText(shown);
+    m_ui->cmbLang->setCurrentIndex(index);
+    fraInterfaceLanguage->Show(InterfaceLanguage::DigitsFromName(Params.Digits));
+}
+
+// Saved first: a language that cannot be stored is not taken. Every open window then speaks it.
 void TfrmOptions::cmbLangChange() {
     try {
         SaveSettings();
@@ -215,23 +250,37 @@ void TfrmOptions::cmbLangChange() {
         ShowSaveFailure(error);
         return;
     }
+    const QString language =
+        m_ui->cmbLang->currentIndex() < 0 ? Params.DisplayLanguage : m_ui->cmbLang->currentData().toString();
+    InterfaceLanguage::Choose(LanguageFiles::PathFor(language), fraInterfaceLanguage->Chosen());
+}
+
+void TfrmOptions::ApplyLanguage() {
     ApplyLangFile();
+    m_ui->spnHistoryLimit->setLocale(InterfaceLanguage::NumberLocale());
 }
 
 void TfrmOptions::ApplyLangFile() {
-    smlFormLangRes1->setLangFileName(m_langFile);
-    smlMsgLangRes1->setLangFileName(m_langFile);
-    m_dictionary->SetLangFileName(m_langFile);
-    m_shortcuts->SetLangFileName(m_langFile);
+    const QString langFile = m_langFile.isEmpty() ? ChosenLanguageFile() : m_langFile;
+    smlFormLangRes1->setLangFileName(langFile);
+    smlMsgLangRes1->setLangFileName(langFile);
+    m_dictionary->SetLangFileName(langFile);
+    fraInterfaceLanguage->SetLangFileName(langFile);
+    m_shortcuts->SetLangFileName(langFile);
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_shortcuts), m_shortcuts->Title());
-    m_recognition->SetLangFileName(m_langFile);
+    m_recognition->SetLangFileName(langFile);
+    m_speech->SetLangFileName(langFile);
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_speech), m_speech->Title());
 }
 
 void TfrmOptions::SaveSettings() {
     SettingsFile::Options options;
     options.AutoPaste = m_ui->chkAutoPaste->isChecked();
     options.AutoCopy = m_ui->chkAutoCopy->isChecked();
-    options.DisplayLanguage = m_ui->cmbLang->currentText();
+    // A stored language whose file is not at hand stays stored.
+    options.DisplayLanguage =
+        m_ui->cmbLang->currentIndex() < 0 ? Params.DisplayLanguage : m_ui->cmbLang->currentData().toString();
+    options.Digits = InterfaceLanguage::DigitsName(fraInterfaceLanguage->Chosen());
     // Written once the user changes it: until then the default holds.
     if (m_ui->chkDirectionFromText->isChecked() != Params.DirectionFromText)
         options.DirectionFromText = m_ui->chkDirectionFromText->isChecked();

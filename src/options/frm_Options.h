@@ -16,8 +16,10 @@ class RecognitionPage;
 class OptionsPage;
 class QLineEdit;
 class ShortcutsPage;
+class SpeechPage;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+class TfraInterfaceLanguage;
 
 namespace Ui {
 class TfrmOptions;
@@ -30,7 +32,8 @@ class TfrmOptions;
 // manual proxy lacks its address or port, or while the password is too long to store. A failed save is told
 // to the user and refuses that close; the next close leaves unsaved. A password box left as shown keeps the
 // stored password as it is, also one that cannot be read. Its captions come from section "TfrmOptions" of
-// "English.ini" in the program folder.
+// the interface language's file (English.ini until one is chosen); the General page chooses it, and
+// the choice takes effect in every open window at once.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -53,6 +56,8 @@ public:
     // Its values in one write, then the history's three in another when they changed; a failure
     // throws AppException and leaves the values of that write as they were.
     void SaveSettings();
+    // Points the language components at the chosen interface language's file (the one given
+    // to the constructor, when one was).
     void ApplyLangFile();
 
     // Every close attempt ends here: "&OK" gives 1, the close box 2. A refused close keeps the
@@ -62,6 +67,7 @@ public:
     void reject() override;
 
 protected:
+    void ApplyLanguage() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -79,6 +85,8 @@ private:
     void rbNoProxyClick();
     void btnDefaultClick();
     void cmbLangChange();
+    void FillLanguages();
+    void ShowLanguage();
 
     SettingsFile m_settings;
     QString m_langFile;
@@ -90,6 +98,8 @@ private:
     DictionaryPage* m_dictionary = nullptr;
     ShortcutsPage* m_shortcuts = nullptr;
     RecognitionPage* m_recognition = nullptr;
+    SpeechPage* m_speech = nullptr;
+    TfraInterfaceLanguage* fraInterfaceLanguage = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

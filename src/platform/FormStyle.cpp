@@ -1,5 +1,7 @@
 #include "platform/FormStyle.h"
 
+#include "platform/InterfaceFont.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -47,7 +49,7 @@ QFont TahomaFont(int pixelHeight, bool bold) {
 }
 
 void ApplyRootFormStyle(QWidget* form) {
-    form->setFont(TahomaFont(12));
+    form->setFont(InterfaceFont::WithLanguageLetters(TahomaFont(12)));
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {

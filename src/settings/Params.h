@@ -14,6 +14,7 @@ struct TParams {
     bool AutoPaste = false;
     bool AutoCopy = false;
     QString DisplayLanguage;
+    QString Digits; // how the windows show numbers: empty for the language's usual form
     // Translate turns the direction round when the text is plainly of the other language.
     bool DirectionFromText = true;
     bool NoProxy = false;

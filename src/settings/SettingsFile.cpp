@@ -19,6 +19,7 @@ const QString Direction = QStringLiteral("Direction");
 const QString AutoPaste = QStringLiteral("AutoPaste");
 const QString AutoCopy = QStringLiteral("AutoCopy");
 const QString DisplayLanguage = QStringLiteral("DisplayLanguage");
+const QString Digits = QStringLiteral("Digits");
 const QString DirectionFromText = QStringLiteral("DirectionFromText");
 const QString NoProxy = QStringLiteral("NoProxy");
 const QString Address = QStringLiteral("Address");
@@ -76,6 +77,7 @@ TParams SettingsFile::Load() const {
     params.AutoPaste = IniGetBool(m_fileName, General, AutoPaste);
     params.AutoCopy = IniGetBool(m_fileName, General, AutoCopy);
     params.DisplayLanguage = IniGetString(m_fileName, General, DisplayLanguage);
+    params.Digits = IniGetString(m_fileName, General, Digits);
     params.DirectionFromText = SwitchOn(IniGetString(m_fileName, General, DirectionFromText));
     // A first run, without the key, connects directly.
     const QString noProxy = IniGetString(m_fileName, Connection, NoProxy);
@@ -92,6 +94,10 @@ TParams SettingsFile::Load() const {
     return params;
 }
 
+SettingsFile::LanguageChoice SettingsFile::LoadLanguage() const {
+    return {IniGetString(m_fileName, General, DisplayLanguage), IniGetString(m_fileName, General, Digits)};
+}
+
 SettingsFile::StoredPassword SettingsFile::LoadPassword() const {
     const QString stored = IniGetString(m_fileName, Connection, Password);
     return {stored, DataProtection::Unprotect(stored)};
@@ -106,6 +112,8 @@ void SettingsFile::SaveOptions(const Options& options) const {
         {General, AutoCopy, Flag(options.AutoCopy)},
         {General, DisplayLanguage, options.DisplayLanguage},
     };
+    if (!options.Digits.isEmpty() || !IniGetString(m_fileName, General, Digits).isEmpty())
+        general.append({General, Digits, options.Digits});
     if (options.DirectionFromText)
         general.append({General, DirectionFromText, Flag(*options.DirectionFromText)});
     IniPutStrings(m_fileName,

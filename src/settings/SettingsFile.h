@@ -32,6 +32,7 @@ public:
         bool AutoPaste = false;
         bool AutoCopy = false;
         QString DisplayLanguage;
+        QString Digits;                        // written once it is chosen or was stored
         std::optional<bool> DirectionFromText; // nothing: not written, the stored value stays
         bool NoProxy = true;
         QString Address;
@@ -58,6 +59,12 @@ public:
     // The settings record, eleven reads in a fixed order. The password comes back plain, empty
     // when it cannot be opened; a missing or empty web address is the service's https:// one.
     TParams Load() const;
+    // The interface language and digits alone, read as the program starts.
+    struct LanguageChoice {
+        QString DisplayLanguage;
+        QString Digits;
+    };
+    LanguageChoice LoadLanguage() const;
     StoredPassword LoadPassword() const;
 
     // The nine values of the options dialog in their fixed order (DirectionFromText after

@@ -163,7 +163,9 @@ void TestOptionsDialog::formShape() {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
     QCOMPARE(dialog->size(), QSize(457, 283));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-    QVERIFY(!child<QGroupBox>(*dialog, "rgLang")->isVisible());
+    // The interface-language group is shown; with no language file at hand its list is empty.
+    QVERIFY(child<QGroupBox>(*dialog, "rgLang")->isVisibleTo(dialog.get()));
+    QCOMPARE(child<QGroupBox>(*dialog, "rgLang")->title(), QStringLiteral("Interface language"));
     QCOMPARE(child<QComboBox>(*dialog, "cmbLang")->count(), 0);
     QCOMPARE(child<QLineEdit>(*dialog, "edtPassword")->echoMode(), QLineEdit::Password);
     child<QLineEdit>(*dialog, "edtPassword")->setText(QStringLiteral("pw d"));
@@ -400,12 +402,13 @@ void TestOptionsDialog::typedAddressKeptBesideNoProxy() {
     QCOMPARE(IniGetString(m_ini, "Connection", "Address"), QStringLiteral("10.0.0.1"));
 }
 
+// A stored language whose file is not at hand is not lost by a save.
 void TestOptionsDialog::translatorAndLanguageOnEverySave() {
     put("[General]\nTranslator=5\nDisplayLanguage=Arabic\n");
     const auto dialog = showDialog();
     QVERIFY(dialog->close());
     QVERIFY(contents().contains("Translator=0\n"));
-    QVERIFY(contents().contains("DisplayLanguage=\n"));
+    QVERIFY(contents().contains("DisplayLanguage=Arabic\n"));
 }
 
 void TestOptionsDialog::passwordRoundTrip_data() {
@@ -648,10 +651,11 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
     QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
     QCOMPARE(Entries(contents()).size(), 25);
-    QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QString());
-    QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
+    // No language is chosen in this program: the components keep English.ini.
+    QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QStringLiteral("English.ini"));
+    QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QStringLiteral("English.ini"));
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>(QStringLiteral("smlDictionaryMessages"))->LangFileName(),
-             QString());
+             QStringLiteral("English.ini"));
     QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);
     QVERIFY(dialog->isVisible());
 }

@@ -1,0 +1,11 @@
+#include "mainwindow/StartLanguage.h"
+
+#include "langres/LanguageFiles.h"
+#include "platform/InterfaceLanguage.h"
+#include "settings/SettingsFile.h"
+
+void ChooseStartLanguage(const QString& settingsFile) {
+    const SettingsFile::LanguageChoice stored = SettingsFile(settingsFile).LoadLanguage();
+    InterfaceLanguage::Choose(LanguageFiles::PathFor(stored.DisplayLanguage),
+                              InterfaceLanguage::DigitsFromName(stored.Digits));
+}

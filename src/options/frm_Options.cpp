@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QTabBar>
 
 QPointer<TfrmOptions> frmOptions;
 
@@ -71,6 +72,7 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     m_speech = new SpeechPage(m_ui->PageControl1);
     m_speech->SetLangFileName(ChosenLanguageFile());
     AddPage(m_speech, m_speech->Title());
+    FitTabs();
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -90,6 +92,19 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
 }
 
 TfrmOptions::~TfrmOptions() = default;
+
+// Every page's tab stays in sight: the dialog widens for its row of tabs rather than hide some
+// behind scroll arrows. Before the first show, so that a mirrored reading takes these places.
+void TfrmOptions::FitTabs() {
+    QTabWidget* tabs = m_ui->PageControl1;
+    tabs->setUsesScrollButtons(false);
+    const int lacking = tabs->tabBar()->sizeHint().width() + 4 - tabs->width();
+    if (lacking <= 0)
+        return;
+    setFixedSize(width() + lacking, height());
+    tabs->resize(tabs->width() + lacking, tabs->height());
+    m_ui->btnOk->move(m_ui->btnOk->x() + lacking, m_ui->btnOk->y());
+}
 
 void TfrmOptions::AddPage(OptionsPage* page, const QString& title) {
     m_ui->PageControl1->insertTab(ConnectionPage + 1 + int(m_pages.size()), page, title);

@@ -79,6 +79,7 @@ private:
     bool FormClose();
     // After the connection page and the pages added before it, before the history.
     void AddPage(OptionsPage* page, const QString& title);
+    void FitTabs();
     bool RefuseClose(QLineEdit* box);
     bool RefusePageClose(QWidget* page, QWidget* control, const QString& message);
     void ShowSaveFailure(const AppException& error);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -37,6 +39,8 @@ int PushButtonNeeds(const QPushButton* button) {
 // The width the caption needs: a label's or a button's own size hint, a group's title with
 // its frame's indent on both sides.
 int Needed(const QWidget* control) {
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(control))
+        return tabs->usesScrollButtons() ? 0 : tabs->tabBar()->sizeHint().width() + 4;
     if (const auto* group = qobject_cast<const QGroupBox*>(control))
         return group->fontMetrics().horizontalAdvance(group->title()) + 16;
     if (const auto* label = qobject_cast<const QLabel*>(control))

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -161,8 +162,13 @@ void TestOptionsDialog::formShape() {
     QCOMPARE(dialog->metaObject()->className(), "TfrmOptions");
     QCOMPARE(dialog->objectName(), QStringLiteral("frmOptions"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(dialog->size(), QSize(457, 283));
+    // The form's height; wider only as far as every page's tab needs, with OK kept at the right.
+    QCOMPARE(dialog->height(), 283);
+    QVERIFY(dialog->width() >= 457);
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    const auto* tabs = child<QTabWidget>(*dialog, "PageControl1");
+    QVERIFY(tabs->tabBar()->sizeHint().width() <= tabs->width());
+    QCOMPARE(dialog->width() - child<QPushButton>(*dialog, "btnOk")->geometry().right(), 457 - 439);
     // The interface-language group is shown; with no language file at hand its list is empty.
     QVERIFY(child<QGroupBox>(*dialog, "rgLang")->isVisibleTo(dialog.get()));
     QCOMPARE(child<QGroupBox>(*dialog, "rgLang")->title(), QStringLiteral("Interface language"));

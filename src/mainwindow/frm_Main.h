@@ -190,7 +190,7 @@ private:
     ModuleCommand* FPrintCommand = nullptr;
     GlobalShortcuts* FGlobalShortcuts = nullptr;
     SpeechCommands* FSpeechCommands = nullptr; // Listen and Save as sound (SpeechCommands.cpp)
-    PictureCommand* FPictures = nullptr; // text read from pictures (frm_MainPictures.cpp)
+    PictureCommand* FPictures = nullptr;       // text read from pictures (frm_MainPictures.cpp)
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;

@@ -124,9 +124,10 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
     // The Shortcuts page captions itself and its tab from sections of its own; the Recognition page
     // captions its controls from a section of its own.
-    smlFormLangRes1->setIgnoreControls(
-        {QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"), QStringLiteral("labRecognitionLanguages"),
-         QStringLiteral("cmbRecognitionLanguages"), QStringLiteral("chkTranslateAtOnce")});
+    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"),
+                                        QStringLiteral("labRecognitionLanguages"),
+                                        QStringLiteral("cmbRecognitionLanguages"),
+                                        QStringLiteral("chkTranslateAtOnce")});
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);

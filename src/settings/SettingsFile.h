@@ -41,9 +41,9 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
-        DictionaryConfig Dictionary;           // its limits are not stored
+        DictionaryConfig Dictionary; // its limits are not stored
         SpeechSettings::Options Speech;
-        std::optional<ShortcutKeys> Shortcuts; // nothing: the section is not written
+        std::optional<ShortcutKeys> Shortcuts;         // nothing: the section is not written
         std::optional<RecognitionOptions> Recognition; // nothing: the section is not written
     };
 

@@ -251,12 +251,13 @@ private slots:
             visited << QApplication::focusWidget()->objectName();
         }
         // The buttons beside each pane follow it; Tab then comes back to the first pane.
-        QCOMPARE(visited,
-                 QStringList({"E1",         "btnOpen",      "btnClear",      "btnSave",       "btnCopy",
-                              "btnPaste",   "btnSaveSound", "btnListen",     "btnSwap",       "e2",
-                              "btnClear2",  "btnSave2",     "btnCopy2",      "btnPaste2",     "btnPrint",
-                              "btnListen2", "rbEngToChn",   "btnSaveSound2", "btnHelp",       "btnReadScreen",
-                              "btnTranslate", "E1"}));
+        QCOMPARE(
+            visited,
+            QStringList(
+                {"E1",           "btnOpen",       "btnClear",     "btnSave",    "btnCopy",    "btnPaste",
+                 "btnSaveSound", "btnListen",     "btnSwap",      "e2",         "btnClear2",  "btnSave2",
+                 "btnCopy2",     "btnPaste2",     "btnPrint",     "btnListen2", "rbEngToChn", "btnSaveSound2",
+                 "btnHelp",      "btnReadScreen", "btnTranslate", "E1"}));
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

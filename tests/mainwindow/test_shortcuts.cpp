@@ -366,10 +366,10 @@ private slots:
                      qPrintable(names.join(QStringLiteral(", "))));
         }
         QCOMPARE(names,
-                 QStringList({"E1",         "btnOpen",      "btnClear",      "btnSave",       "btnCopy",
-                              "btnPaste",   "btnSaveSound", "btnListen",     "btnSwap",       "e2",
-                              "btnClear2",  "btnSave2",     "btnCopy2",      "btnPaste2",     "btnPrint",
-                              "btnListen2", "rbEngToChn",   "btnSaveSound2", "btnHelp",       "btnReadScreen",
+                 QStringList({"E1",          "btnOpen",      "btnClear",      "btnSave",   "btnCopy",
+                              "btnPaste",    "btnSaveSound", "btnListen",     "btnSwap",   "e2",
+                              "btnClear2",   "btnSave2",     "btnCopy2",      "btnPaste2", "btnPrint",
+                              "btnListen2",  "rbEngToChn",   "btnSaveSound2", "btnHelp",   "btnReadScreen",
                               "btnTranslate"}));
         // Nothing that takes the focus is left out of the chain.
         for (QWidget* widget : m_form->findChildren<QWidget*>()) {

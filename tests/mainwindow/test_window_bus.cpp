@@ -335,8 +335,8 @@ private slots:
         // The window's own section, and the sections of Listen's and the picture command's texts.
         const QStringList written = Entries(ReadFile(path));
         QStringList sections;
-        for (const QString& header :
-             {QStringLiteral("[TfrmMain]"), QStringLiteral("[TdmSpeech]"), QStringLiteral("[PictureCommand]")}) {
+        for (const QString& header : {QStringLiteral("[TfrmMain]"), QStringLiteral("[TdmSpeech]"),
+                                      QStringLiteral("[PictureCommand]")}) {
             QCOMPARE(Section(written, header), Section(Entries(shipped), header));
             sections << Section(written, header);
         }

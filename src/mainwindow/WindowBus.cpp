@@ -55,12 +55,14 @@ QString WindowBus::TakeText(const QString& text) {
     return m_window.TranslateHandedText(text);
 }
 
-// A marked selection is not passed over for the clipboard: what the user selected last is a
-// password, and the clipboard most likely holds the same.
+// Where the desktop's commands are routed, the selection goes their way (the popup, or the window
+// once it has the focus).
 QString WindowBus::TakeSelection() {
-    ClipboardReading reading = ReadClipboardText(QClipboard::Selection);
-    if (!reading.secret && TrimSourceText(reading.text).isEmpty())
-        reading = ReadClipboardText(QClipboard::Clipboard);
+    if (m_selectionRoute) {
+        m_selectionRoute();
+        return QString();
+    }
+    const ClipboardReading reading = ReadSelectedText();
     const bool nothing = !reading.secret && TrimSourceText(reading.text).isEmpty();
     if (reading.secret || nothing) {
         Raise();

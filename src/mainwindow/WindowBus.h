@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class TfrmMain;
 class TsmlMsgLangRes;
 
@@ -27,10 +29,13 @@ public:
     QString TakeText(const QString& text) override;
     // A password marked as such is never read: the window says why instead.
     QString TakeSelection() override;
+    // The selection's own way: the desktop's Translate selection command.
+    void SetSelectionRoute(std::function<void()> route) { m_selectionRoute = std::move(route); }
 
 private:
     QString Message(const QString& name) const;
 
     TfrmMain& m_window;
     QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first
+    std::function<void()> m_selectionRoute;
 };

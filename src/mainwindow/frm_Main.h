@@ -69,6 +69,12 @@ public:
     QString TranslateHandedText(const QString& text);
     // A short message in the result pane, unless a translation runs.
     void ShowNote(const QString& text);
+    // A text and its translation from the popup: each replaces its pane's text as one edit, which
+    // Ctrl+Z undoes, and the window takes their direction. False while the source pane loads a file.
+    bool OpenTranslation(const QString& text, const QString& translation, TranslationDirection direction);
+    // The commands of the help menu, for the tray's menu.
+    void ShowHistoryWindow() { miHistoryClick(); }
+    void ShowOptionsDialog() { miOptionsClick(); }
 
     // The panes' text size in pixels, kept between runs; the described size is the default.
     static constexpr int DefaultTextSize = 14;

@@ -1,6 +1,7 @@
 // Texts that other programs hand over through the bus.
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
+#include "settings/Params.h"
 #include "ui_frm_Main.h"
 
 // A text handed over while a translation runs waits for it to end, in the session; a later text
@@ -12,6 +13,18 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
         return tr("A file is still loading into the source pane: try again when it has loaded.");
     DoTranslate(TranslationSession::BusFront);
     return QString();
+}
+
+bool TfrmMain::OpenTranslation(const QString& text, const QString& translation,
+                               TranslationDirection direction) {
+    if (IsTranslating() || m_ui->E1->IsBusy())
+        return false;
+    if (direction != Params.Direction)
+        (direction == TranslationDirection::EnglishToArabic ? m_ui->rbEngToChn : m_ui->rbChnToEng)
+            ->setChecked(true);
+    m_ui->E1->ReplaceBodyText(text);
+    m_ui->e2->ReplaceBodyText(translation);
+    return true;
 }
 
 void TfrmMain::ShowNote(const QString& text) {

@@ -225,10 +225,12 @@ void TfrmOptions::SaveSettings() {
         page->Save(options);
     m_settings.SaveOptions(options);
     // The history's section is written once the user changes it: until then the defaults hold.
-    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
-                                               m_ui->spnHistoryLimit->value(),
-                                               m_ui->chkRestorePanes->isChecked()};
-    if (history != m_settings.LoadHistory())
+    SettingsFile::HistoryOptions history = m_settings.LoadHistory();
+    const SettingsFile::HistoryOptions stored = history;
+    history.Keep = m_ui->chkKeepHistory->isChecked();
+    history.Limit = m_ui->spnHistoryLimit->value();
+    history.RestorePanes = m_ui->chkRestorePanes->isChecked();
+    if (history != stored)
         m_settings.SaveHistory(history);
 }
 

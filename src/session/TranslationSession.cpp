@@ -117,7 +117,7 @@ void TranslationSession::RunEnded(quint64 run, const TranslationOutcome& outcome
         return;
     m_run.reset();
     const Running running = *std::exchange(m_running, std::nullopt);
-    if (outcome.Translated())
+    if (outcome.Translated() && (running.front != CallerFront || m_historyOptions.KeepHandedTexts))
         StoreTranslation(running, outcome);
     emit finished(outcome, running.front, running.sourceText);
     ReloadAfterRun();

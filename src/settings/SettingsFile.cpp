@@ -42,6 +42,11 @@ const QString History = QStringLiteral("History");
 const QString Keep = QStringLiteral("Keep");
 const QString Limit = QStringLiteral("Limit");
 const QString RestorePanes = QStringLiteral("RestorePanes");
+const QString HandedTexts = QStringLiteral("HandedTexts");
+const QString Desktop = QStringLiteral("Desktop");
+const QString KeepInTray = QStringLiteral("KeepInTray");
+const QString StartInTray = QStringLiteral("StartInTray");
+const QString SelectionToWindow = QStringLiteral("SelectionToWindow");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -117,7 +122,24 @@ void SettingsFile::SaveOptions(const Options& options) const {
                                       {Connection, Password, password},
                                       {Service, WebAddress, options.WebAddress.trimmed()},
                                   } +
-                                  services + DictionaryEntries(options.Dictionary));
+                                  services + DictionaryEntries(options.Dictionary) +
+                                  DesktopEntries(options.Desktop));
+}
+
+QList<ProfileFile::Entry> SettingsFile::DesktopEntries(const std::optional<DesktopOptions>& options) {
+    if (!options)
+        return {};
+    return {{History, HandedTexts, Flag(options->KeepHandedTexts)},
+            {Desktop, KeepInTray, Flag(options->KeepInTray)},
+            {Desktop, StartInTray, Flag(options->StartInTray)},
+            {Desktop, SelectionToWindow, Flag(options->SelectionToWindow)}};
+}
+
+SettingsFile::DesktopOptions SettingsFile::LoadDesktop() const {
+    const auto on = [this](const QString& key) {
+        return ProfileTextToInt(IniGetString(m_fileName, Desktop, key)).value_or(0) == 1;
+    };
+    return {on(KeepInTray), on(StartInTray), on(SelectionToWindow), LoadHistory().KeepHandedTexts};
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the
@@ -204,6 +226,8 @@ SettingsFile::HistoryOptions SettingsFile::LoadHistory() const {
     };
     options.Keep = flag(Keep);
     options.RestorePanes = flag(RestorePanes);
+    options.KeepHandedTexts =
+        ProfileTextToInt(IniGetString(m_fileName, History, HandedTexts)).value_or(0) == 1;
     const std::optional<qint32> limit = ProfileTextToInt(IniGetString(m_fileName, History, Limit));
     if (limit && *limit >= 1)
         options.Limit = std::min(*limit, HistoryOptions::MaxLimit);

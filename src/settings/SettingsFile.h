@@ -24,6 +24,20 @@ public:
         std::optional<QString> plain; // nothing when a protected value cannot be opened
     };
 
+    // How the program sits on the desktop (section "Desktop"): it keeps running in the tray when
+    // the window is closed, it starts with the desktop session in the tray, and a translated
+    // selection goes to the window instead of the popup. All off unless the key says 1. Its page
+    // also holds whether texts handed back to other programs are kept, which the [History] section
+    // stores (HandedTexts) and HistoryOptions reads.
+    struct DesktopOptions {
+        bool KeepInTray = false;
+        bool StartInTray = false;
+        bool SelectionToWindow = false;
+        bool KeepHandedTexts = false;
+
+        bool operator==(const DesktopOptions&) const = default;
+    };
+
     // What the options dialog saves: its controls, and the password only when it was changed.
     struct Options {
         bool AutoPaste = false;
@@ -37,10 +51,13 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
-        DictionaryConfig Dictionary; // its limits are not stored
+        DictionaryConfig Dictionary;           // its limits are not stored
+        std::optional<DesktopOptions> Desktop; // nothing: the [Desktop] section is not written
     };
 
     explicit SettingsFile(QString fileName);
+
+    DesktopOptions LoadDesktop() const;
 
     // Where the settings live, decided once at start: "Zarnovel.ini" beside the program when it
     // is there (a portable copy), else in the user's configuration folder,
@@ -89,6 +106,9 @@ public:
         bool Keep = true;
         int Limit = DefaultLimit;
         bool RestorePanes = true;
+        // Texts that other programs have translated and handed back over the bus (written with
+        // the desktop's options, see DesktopOptions).
+        bool KeepHandedTexts = false;
 
         bool operator==(const HistoryOptions&) const = default;
     };
@@ -109,6 +129,7 @@ public:
 
 private:
     static QList<ProfileFile::Entry> DictionaryEntries(const DictionaryConfig& config);
+    static QList<ProfileFile::Entry> DesktopEntries(const std::optional<DesktopOptions>& options);
     QString StoredForm(const std::optional<QString>& newPassword) const;
 
     QString m_fileName;

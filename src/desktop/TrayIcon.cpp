@@ -29,7 +29,7 @@ const QStringList ItemTexts{
 } // namespace
 
 TrayIcon::TrayIcon(const QList<DesktopCommand>& extra, QObject* parent)
-    : QObject(parent), m_menu(std::make_unique<QMenu>()) {
+    : DataModule(parent), m_menu(std::make_unique<QMenu>()) {
     m_messages = new TsmlMsgLangRes(this);
     m_messages->setObjectName(QStringLiteral("smlTrayMessages"));
     m_messages->setLangFileName(LanguageFile);

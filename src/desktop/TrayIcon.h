@@ -1,9 +1,9 @@
 #pragma once
 
 #include "desktop/DesktopCommand.h"
+#include "platform/DataModule.h"
 
 #include <QList>
-#include <QObject>
 
 #include <memory>
 
@@ -15,8 +15,8 @@ class TsmlMsgLangRes;
 // The icon in the desktop's tray (StatusNotifierItem where the desktop speaks it, an XEmbed tray
 // elsewhere; Qt chooses). Its menu starts the desktop's commands, shows the window, the history
 // and the options, and quits; a click on the icon shows or hides the window. Its texts come from
-// the language file's section of its own.
-class TrayIcon : public QObject {
+// the language file's section of its own (the icon owns its components as a data module does).
+class TrayIcon : public DataModule {
     Q_OBJECT
 public:
     // `extra`: the commands present beyond Translate selection, Translate clipboard and Show

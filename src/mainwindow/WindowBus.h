@@ -5,6 +5,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+
+class CallerTranslations;
 
 class TfrmMain;
 class TsmlMsgLangRes;
@@ -29,6 +32,8 @@ public:
     QString TakeText(const QString& text) override;
     // A password marked as such is never read: the window says why instead.
     QString TakeSelection() override;
+    // Through the session, beside the window: its panes, its direction and its notes stay.
+    void TranslateForCaller(const QString& text, std::function<void(const CallerAnswer&)> answer) override;
     // The selection's own way: the desktop's Translate selection command.
     void SetSelectionRoute(std::function<void()> route) { m_selectionRoute = std::move(route); }
 
@@ -38,4 +43,5 @@ private:
     TfrmMain& m_window;
     QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first
     std::function<void()> m_selectionRoute;
+    std::unique_ptr<CallerTranslations> m_callers;
 };

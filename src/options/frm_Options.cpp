@@ -3,6 +3,7 @@
 #include "core/AppException.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
+#include "options/DesktopPage.h"
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
@@ -17,6 +18,7 @@
 
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QSystemTrayIcon>
 
 QPointer<TfrmOptions> frmOptions;
 
@@ -42,8 +44,12 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
     AddPage(m_dictionary, QStringLiteral("Dictionary"));
+    m_desktop = new DesktopPage(QSystemTrayIcon::isSystemTrayAvailable(), m_ui->PageControl1);
+    AddPage(m_desktop, m_desktop->Title());
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
+    m_desktop->CreateLanguageComponents(LanguageFile);
+    CaptionDesktopPage();
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -79,7 +85,7 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2")});
+    smlFormLangRes1->setIgnoreControls(QStringList{QStringLiteral("rbTransNo2")} + m_desktop->OwnControls());
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);
@@ -205,6 +211,13 @@ void TfrmOptions::ApplyLangFile() {
     smlFormLangRes1->setLangFileName(m_langFile);
     smlMsgLangRes1->setLangFileName(m_langFile);
     m_dictionary->SetLangFileName(m_langFile);
+    m_desktop->SetLangFileName(m_langFile);
+    CaptionDesktopPage();
+}
+
+// Its tab's text comes from its own section of the language file.
+void TfrmOptions::CaptionDesktopPage() {
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_desktop), m_desktop->Title());
 }
 
 void TfrmOptions::SaveSettings() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class AppException;
+class DesktopPage;
 class DictionaryPage;
 class OptionsPage;
 class QLineEdit;
@@ -21,13 +22,13 @@ class TfrmOptions;
 }
 
 // The options dialog: automatic paste and copy, the HTTP proxy, the translation services, the
-// offline dictionary and the history. It shows Params when shown and writes its controls into its settings
-// file, all in one write, whenever it closes (the history's section in a second one, when it changed); it
-// never changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused while a
-// manual proxy lacks its address or port, or while the password is too long to store. A failed save is told
-// to the user and refuses that close; the next close leaves unsaved. A password box left as shown keeps the
-// stored password as it is, also one that cannot be read. Its captions come from section "TfrmOptions" of
-// "English.ini" in the program folder.
+// offline dictionary, the desktop and the history. It shows Params when shown and writes its controls into
+// its settings file, all in one write, whenever it closes (the history's section in a second one, when it
+// changed); it never changes Params. There is no Cancel: "&OK" and the close box both save, and a close is
+// refused while a manual proxy lacks its address or port, or while the password is too long to store. A
+// failed save is told to the user and refuses that close; the next close leaves unsaved. A password box left
+// as shown keeps the stored password as it is, also one that cannot be read. Its captions come from section
+// "TfrmOptions" of "English.ini" in the program folder.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -74,6 +75,7 @@ private:
     void rbNoProxyClick();
     void btnDefaultClick();
     void cmbLangChange();
+    void CaptionDesktopPage();
 
     SettingsFile m_settings;
     QString m_langFile;
@@ -83,6 +85,7 @@ private:
     // The pages built from code, in their tabs' order.
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
+    DesktopPage* m_desktop = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

@@ -70,9 +70,8 @@ bool OnWayland() {
 } // namespace
 
 PopupWindow::PopupWindow(TranslationSession& session, QWidget* parent)
-    : QWidget(parent,
-              OnWayland() ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint : Qt::Popup),
-      m_session(session), m_ui(std::make_unique<Ui::PopupWindow>()) {
+    : Frame(parent), m_session(session), m_ui(std::make_unique<Ui::PopupWindow>()) {
+    setWindowFlags(OnWayland() ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint : Qt::Popup);
     m_ui->setupUi(this);
     // Closing the popup is not closing the program, whose window may be in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -116,12 +115,6 @@ QString PopupWindow::Message(const QString& name) const {
     return QString();
 }
 
-TranslationDirection PopupWindow::DirectionFor(const QString& text, TranslationDirection stored,
-                                               bool fromText) {
-    const std::optional<TranslationDirection> ofText = DirectionOfText(text);
-    return fromText && ofText ? *ofText : stored;
-}
-
 void PopupWindow::ShowAt(const QPoint& pointer) {
     m_text.clear();
     m_waiting = false;
@@ -151,8 +144,8 @@ void PopupWindow::ShowAt(const QPoint& pointer) {
 }
 
 void PopupWindow::Translate(const QString& text) {
-    m_text = text;
-    Start(DirectionFor(text, Params.Direction, Params.DirectionFromText));
+    m_text = TrimSourceText(text);
+    Start(DirectionOfHandedText(text, Params.Direction, Params.DirectionFromText));
 }
 
 void PopupWindow::ShowNote(const QString& text) {
@@ -267,12 +260,12 @@ void PopupWindow::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    Frame::keyPressEvent(event);
 }
 
 // Where the popup is a window of its own, the focus going elsewhere is the click outside.
 void PopupWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    Frame::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && windowType() != Qt::Popup && isVisible() &&
         !isActiveWindow())
         close();
@@ -280,7 +273,7 @@ void PopupWindow::changeEvent(QEvent* event) {
 
 // Nobody reads a translation that the popup would show once it is closed.
 void PopupWindow::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
+    Frame::hideEvent(event);
     m_lookUp.reset();
     if (m_waiting && m_session.RunningFront() == TranslationSession::PopupFront)
         m_session.Cancel();

@@ -2,8 +2,9 @@
 
 #include "core/TranslationDirection.h"
 
+#include "platform/Frame.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
@@ -22,7 +23,8 @@ class PopupWindow;
 // words, the service that answered or the failure with its cause. It translates through the
 // session like every front (the history keeps it) but never touches the window's panes or its
 // direction: the direction comes from the text's letters. Escape or a click outside closes it.
-class PopupWindow : public QWidget {
+// It owns its controls as a frame does: its texts come from the language file's section of its own.
+class PopupWindow : public Frame {
     Q_OBJECT
 public:
     explicit PopupWindow(TranslationSession& session, QWidget* parent = nullptr);
@@ -40,10 +42,6 @@ public:
     const QString& SourceText() const { return m_text; }
     QString TranslationText() const;
     TranslationDirection Direction() const { return m_direction; }
-
-    // The direction a text from another program is translated in: its letters', when they say
-    // and the user lets them, else `stored`.
-    static TranslationDirection DirectionFor(const QString& text, TranslationDirection stored, bool fromText);
 
 signals:
     // Open in window: the text and its translation go into the window's panes.

@@ -103,10 +103,13 @@ bool TranslationSession::Stop() {
     m_waiting.reset();
     CancelLookUp();
     const bool running = IsTranslating();
+    const QString front = RunningFront();
     ++m_runNumber;
     m_run.reset();
     m_running.reset();
     ReloadAfterRun();
+    if (running)
+        emit stopped(front);
     return running;
 }
 

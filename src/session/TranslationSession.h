@@ -93,6 +93,8 @@ signals:
     // The outcome of the run that `front` started; a translation is in the history already.
     void finished(const TranslationOutcome& outcome, const QString& front, const QString& sourceText);
     void waitingTextDue(const QString& text, const QString& front);
+    // Stop ended the run that `front` started: no outcome comes.
+    void stopped(const QString& front);
     void lookedUp(const DictionaryOutcome& outcome);
     void settingsReloaded();
     void reloadFailed(const QString& message);

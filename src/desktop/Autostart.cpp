@@ -1,10 +1,10 @@
 #include "desktop/Autostart.h"
 
+#include "core/FileWriting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -40,9 +40,12 @@ QByteArray Existing(const QString& path) {
 
 } // namespace
 
+// As the XDG autostart rules name it: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
 QString Autostart::EntryPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart/") + EntryName;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/autostart/") + EntryName;
 }
 
 QByteArray Autostart::Entry(const QString& program) {
@@ -70,11 +73,11 @@ std::optional<QString> Autostart::Apply(bool on, const QString& program) {
     const QByteArray entry = Entry(program);
     if (Existing(path) == entry)
         return std::nullopt;
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return QStringLiteral("its folder cannot be made");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit())
-        return file.errorString();
+    // Not QSaveFile: under a file size limit it commits the part that was written.
+    if (const QString failure = FileWriting::MakeFolder(QFileInfo(path).path()); !failure.isEmpty())
+        return failure;
+    if (const QString failure = FileWriting::Replace(path, entry); !failure.isEmpty())
+        return failure;
     return std::nullopt;
 }
 

@@ -11,6 +11,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           dbus libdbus-1-dev libglib2.0-bin xclip
           libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev
           trayer # an XEmbed tray host for the tray icon's test
+          weston qt6-wayland # a real Wayland compositor for the clipboard's test, and Qt's client of it
+          wl-clipboard # wl-copy: another program setting the clipboard under weston
           )
 
 missing=()

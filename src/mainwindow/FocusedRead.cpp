@@ -22,21 +22,27 @@ public:
     FocusWait(QWidget* window, ReadSource source, std::function<void(std::optional<ClipboardReading>)> done,
               int waitMs)
         : QObject(window), m_window(window), m_source(source), m_done(std::move(done)) {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, &FocusWait::Check);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { Check(true); });
         QTimer::singleShot(waitMs, this, [this] { Finish(std::nullopt); });
-        QTimer::singleShot(0, this, &FocusWait::Check);
+        QTimer::singleShot(0, this, [this] { Check(false); });
     }
 
 private:
-    // The offer of the new text comes with the focus; it is taken in the next turn of the loop.
-    void Check() {
+    // The offer of the new text comes with the focus: when the focus has just come, it is taken in
+    // the next turn of the loop; a window that has it already has had the offer.
+    void Check(bool focusJustCame) {
         if (m_focused || !HasFocus(m_window))
             return;
         m_focused = true;
-        QTimer::singleShot(0, this, [this] {
-            Finish(m_source == ReadSource::Selection ? ReadSelectedText()
-                                                     : ReadClipboardText(QClipboard::Clipboard));
-        });
+        if (focusJustCame)
+            QTimer::singleShot(0, this, &FocusWait::Read);
+        else
+            Read();
+    }
+
+    void Read() {
+        Finish(m_source == ReadSource::Selection ? ReadSelectedText()
+                                                 : ReadClipboardText(QClipboard::Clipboard));
     }
 
     void Finish(const std::optional<ClipboardReading>& reading) {

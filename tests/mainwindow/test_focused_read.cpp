@@ -16,24 +16,33 @@
 namespace {
 
 // As a Wayland compositor does: the clipboard's new text is offered to a program when one of its
-// windows gets the keyboard focus; until then it reads the text offered before.
+// windows gets the keyboard, and until then it reads the text offered before. A window of ours gets
+// it with the focus; a popup as it shows, grabbing the keyboard.
 class OfferOnFocus : public QObject {
 public:
-    OfferOnFocus(const QString& before, QString after, const QList<const QWidget*>& ours)
+    OfferOnFocus(const QString& before, QString after, const QWidget* window, QWidget* popup)
         : m_after(std::move(after)) {
         QGuiApplication::clipboard()->setText(before);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this, ours](QWindow* window) {
-            const bool ourWindow = std::any_of(ours.begin(), ours.end(), [window](const QWidget* widget) {
-                return window && widget->windowHandle() == window;
-            });
-            if (ourWindow && !m_offered) {
-                m_offered = true;
-                QGuiApplication::clipboard()->setText(m_after);
-            }
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this, window](QWindow* focused) {
+            if (focused && focused == window->windowHandle())
+                Offer();
         });
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            Offer();
+        return false;
     }
 
 private:
+    void Offer() {
+        if (!std::exchange(m_offered, true))
+            QGuiApplication::clipboard()->setText(m_after);
+    }
+
     QString m_after;
     bool m_offered = false;
 };
@@ -62,19 +71,22 @@ private slots:
     // Every way the desktop's Translate reaches: the popup, the window by the option, and a second
     // start's --selection through the bus, as the program wires it.
     void readsTheTextOfferedWithTheFocus_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("popup") << "popup";
-        QTest::newRow("window") << "window";
-        QTest::newRow("--selection") << "bus";
+        QTest::addColumn<bool>("viaBus");
+        QTest::addColumn<bool>("toWindow");
+        QTest::newRow("popup") << false << false;
+        QTest::newRow("window") << false << true;
+        QTest::newRow("--selection, popup") << true << false;
+        QTest::newRow("--selection, window") << true << true;
     }
     void readsTheTextOfferedWithTheFocus() {
-        QFETCH(QString, way);
+        QFETCH(bool, viaBus);
+        QFETCH(bool, toWindow);
         const QString ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
         QVERIFY(WriteFile(
             ini, QStringLiteral("[Service]\nWebAddress=http://translate.google.com\n[Connection]\n"
                                 "NoProxy=0\nAddress=127.0.0.1\nPort=%1\n[Desktop]\nSelectionToWindow=%2\n")
                      .arg(m_service->port())
-                     .arg(way == QLatin1String("window") ? 1 : 0)
+                     .arg(toWindow ? 1 : 0)
                      .toUtf8()));
         const auto form = ShowMainWindow(ini);
         PopupWindow popup(form->Session());
@@ -89,16 +101,15 @@ private slots:
         elsewhere.activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), elsewhere.windowHandle());
         m_service->enqueueTranslation(QStringLiteral("كتاب"));
-        const OfferOnFocus offer(QStringLiteral("an older text"), QStringLiteral("book"),
-                                 {form.get(), &popup});
-        if (way == QLatin1String("bus"))
+        const OfferOnFocus offer(QStringLiteral("an older text"), QStringLiteral("book"), form.get(), &popup);
+        if (viaBus)
             QCOMPARE(bus.TakeSelection(), QString());
         else
             router.Perform(DesktopCommand::TranslateSelection);
         QTRY_COMPARE(m_service->requests().size(), 1);
         QVERIFY2(m_service->requests().first().contains("&text=book&"),
                  m_service->requests().first().constData());
-        if (way == QLatin1String("window")) {
+        if (toWindow) {
             QTRY_COMPARE(Find<RichTextPane>(form.get(), "e2")->GetBodyText(), QStringLiteral("كتاب"));
         } else {
             QTRY_COMPARE(Find<QTextEdit>(&popup, "edTranslation")->toPlainText(), QStringLiteral("كتاب"));

@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
         qFatal("weston did not open its socket");
     qputenv("WAYLAND_DISPLAY", socket);
     qputenv("QT_QPA_PLATFORM", "wayland");
+    // Shared-memory buffers, as weston draws with pixman here: no EGL driver is loaded (and unloaded
+    // at the end with its caches).
+    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     Application app(argc, argv);
     TestWaylandClipboard test;
     return QTest::qExec(&test, argc, argv);

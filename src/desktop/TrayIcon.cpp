@@ -78,11 +78,6 @@ bool TrayIcon::IsShown() const {
     return m_icon->isVisible();
 }
 
-void TrayIcon::SetLangFileName(const QString& langFile) {
-    m_messages->setLangFileName(langFile);
-    Caption();
-}
-
 QAction* TrayIcon::AddItem(const QString& name) {
     QAction* item = m_menu->addAction(QString());
     item->setObjectName(name);

@@ -30,7 +30,6 @@ public:
     void Show();
     bool IsShown() const;
     QMenu* Menu() const { return m_menu.get(); }
-    void SetLangFileName(const QString& langFile);
     // One of its texts in the language file's words (strAutostartFailed: the entry %1 could not
     // be written, %2 why).
     QString Message(const QString& name) const;

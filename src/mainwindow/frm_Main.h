@@ -70,8 +70,9 @@ public:
     // A short message in the result pane, unless a translation runs.
     void ShowNote(const QString& text);
     // A text and its translation from the popup: each replaces its pane's text as one edit, which
-    // Ctrl+Z undoes, and the window takes their direction. False while the source pane loads a file.
-    bool OpenTranslation(const QString& text, const QString& translation, TranslationDirection direction);
+    // Ctrl+Z undoes, and the window takes their direction. Nothing changes while a translation runs
+    // or a file loads into the source pane: the window shows why.
+    void OpenTranslation(const QString& text, const QString& translation, TranslationDirection direction);
     // The commands of the help menu, for the tray's menu.
     void ShowHistoryWindow() { miHistoryClick(); }
     void ShowOptionsDialog() { miOptionsClick(); }

@@ -15,16 +15,15 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
     return QString();
 }
 
-bool TfrmMain::OpenTranslation(const QString& text, const QString& translation,
+void TfrmMain::OpenTranslation(const QString& text, const QString& translation,
                                TranslationDirection direction) {
     if (IsTranslating() || m_ui->E1->IsBusy())
-        return false;
+        return;
     if (direction != Params.Direction)
         (direction == TranslationDirection::EnglishToArabic ? m_ui->rbEngToChn : m_ui->rbChnToEng)
             ->setChecked(true);
     m_ui->E1->ReplaceBodyText(text);
     m_ui->e2->ReplaceBodyText(translation);
-    return true;
 }
 
 void TfrmMain::ShowNote(const QString& text) {

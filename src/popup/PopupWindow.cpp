@@ -27,6 +27,8 @@ const QStringList MessageTexts{
     QStringLiteral("strReading=Reading the selected text ..."),
     QStringLiteral("strTranslating=Translating ..."),
     QStringLiteral("strTranslatedBy=Translated by %1"),
+    QStringLiteral("strTranslationName=Translation"),
+    QStringLiteral("strDictionaryName=Dictionary entry"),
     QStringLiteral("strBusy=Zarnovel is translating another text: try again when it has finished."),
     QStringLiteral("strCannotRead=The selected or copied text could not be read: Zarnovel did not get the "
                    "keyboard focus in time. Select the text again and try once more."),
@@ -105,6 +107,8 @@ void PopupWindow::CreateLanguageComponents() {
     m_messages->setAddBracket(false);
     m_messages->setMsgList(MessageTexts);
     m_messages->setActive(true);
+    m_ui->edTranslation->setAccessibleName(Message(QStringLiteral("strTranslationName")));
+    m_ui->edDictionary->setAccessibleName(Message(QStringLiteral("strDictionaryName")));
 }
 
 QString PopupWindow::Message(const QString& name) const {

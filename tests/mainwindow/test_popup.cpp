@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "history/HistoryStore.h"
+#include "langres/SMLLangRes.h"
 #include "mainwindow/DesktopRouter.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/WindowBus.h"
@@ -9,6 +10,7 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,26 @@ QList<Qt::LayoutDirection> Directions(const QTextEdit* box) {
     for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
         directions << block.textDirection();
     return directions;
+}
+
+QString NameFromProgramFolder(const QString& path) {
+    const QString exeFolder = QFileInfo(Application::ExeFolder()).canonicalFilePath();
+    const QFileInfo file(path);
+    return QDir(exeFolder).relativeFilePath(QFileInfo(file.path()).canonicalFilePath() + QLatin1Char('/') +
+                                            file.fileName());
+}
+
+// The keys of one section of a language file, in their order.
+QStringList Keys(const QByteArray& bytes, const QString& header) {
+    QStringList keys;
+    bool inside = false;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line.trimmed() == header;
+        else if (inside)
+            keys << line.section(QLatin1Char('='), 0, 0);
+    }
+    return keys;
 }
 
 std::optional<int> StoredTranslations() {
@@ -261,6 +283,30 @@ private slots:
         QTRY_COMPARE(Result()->GetBodyText(), QStringLiteral("كتاب"));
         QCOMPARE(Source()->GetBodyText(), QStringLiteral("book"));
         QVERIFY(!m_popup->isVisible());
+    }
+
+    // The shipped English file's section holds exactly what the popup looks up, as a pass that may
+    // write makes it from an empty file; the Arabic file has each of them.
+    void shippedLanguageFilesHoldThePopupsTexts() {
+        Start();
+        const QString path = m_dir->filePath(QStringLiteral("English.ini"));
+        for (TsmlLangRes* res : m_popup->findChildren<TsmlLangRes*>()) {
+            res->setActive(false);
+            res->setAutoCreateMode(true);
+            res->setLangFileName(NameFromProgramFolder(path));
+            res->setActive(true);
+        }
+        const QString header = QStringLiteral("[PopupWindow]");
+        const QStringList wanted = Keys(ReadFile(path), header);
+        QVERIFY(wanted.contains(QStringLiteral("btnCopy_Caption")));
+        QVERIFY(wanted.contains(QStringLiteral("strCannotRead")));
+        const QString resources = QStringLiteral(ZN_FIXTURES_DIR "/../../resources/");
+        QCOMPARE(Keys(ReadFile(resources + QStringLiteral("English.ini")), header), wanted);
+        QStringList arabic = Keys(ReadFile(resources + QStringLiteral("Arabic.ini")), header);
+        QStringList sorted = wanted;
+        arabic.sort();
+        sorted.sort();
+        QCOMPARE(arabic, sorted);
     }
 
     // Nobody reads what a closed popup would show: its translation stops, and the window may translate.

@@ -21,7 +21,11 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           # the interface font's Arabic letters, found through fontconfig by name
           libfontconfig-dev
           # Qt's own texts (standard buttons, context menus, file dialogs) in Arabic
-          qt6-translations-l10n)
+          qt6-translations-l10n
+          trayer # an XEmbed tray host for the tray icon's test
+          weston qt6-wayland # a real Wayland compositor for the clipboard's test, and Qt's client of it
+          wl-clipboard # wl-copy: another program setting the clipboard under weston
+          )
 
 missing=()
 for p in "${packages[@]}"; do

@@ -64,17 +64,19 @@ shoot() {
     local desktop=(QT_SCALE_FACTOR="${scale:-1}" XDG_DATA_HOME="$work/data")
     [ -z "${sound:-}" ] || desktop+=(PULSE_SERVER="unix:$work/pulse/native")
     [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
+    [ -z "${crop:-}" ] || desktop+=(crop="$crop")
     xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
         set -euo pipefail
         [ -z "$3" ] || { openbox & sleep 1; }
+        [ -z "$4" ] || { trayer --edge top --align right --width 10 & sleep 1; }
         "$0/zarnovel" & program=$!
         window=$(xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
         sleep 1
         xdotool windowfocus --sync "$window"
         eval "$2"
         sleep 1.5
-        import -window "$shot" "$1"
-        kill $program' "$work" "$PWD/docs/screenshots/$2" "$3" "${wm:-}"
+        import -window "$shot" ${crop:+-crop "$crop"} "$1"
+        kill $program' "$work" "$PWD/docs/screenshots/$2" "$3" "${wm:-}" "${tray:-}"
     echo "saved docs/screenshots/$2"
 }
 
@@ -161,6 +163,15 @@ text="Hello, world. This is a small translator between English and Arabic. It re
 key=Down shoot 0 options-speech.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
         xdotool key ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab"
+
+# The popup at the pointer over the window, for a selection that xclip holds (zarnovel --selection,
+# as a shortcut runs it), both ways; and the tray's menu in an XEmbed tray (trayer), whose icon stands
+# in the screen's top right corner.
+popup='printf "%s" "$text" | xclip -selection primary; xdotool mousemove 300 200; "$0/zarnovel" --selection & sleep 3
+        shot=root'
+text="Hello, world. The Arabic word مرحبا means hello." crop=404x264+302+206 shoot 0 popup-en-ar.png "$popup"
+text="مرحبا بالعالم" crop=404x264+302+206 shoot 0 popup-ar-en.png "$popup"
+tray=1 crop=300x230+724+0 shoot 0 tray-menu.png "xdotool mousemove 1012 13 click 3; sleep 1; shot=root"
 
 # The history window with entries both ways, and a search for an Arabic word as it is typed.
 history=1 shoot 0 history.png "xdotool key ctrl+h

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusMessage>
 
 BusService::BusService(BusTarget& target, QObject* parent) : QObject(parent), m_target(target) {}
 
@@ -45,6 +46,20 @@ void BusService::Translate(const QString& text) {
 
 void BusService::TranslateSelection() {
     Answer(m_target.TakeSelection());
+}
+
+QString BusService::TranslateText(const QString& text, QString&) {
+    if (!calledFromDBus())
+        return QString();
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    QDBusConnection bus = connection();
+    m_target.TranslateForCaller(text, [call, bus](const CallerAnswer& answer) mutable {
+        bus.send(answer.failed
+                     ? call.createErrorReply(QString::fromLatin1(BusNames::TranslationFailed), answer.error)
+                     : call.createReply(QVariantList{answer.translation, answer.service}));
+    });
+    return QString();
 }
 
 void BusService::Answer(const QString& refusal) {

@@ -7,7 +7,9 @@
 class BusTarget;
 
 // The window's object on the session bus: Show, Translate(s) and TranslateSelection, each
-// answered at once; a refusal comes back as an error reply with its reason.
+// answered at once; a refusal comes back as an error reply with its reason. TranslateText(s) ->
+// (s translation, s service) is answered when the translation is done, so that neither the caller's
+// call nor the window waits meanwhile; a failure is the error TranslationFailed.
 class BusService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "example.zarnovel.Zarnovel")
@@ -24,6 +26,7 @@ public slots:
     void Show();
     void Translate(const QString& text);
     void TranslateSelection();
+    QString TranslateText(const QString& text, QString& service);
 
 private:
     void Answer(const QString& refusal);

@@ -42,3 +42,8 @@ std::optional<TranslationDirection> DirectionOfText(QStringView text) {
     }
     return std::nullopt;
 }
+
+TranslationDirection DirectionOfHandedText(QStringView text, TranslationDirection stored, bool fromText) {
+    const std::optional<TranslationDirection> ofText = fromText ? DirectionOfText(text) : std::nullopt;
+    return ofText.value_or(stored);
+}

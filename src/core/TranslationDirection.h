@@ -25,3 +25,6 @@ qint32 StoredDirection(TranslationDirection direction);
 // Latin for English, Arabic for Arabic. Nothing when that letter is of another script or when the
 // text has no strong letter (digits, signs and blanks only).
 std::optional<TranslationDirection> DirectionOfText(QStringView text);
+// A text from another program (the selection, the clipboard, the bus) is translated in its letters'
+// direction when they say and the user lets them (`fromText`), else in `stored`.
+TranslationDirection DirectionOfHandedText(QStringView text, TranslationDirection stored, bool fromText);

@@ -1,5 +1,7 @@
 #include "mainwindow/Clipboard.h"
 
+#include "translation/Translation.h"
+
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -18,4 +20,11 @@ ClipboardReading ReadClipboardText(QClipboard::Mode mode) {
     if (data->hasFormat(PasswordHint) && data->data(PasswordHint).trimmed() == "secret")
         return {QString(), true};
     return {data->text(), false};
+}
+
+ClipboardReading ReadSelectedText() {
+    const ClipboardReading selection = ReadClipboardText(QClipboard::Selection);
+    if (selection.secret || !TrimSourceText(selection.text).isEmpty())
+        return selection;
+    return ReadClipboardText(QClipboard::Clipboard);
 }

@@ -14,3 +14,8 @@ struct ClipboardReading {
     bool secret = false;
 };
 ClipboardReading ReadClipboardText(QClipboard::Mode mode);
+
+// What the user selected last: the primary selection, or the clipboard when the selection holds
+// no text. A marked selection is not passed over for the clipboard: what the user selected last is
+// a password, and the clipboard most likely holds the same.
+ClipboardReading ReadSelectedText();

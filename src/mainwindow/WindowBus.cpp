@@ -3,6 +3,7 @@
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/frm_Main.h"
+#include "session/CallerTranslations.h"
 #include "translation/Translation.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ WindowBus::WindowBus(TfrmMain& window) : m_window(window), m_messages(new TsmlMs
 }
 
 WindowBus::~WindowBus() {
+    m_callers.reset();
     delete m_messages.data();
 }
 
@@ -55,20 +57,14 @@ QString WindowBus::TakeText(const QString& text) {
     return m_window.TranslateHandedText(text);
 }
 
-// A marked selection is not passed over for the clipboard: what the user selected last is a
-// password, and the clipboard most likely holds the same.
+// Where the desktop's commands are routed, the selection goes their way (the popup, or the window
+// once it has the focus).
 QString WindowBus::TakeSelection() {
-    ClipboardReading reading = ReadClipboardText(QClipboard::Selection);
-    if (!reading.secret && TrimSourceText(reading.text).isEmpty())
-        reading = ReadClipboardText(QClipboard::Clipboard);
-    return TakeReading(reading);
-}
-
-QString WindowBus::TakeClipboard() {
-    return TakeReading(ReadClipboardText(QClipboard::Clipboard));
-}
-
-QString WindowBus::TakeReading(const ClipboardReading& reading) {
+    if (m_selectionRoute) {
+        m_selectionRoute();
+        return QString();
+    }
+    const ClipboardReading reading = ReadSelectedText();
     const bool nothing = !reading.secret && TrimSourceText(reading.text).isEmpty();
     if (reading.secret || nothing) {
         Raise();
@@ -77,4 +73,22 @@ QString WindowBus::TakeReading(const ClipboardReading& reading) {
         return QString();
     }
     return TakeText(reading.text);
+}
+
+void WindowBus::TranslateForCaller(const QString& text, std::function<void(const CallerAnswer&)> answer) {
+    const auto refuse = [&answer](const QString& why) { answer({true, QString(), QString(), why}); };
+    if (text.size() > MaxTextLength)
+        return refuse(QStringLiteral("The text is too large to translate: at most 64 MiB."));
+    if (TrimSourceText(text).isEmpty())
+        return refuse(QStringLiteral("There is no text to translate."));
+    if (!m_callers)
+        m_callers = std::make_unique<CallerTranslations>(m_window.Session());
+    const bool taken = m_callers->Add(TrimSourceText(text), [answer](const TranslationOutcome& outcome) {
+        if (outcome.Translated())
+            answer({false, outcome.text, outcome.service, QString()});
+        else
+            answer({true, QString(), QString(), outcome.ShownText()});
+    });
+    if (!taken)
+        refuse(QStringLiteral("Too many texts wait for their translation: try again when they are done."));
 }

@@ -4,6 +4,11 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
+class CallerTranslations;
+
 class TfrmMain;
 class TsmlMsgLangRes;
 struct ClipboardReading;
@@ -28,13 +33,16 @@ public:
     QString TakeText(const QString& text) override;
     // A password marked as such is never read: the window says why instead.
     QString TakeSelection() override;
-    // The clipboard alone, for the Translate clipboard shortcut.
-    QString TakeClipboard();
+    // Through the session, beside the window: its panes, its direction and its notes stay.
+    void TranslateForCaller(const QString& text, std::function<void(const CallerAnswer&)> answer) override;
+    // The selection's own way: the desktop's Translate selection command.
+    void SetSelectionRoute(std::function<void()> route) { m_selectionRoute = std::move(route); }
 
 private:
-    QString TakeReading(const ClipboardReading& reading);
     QString Message(const QString& name) const;
 
     TfrmMain& m_window;
     QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first
+    std::function<void()> m_selectionRoute;
+    std::unique_ptr<CallerTranslations> m_callers;
 };

@@ -78,6 +78,13 @@ public:
     void ShowShortcutProblems(const QStringList& problems);
     // The session's global shortcuts, which the Options command shows and binds again after it.
     void SetGlobalShortcuts(GlobalShortcuts* shortcuts) { FGlobalShortcuts = shortcuts; }
+    // A text and its translation from the popup: each replaces its pane's text as one edit, which
+    // Ctrl+Z undoes, and the window takes their direction. Nothing changes while a translation runs
+    // or a file loads into the source pane: the window shows why.
+    void OpenTranslation(const QString& text, const QString& translation, TranslationDirection direction);
+    // The commands of the help menu, for the tray's menu.
+    void ShowHistoryWindow() { miHistoryClick(); }
+    void ShowOptionsDialog() { miOptionsClick(); }
 
     // The panes' text size in pixels, kept between runs; the described size is the default.
     static constexpr int DefaultTextSize = 14;

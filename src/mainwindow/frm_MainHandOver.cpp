@@ -2,6 +2,7 @@
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
+#include "settings/Params.h"
 #include "ui_frm_Main.h"
 
 // A text handed over while a translation runs waits for it to end, in the session; a later text
@@ -13,6 +14,17 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
         return tr("A file is still loading into the source pane: try again when it has loaded.");
     DoTranslate(TranslationSession::BusFront);
     return QString();
+}
+
+void TfrmMain::OpenTranslation(const QString& text, const QString& translation,
+                               TranslationDirection direction) {
+    if (IsTranslating() || m_ui->E1->IsBusy())
+        return;
+    if (direction != Params.Direction)
+        (direction == TranslationDirection::EnglishToArabic ? m_ui->rbEngToChn : m_ui->rbChnToEng)
+            ->setChecked(true);
+    m_ui->E1->ReplaceBodyText(text);
+    m_ui->e2->ReplaceBodyText(translation);
 }
 
 void TfrmMain::ShowNote(const QString& text) {

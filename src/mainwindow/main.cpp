@@ -2,9 +2,13 @@
 #include "bus/BusService.h"
 #include "desktop/GlobalShortcuts.h"
 #include "mainwindow/StartLanguage.h"
+#include "desktop/Autostart.h"
+#include "desktop/TrayIcon.h"
+#include "mainwindow/DesktopRouter.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
+#include "popup/PopupWindow.h"
 #include "session/TranslationSession.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
@@ -65,28 +69,6 @@ void PreloadStylePicture(const QString& path) {
     QPixmapCache::insert(key, QPixmap::fromImage(image));
 }
 
-// A global shortcut takes the paths the window has: the selection as a second start hands it
-// over, the clipboard, the raise.
-void RunDesktopCommand(DesktopCommand command, WindowBus& target, TfrmMain& window) {
-    QString refusal;
-    switch (command) {
-    case DesktopCommand::TranslateSelection:
-        refusal = target.TakeSelection();
-        break;
-    case DesktopCommand::TranslateClipboard:
-        refusal = target.TakeClipboard();
-        break;
-    case DesktopCommand::ShowWindow:
-        target.Raise();
-        break;
-    case DesktopCommand::ReadScreen:
-    case DesktopCommand::SpeakSelection:
-        break;
-    }
-    if (!refusal.isEmpty())
-        window.ShowNote(refusal);
-}
-
 // A key that does not work is told once, not dropped in silence.
 void WatchShortcuts(GlobalShortcuts& shortcuts, TfrmMain& window) {
     auto told = std::make_shared<QStringList>();
@@ -115,7 +97,15 @@ int main(int argc, char** argv) {
     // The one session, made before its fronts and ended after them.
     TranslationSession session(settings);
     TfrmMain frmMain(session);
+    PopupWindow popup(session);
+    std::unique_ptr<TrayIcon> tray;
+    if (TrayIcon::Available()) {
+        tray = std::make_unique<TrayIcon>();
+        tray->Show();
+    }
+    DesktopRouter router(frmMain, popup, tray.get());
     WindowBus target(frmMain);
+    target.SetSelectionRoute([&router] { router.Perform(DesktopCommand::TranslateSelection); });
     BusService bus(target);
     // Two starts at once: the one that lost the name hands over to the other.
     if (bus.Register() == BusService::Registration::Taken && HandOver(selection))
@@ -123,17 +113,18 @@ int main(int argc, char** argv) {
     PreloadStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     GlobalShortcuts shortcuts;
     frmMain.SetGlobalShortcuts(&shortcuts);
-    QObject::connect(
-        &shortcuts, &GlobalShortcuts::activated, &frmMain,
-        [&target, &frmMain](DesktopCommand command) { RunDesktopCommand(command, target, frmMain); });
+    QObject::connect(&shortcuts, &GlobalShortcuts::activated, &router,
+                     [&router](DesktopCommand command) { router.Perform(command); });
     WatchShortcuts(shortcuts, frmMain);
-    frmMain.show();
+    // Started with the desktop session: in the tray, where there is one, else as any start.
+    const bool inTray =
+        tray && QCoreApplication::arguments().contains(QString::fromLatin1(Autostart::TrayArgument));
+    if (inTray)
+        Application::ShowErrorsOf([&session] { session.ReloadSettings(); });
+    else
+        frmMain.show();
     shortcuts.Apply(SettingsFile(IniFileName).LoadShortcuts());
     if (selection)
-        QTimer::singleShot(0, &frmMain, [&target, &frmMain] {
-            const QString refusal = target.TakeSelection();
-            if (!refusal.isEmpty())
-                frmMain.ShowNote(refusal);
-        });
+        QTimer::singleShot(0, &router, [&router] { router.Perform(DesktopCommand::TranslateSelection); });
     return app.exec();
 }

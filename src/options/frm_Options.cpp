@@ -4,6 +4,7 @@
 #include "langres/LanguageFiles.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
+#include "options/DesktopPage.h"
 #include "options/DictionaryPage.h"
 #include "options/InterfaceLanguageFrame.h"
 #include "options/OptionsPage.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTabBar>
+#include <QSystemTrayIcon>
 
 QPointer<TfrmOptions> frmOptions;
 
@@ -61,11 +63,15 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_shortcuts, m_shortcuts->Title());
     m_recognition = new RecognitionPage(m_ui->PageControl1);
     AddPage(m_recognition, m_recognition->Title());
+    m_desktop = new DesktopPage(QSystemTrayIcon::isSystemTrayAvailable(), m_ui->PageControl1);
+    AddPage(m_desktop, m_desktop->Title());
     fraInterfaceLanguage = new TfraInterfaceLanguage(m_ui->rgLang);
     setTabOrder(m_ui->cmbLang, fraInterfaceLanguage->Digits());
     FillLanguages();
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, ChosenLanguageFile());
+    m_desktop->CreateLanguageComponents(ChosenLanguageFile());
+    CaptionDesktopPage();
     fraInterfaceLanguage->SetLangFileName(ChosenLanguageFile());
     m_ui->spnHistoryLimit->setLocale(InterfaceLanguage::NumberLocale());
     // Its texts come from a section of its own.
@@ -122,12 +128,13 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    // The Shortcuts page captions itself and its tab from sections of its own; the Recognition page
-    // captions its controls from a section of its own.
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"),
-                                        QStringLiteral("labRecognitionLanguages"),
-                                        QStringLiteral("cmbRecognitionLanguages"),
-                                        QStringLiteral("chkTranslateAtOnce")});
+    // The Shortcuts, Recognition and Desktop pages caption their controls (and the Shortcuts page
+    // its tab) from sections of their own.
+    smlFormLangRes1->setIgnoreControls(QStringList{QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"),
+                                                   QStringLiteral("labRecognitionLanguages"),
+                                                   QStringLiteral("cmbRecognitionLanguages"),
+                                                   QStringLiteral("chkTranslateAtOnce")} +
+                                       m_desktop->OwnControls());
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);
@@ -287,6 +294,13 @@ void TfrmOptions::ApplyLangFile() {
     m_recognition->SetLangFileName(langFile);
     m_speech->SetLangFileName(langFile);
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_speech), m_speech->Title());
+    m_desktop->SetLangFileName(langFile);
+    CaptionDesktopPage();
+}
+
+// Its tab's text comes from its own section of the language file.
+void TfrmOptions::CaptionDesktopPage() {
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_desktop), m_desktop->Title());
 }
 
 void TfrmOptions::SaveSettings() {
@@ -310,10 +324,12 @@ void TfrmOptions::SaveSettings() {
         page->Save(options);
     m_settings.SaveOptions(options);
     // The history's section is written once the user changes it: until then the defaults hold.
-    const SettingsFile::HistoryOptions history{m_ui->chkKeepHistory->isChecked(),
-                                               m_ui->spnHistoryLimit->value(),
-                                               m_ui->chkRestorePanes->isChecked()};
-    if (history != m_settings.LoadHistory())
+    SettingsFile::HistoryOptions history = m_settings.LoadHistory();
+    const SettingsFile::HistoryOptions stored = history;
+    history.Keep = m_ui->chkKeepHistory->isChecked();
+    history.Limit = m_ui->spnHistoryLimit->value();
+    history.RestorePanes = m_ui->chkRestorePanes->isChecked();
+    if (history != stored)
         m_settings.SaveHistory(history);
 }
 

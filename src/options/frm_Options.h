@@ -10,6 +10,7 @@
 #include <memory>
 
 class AppException;
+class DesktopPage;
 class DictionaryPage;
 class GlobalShortcuts;
 class RecognitionPage;
@@ -26,14 +27,14 @@ class TfrmOptions;
 }
 
 // The options dialog: automatic paste and copy, the HTTP proxy, the translation services, the
-// offline dictionary and the history. It shows Params when shown and writes its controls into its settings
-// file, all in one write, whenever it closes (the history's section in a second one, when it changed); it
-// never changes Params. There is no Cancel: "&OK" and the close box both save, and a close is refused while a
-// manual proxy lacks its address or port, or while the password is too long to store. A failed save is told
-// to the user and refuses that close; the next close leaves unsaved. A password box left as shown keeps the
-// stored password as it is, also one that cannot be read. Its captions come from section "TfrmOptions" of
-// the interface language's file (English.ini until one is chosen); the General page chooses it, and
-// the choice takes effect in every open window at once.
+// offline dictionary, the desktop and the history. It shows Params when shown and writes its controls into
+// its settings file, all in one write, whenever it closes (the history's section in a second one, when it
+// changed); it never changes Params. There is no Cancel: "&OK" and the close box both save, and a close is
+// refused while a manual proxy lacks its address or port, or while the password is too long to store. A
+// failed save is told to the user and refuses that close; the next close leaves unsaved. A password box left
+// as shown keeps the stored password as it is, also one that cannot be read. Its captions come from section
+// "TfrmOptions" of the interface language's file (English.ini until one is chosen); the General page chooses
+// it, and the choice takes effect in every open window at once.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -88,6 +89,7 @@ private:
     void cmbLangChange();
     void FillLanguages();
     void ShowLanguage();
+    void CaptionDesktopPage();
 
     SettingsFile m_settings;
     QString m_langFile;
@@ -101,6 +103,7 @@ private:
     RecognitionPage* m_recognition = nullptr;
     SpeechPage* m_speech = nullptr;
     TfraInterfaceLanguage* fraInterfaceLanguage = nullptr;
+    DesktopPage* m_desktop = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 };

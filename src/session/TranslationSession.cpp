@@ -103,10 +103,13 @@ bool TranslationSession::Stop() {
     m_waiting.reset();
     CancelLookUp();
     const bool running = IsTranslating();
+    const QString front = RunningFront();
     ++m_runNumber;
     m_run.reset();
     m_running.reset();
     ReloadAfterRun();
+    if (running)
+        emit stopped(front);
     return running;
 }
 
@@ -117,7 +120,7 @@ void TranslationSession::RunEnded(quint64 run, const TranslationOutcome& outcome
         return;
     m_run.reset();
     const Running running = *std::exchange(m_running, std::nullopt);
-    if (outcome.Translated())
+    if (outcome.Translated() && (running.front != CallerFront || m_historyOptions.KeepHandedTexts))
         StoreTranslation(running, outcome);
     emit finished(outcome, running.front, running.sourceText);
     ReloadAfterRun();

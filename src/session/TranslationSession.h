@@ -30,6 +30,9 @@ public:
     static inline const QString WindowFront = QStringLiteral("window");
     static inline const QString BusFront = QStringLiteral("bus");
     static inline const QString PopupFront = QStringLiteral("popup");
+    // A program that asked for the translation back (the bus's TranslateText): kept in the history
+    // only when the history's option for handed texts says so.
+    static inline const QString CallerFront = QStringLiteral("caller");
 
     enum class Request { Started, Refused };
 
@@ -69,6 +72,8 @@ public:
     bool IsLookingUp() const { return m_lookUp != nullptr; }
     // Whether the user has the dictionary switched on (the options' Dictionary page).
     bool DictionaryEnabled() const { return m_dictionary.enabled; }
+    // The dictionary's settings, for a front that looks up on a run of its own.
+    const DictionaryConfig& Dictionary() const { return m_dictionary; }
 
     HistoryKeeper& History() { return *m_history; }
     const SettingsFile::HistoryOptions& HistoryOptions() const { return m_historyOptions; }
@@ -88,6 +93,8 @@ signals:
     // The outcome of the run that `front` started; a translation is in the history already.
     void finished(const TranslationOutcome& outcome, const QString& front, const QString& sourceText);
     void waitingTextDue(const QString& text, const QString& front);
+    // Stop ended the run that `front` started: no outcome comes.
+    void stopped(const QString& front);
     void lookedUp(const DictionaryOutcome& outcome);
     void settingsReloaded();
     void reloadFailed(const QString& message);

@@ -43,6 +43,11 @@ const QString History = QStringLiteral("History");
 const QString Keep = QStringLiteral("Keep");
 const QString Limit = QStringLiteral("Limit");
 const QString RestorePanes = QStringLiteral("RestorePanes");
+const QString HandedTexts = QStringLiteral("HandedTexts");
+const QString Desktop = QStringLiteral("Desktop");
+const QString KeepInTray = QStringLiteral("KeepInTray");
+const QString StartInTray = QStringLiteral("StartInTray");
+const QString SelectionToWindow = QStringLiteral("SelectionToWindow");
 
 QString Flag(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -130,7 +135,24 @@ void SettingsFile::SaveOptions(const Options& options) const {
                       SpeechSettings::Entries(options.Speech) +
                       (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()) +
                       (options.Recognition ? RecognitionSettings::Entries(*options.Recognition)
-                                           : QList<ProfileFile::Entry>{}));
+                                           : QList<ProfileFile::Entry>{}) +
+                      DesktopEntries(options.Desktop));
+}
+
+QList<ProfileFile::Entry> SettingsFile::DesktopEntries(const std::optional<DesktopOptions>& options) {
+    if (!options)
+        return {};
+    return {{History, HandedTexts, Flag(options->KeepHandedTexts)},
+            {Desktop, KeepInTray, Flag(options->KeepInTray)},
+            {Desktop, StartInTray, Flag(options->StartInTray)},
+            {Desktop, SelectionToWindow, Flag(options->SelectionToWindow)}};
+}
+
+SettingsFile::DesktopOptions SettingsFile::LoadDesktop() const {
+    const auto on = [this](const QString& key) {
+        return ProfileTextToInt(IniGetString(m_fileName, Desktop, key)).value_or(0) == 1;
+    };
+    return {on(KeepInTray), on(StartInTray), on(SelectionToWindow), LoadHistory().KeepHandedTexts};
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the
@@ -221,6 +243,8 @@ SettingsFile::HistoryOptions SettingsFile::LoadHistory() const {
     };
     options.Keep = flag(Keep);
     options.RestorePanes = flag(RestorePanes);
+    options.KeepHandedTexts =
+        ProfileTextToInt(IniGetString(m_fileName, History, HandedTexts)).value_or(0) == 1;
     const std::optional<qint32> limit = ProfileTextToInt(IniGetString(m_fileName, History, Limit));
     if (limit && *limit >= 1)
         options.Limit = std::min(*limit, HistoryOptions::MaxLimit);

@@ -27,6 +27,20 @@ public:
         std::optional<QString> plain; // nothing when a protected value cannot be opened
     };
 
+    // How the program sits on the desktop (section "Desktop"): it keeps running in the tray when
+    // the window is closed, it starts with the desktop session in the tray, and a translated
+    // selection goes to the window instead of the popup. All off unless the key says 1. Its page
+    // also holds whether texts handed back to other programs are kept, which the [History] section
+    // stores (HandedTexts) and HistoryOptions reads.
+    struct DesktopOptions {
+        bool KeepInTray = false;
+        bool StartInTray = false;
+        bool SelectionToWindow = false;
+        bool KeepHandedTexts = false;
+
+        bool operator==(const DesktopOptions&) const = default;
+    };
+
     // What the options dialog saves: its controls, and the password only when it was changed.
     struct Options {
         bool AutoPaste = false;
@@ -45,9 +59,12 @@ public:
         SpeechSettings::Options Speech;
         std::optional<ShortcutKeys> Shortcuts;         // nothing: the section is not written
         std::optional<RecognitionOptions> Recognition; // nothing: the section is not written
+        std::optional<DesktopOptions> Desktop;         // nothing: the [Desktop] section is not written
     };
 
     explicit SettingsFile(QString fileName);
+
+    DesktopOptions LoadDesktop() const;
 
     // Where the settings live, decided once at start: "Zarnovel.ini" beside the program when it
     // is there (a portable copy), else in the user's configuration folder,
@@ -106,6 +123,9 @@ public:
         bool Keep = true;
         int Limit = DefaultLimit;
         bool RestorePanes = true;
+        // Texts that other programs have translated and handed back over the bus (written with
+        // the desktop's options, see DesktopOptions).
+        bool KeepHandedTexts = false;
 
         bool operator==(const HistoryOptions&) const = default;
     };
@@ -126,6 +146,7 @@ public:
 
 private:
     static QList<ProfileFile::Entry> DictionaryEntries(const DictionaryConfig& config);
+    static QList<ProfileFile::Entry> DesktopEntries(const std::optional<DesktopOptions>& options);
     QString StoredForm(const std::optional<QString>& newPassword) const;
 
     QString m_fileName;

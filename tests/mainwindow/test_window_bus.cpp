@@ -5,6 +5,8 @@
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/WindowBus.h"
+#include "settings/IniAccess.h"
+#include "settings/Params.h"
 #include "support/FifoWriter.h"
 #include "support/StandInService.h"
 
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -158,6 +162,102 @@ private slots:
         QTRY_COMPARE(Result()->GetBodyText(), QStringLiteral("مرحبا"));
     }
 
+    // The translation comes back to the caller, with the service that gave it; the window shows
+    // and keeps what it had, and the history keeps nothing of it while the option is off.
+    void translateTextHandsTheTranslationBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("languages");
+        QTest::newRow("English") << "hello" << QByteArray("&sl=en&tl=ar");
+        QTest::newRow("Arabic, in its letters' direction")
+            << QStringLiteral("مرحبا") << QByteArray("&sl=ar&tl=en");
+    }
+    void translateTextHandsTheTranslationBack() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, languages);
+        TypeDraft(Source(), QStringLiteral("my draft"));
+        TypeDraft(Result(), QStringLiteral("my notes"));
+        const bool english = Find<QRadioButton>(m_form.get(), "rbEngToChn")->isChecked();
+        m_form->hide();
+        m_service->enqueueTranslation(QStringLiteral("done"));
+        const auto [exitCode, output] = CallWithGdbus(QStringLiteral("TranslateText"), {text});
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        QCOMPARE(output.trimmed(), QStringLiteral("('done', 'Web service')"));
+        QVERIFY(m_service->requests().value(0).contains(languages));
+        QCOMPARE(Source()->GetBodyText(), QStringLiteral("my draft"));
+        QCOMPARE(Result()->GetBodyText(), QStringLiteral("my notes"));
+        QCOMPARE(Find<QRadioButton>(m_form.get(), "rbEngToChn")->isChecked(), english);
+        QVERIFY(!m_form->isVisible());
+        cleanup();
+        if (QFileInfo::exists(HistoryStore::DefaultPath())) {
+            HistoryStore store;
+            QVERIFY2(store.Open(), qPrintable(store.error()));
+            QCOMPARE(store.Count(), std::optional<int>(0));
+        }
+    }
+
+    // With the history's option for handed texts on, the caller's text is kept like the window's.
+    void translateTextKeptWhenAsked() {
+        IniPutString(IniFileName, QStringLiteral("History"), QStringLiteral("HandedTexts"),
+                     QStringLiteral("1"));
+        m_form->LoadSettings();
+        m_service->enqueueTranslation(QStringLiteral("مرحبا"));
+        const auto [exitCode, output] =
+            CallWithGdbus(QStringLiteral("TranslateText"), {QStringLiteral("hello")});
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        cleanup();
+        HistoryStore store;
+        QVERIFY2(store.Open(), qPrintable(store.error()));
+        QCOMPARE(store.Count(), std::optional<int>(1));
+    }
+
+    // A failure comes back as the error TranslationFailed with the fixed text and its cause.
+    void translateTextFailureIsAnError_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the service fails") << "hello"
+                                           << "503 Service Unavailable";
+        QTest::newRow("no text") << " "
+                                 << "There is no text to translate.";
+    }
+    void translateTextFailureIsAnError() {
+        QFETCH(QString, text);
+        QFETCH(QString, words);
+        Result()->SetBodyText(QStringLiteral("kept"));
+        m_service->enqueueRaw("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+        const auto [exitCode, output] = CallWithGdbus(QStringLiteral("TranslateText"), {text});
+        QVERIFY(exitCode != 0);
+        QVERIFY2(output.contains(QLatin1String("example.zarnovel.Zarnovel.Error.TranslationFailed")),
+                 qPrintable(output));
+        QVERIFY2(output.contains(words), qPrintable(output));
+        QCOMPARE(Result()->GetBodyText(), QStringLiteral("kept"));
+    }
+
+    // A caller's text waits for the window's translation and then gets its own; the call itself
+    // never holds the window up.
+    void translateTextWaitsForTheWindow() {
+        m_service->enqueueDrip(StandInService::translationAnswer(QStringLiteral("the window's")), 30);
+        m_service->enqueueTranslation(QStringLiteral("for the caller"));
+        Source()->SetBodyText(QStringLiteral("mine"));
+        QTest::mouseClick(Find<QPushButton>(m_form.get(), "btnTranslate"), Qt::LeftButton);
+        QProcess gdbus;
+        gdbus.setProcessChannelMode(QProcess::MergedChannels);
+        gdbus.start(QStringLiteral("gdbus"),
+                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                     QStringLiteral("example.zarnovel.Zarnovel"), QStringLiteral("--object-path"),
+                     QStringLiteral("/example/zarnovel/Zarnovel"), QStringLiteral("--method"),
+                     QStringLiteral("example.zarnovel.Zarnovel.TranslateText"), QStringLiteral("hello")});
+        QVERIFY(gdbus.waitForStarted(10000));
+        QTest::qWait(300);
+        QCOMPARE(gdbus.state(), QProcess::Running);
+        QVERIFY(m_form->IsTranslating());
+        QTRY_COMPARE_WITH_TIMEOUT(gdbus.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(gdbus.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(gdbus.readAll()).trimmed(),
+                 QStringLiteral("('for the caller', 'Web service')"));
+        QCOMPARE(Result()->GetBodyText(), QStringLiteral("the window's"));
+        QCOMPARE(Source()->GetBodyText(), QStringLiteral("mine"));
+    }
+
     void refusalsComeBackAsErrors_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
@@ -202,32 +302,6 @@ private slots:
         QCOMPARE(CallWithGdbus(QStringLiteral("TranslateSelection")).first, 0);
         QTRY_COMPARE(Result()->GetBodyText(), QStringLiteral("كتاب"));
         QCOMPARE(Source()->GetBodyText(), QStringLiteral("book"));
-    }
-
-    // The Translate clipboard shortcut's path: the clipboard alone, with the selection's notes.
-    void clipboardShortcutTakesTheClipboard_data() {
-        QTest::addColumn<QString>("copied");
-        QTest::addColumn<bool>("secret");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("a text") << "book" << false << QStringLiteral("كتاب");
-        QTest::newRow("nothing") << "" << false << QString::fromLatin1(WindowBus::NothingSelectedText);
-        QTest::newRow("a password") << "hunter2" << true << QString::fromLatin1(WindowBus::SecretNotReadText);
-    }
-    void clipboardShortcutTakesTheClipboard() {
-        QFETCH(QString, copied);
-        QFETCH(bool, secret);
-        QFETCH(QString, result);
-        Source()->SetBodyText(QStringLiteral("kept"));
-        m_service->enqueueTranslation(QStringLiteral("كتاب"));
-        auto* data = new QMimeData;
-        data->setText(copied);
-        if (secret)
-            data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
-        QGuiApplication::clipboard()->setMimeData(data);
-        QCOMPARE(m_target->TakeClipboard(), QString());
-        QTRY_COMPARE(Result()->GetBodyText(), result);
-        QCOMPARE(Source()->GetBodyText(), result == QStringLiteral("كتاب") ? copied : QStringLiteral("kept"));
-        QCOMPARE(m_service->requests().size(), result == QStringLiteral("كتاب") ? 1 : 0);
     }
 
     void nothingSelectedShowsANote() {

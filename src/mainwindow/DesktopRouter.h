@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/TranslationDirection.h"
+#include "desktop/DesktopCommand.h"
+#include "mainwindow/FocusedRead.h"
+
+#include <QObject>
+
+class PopupWindow;
+class TfrmMain;
+class TrayIcon;
+
+// Performs the desktop's commands, whoever starts them (the tray's menu, a global shortcut, a
+// second start with --selection): the selection or the clipboard is read once the popup (or the
+// window, when the options send it there) has the focus, and translated there; a second Translate
+// while the popup shows closes it. It also shows and hides the window for the tray and applies
+// the desktop's options: keeping the program in the tray, and the autostart entry.
+class DesktopRouter : public QObject {
+    Q_OBJECT
+public:
+    // `tray` is null where the desktop shows none.
+    DesktopRouter(TfrmMain& window, PopupWindow& popup, TrayIcon* tray, QObject* parent = nullptr);
+
+    void Perform(DesktopCommand command);
+    void ShowWindow();
+    void ToggleWindow();
+    // Reads the [Desktop] options from the settings file and applies them.
+    void ApplyOptions();
+    // The program for the autostart entry: the launcher beside this program.
+    static QString Program();
+
+private:
+    void TranslateInPopup(ReadSource source);
+    void TranslateInWindow(ReadSource source);
+    // Why `reading` cannot be translated, or nothing.
+    QString Refusal(const std::optional<ClipboardReading>& reading) const;
+    void OpenInWindow(const QString& text, const QString& translation, TranslationDirection direction);
+    void ConnectTray();
+    void Quit();
+
+    TfrmMain& m_window;
+    PopupWindow& m_popup;
+    TrayIcon* m_tray;
+    bool m_toWindow = false;
+};

@@ -43,6 +43,9 @@ printf 'hello' | xclip -selection primary
 timeout 20 "$zarnovel" --selection || fail "--selection with a window running"
 wait_for_clipboard "$English"
 [ "$(windows)" -eq 1 ] || fail "$(windows) windows after --selection"
+# The selection's translation is shown in the popup at the pointer, which holds the keyboard:
+# Escape closes it (the shortcut below would otherwise close it instead of translating).
+xdotool key Escape
 
 # The global shortcut Ctrl+Alt+E, pressed while the window is hidden, translates the selection.
 clear_clipboard

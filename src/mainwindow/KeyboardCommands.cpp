@@ -59,6 +59,11 @@ QString KeyboardCommands::ShownHint(const QWidget* control) const {
     return QStringLiteral("%1 (%2)").arg(hint, keys->toString(QKeySequence::NativeText));
 }
 
+void KeyboardCommands::DescribeControls() {
+    for (auto hinted = m_hinted.constBegin(); hinted != m_hinted.constEnd(); ++hinted)
+        const_cast<QWidget*>(hinted.key())->setAccessibleDescription(ShownHint(hinted.key()));
+}
+
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     if (event->type() != QEvent::ToolTip || !control || !m_hinted.contains(control))

@@ -1,4 +1,5 @@
 #include "mainwindow/frm_Main.h"
+#include "langres/FormLanguage.h"
 
 #include "core/ProductProfile.h"
 #include "mainwindow/InputGuard.h"
@@ -61,6 +62,7 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     CreateHistory();
     FormCreate();
     CreateDictionaryPanel();
+    CreateLanguage();
     LayOutControls();
     CreateShortcuts();
     ApplyColours();
@@ -101,41 +103,33 @@ void TfrmMain::FormCreate() {
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
-    m_ui->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
-    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
-    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
-    m_ui->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
-    m_ui->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
-    for (QLabel* label : {m_ui->labFrom, m_ui->labTo, m_ui->labFromLang, m_ui->labToLang})
-        label->adjustSize();
-    PlaceLanguageLabels();
     CreatePrintCommand();
 }
 
 void TfrmMain::BuildHelpMenu() {
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
-    connect(AddHelpItem(QStringLiteral("miOptions"), tr("&Options"), QStringLiteral("options")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
-    // The key is the window's own shortcut; the item only names it.
-    connect(AddHelpItem(QStringLiteral("miHistory"), tr("&History") + QStringLiteral("\tCtrl+H"),
-                        QStringLiteral("history")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miHistoryClick));
+    connect(AddHelpItem(QStringLiteral("miOptions"), QStringLiteral("options")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miOptionsClick));
+    // The key is the window's own shortcut; the item only names it (frm_MainLanguage.cpp).
+    connect(AddHelpItem(QStringLiteral("miHistory"), QStringLiteral("history")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miHistoryClick));
     AddHelpSeparator(QStringLiteral("N3"));
-    connect(AddHelpItem(QStringLiteral("miTry"), tr("&Try Morvessa"), QStringLiteral("about")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miTryClick));
+    connect(AddHelpItem(QStringLiteral("miTry"), QStringLiteral("about")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miTryClick));
     AddHelpSeparator(QStringLiteral("N2"));
-    connect(AddHelpItem(QStringLiteral("miWebSite"), tr("&Visit Home"), QStringLiteral("home")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miWebSiteClick));
-    connect(AddHelpItem(QStringLiteral("miContactUs"), tr("&Contact Us"), QStringLiteral("mail")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miContactUsClick));
+    connect(AddHelpItem(QStringLiteral("miWebSite"), QStringLiteral("home")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miWebSiteClick));
+    connect(AddHelpItem(QStringLiteral("miContactUs"), QStringLiteral("mail")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miContactUsClick));
     AddHelpSeparator(QStringLiteral("N1"));
-    connect(AddHelpItem(QStringLiteral("miAbout"), tr("&About"), QStringLiteral("about")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miAboutClick));
+    connect(AddHelpItem(QStringLiteral("miAbout"), QStringLiteral("about")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miAboutClick));
 }
 
-QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, const QString& icon) {
-    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), caption);
+// Its caption comes from the language file.
+QAction* TfrmMain::AddHelpItem(const QString& name, const QString& icon) {
+    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), QString());
     item->setObjectName(name);
     return item;
 }
@@ -240,8 +234,8 @@ void TfrmMain::ApplyDirection() {
         const QSignalBlocker blockArabic(m_ui->rbChnToEng);
         (fromArabic ? m_ui->rbChnToEng : m_ui->rbEngToChn)->setChecked(true);
     }
-    SetCaption(m_ui->labFromLang, languages.sourceName);
-    SetCaption(m_ui->labToLang, languages.targetName);
+    SetCaption(m_ui->labFromLang, LanguageName(languages.sourceName));
+    SetCaption(m_ui->labToLang, LanguageName(languages.targetName));
     m_ui->E1->setAccessibleName(PaneName(m_ui->labFrom, m_ui->labFromLang));
     m_ui->e2->setAccessibleName(PaneName(m_ui->labTo, m_ui->labToLang));
     if (fromArabic) {
@@ -330,9 +324,9 @@ void TfrmMain::Label1Click() {
 }
 
 void TfrmMain::E1Timeout() {
-    ShowMsg(QStringLiteral("Time out."), MsgInformation);
+    ShowMsg(Text(QStringLiteral("strTimeOut")), MsgInformation);
 }
 
 void TfrmMain::e2Timeout() {
-    ShowMsg(QStringLiteral("Time out."), MsgInformation);
+    ShowMsg(Text(QStringLiteral("strTimeOut")), MsgInformation);
 }

@@ -16,6 +16,8 @@
 #include <optional>
 
 class DictionaryPanel;
+class FormLanguage;
+class KeyboardCommands;
 class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
@@ -77,6 +79,12 @@ public:
     int TextSize() const { return FTextSize; }
     void SetTextSize(int pixels);
 
+    // Every text of the window, its panes, its commands and its history window from the language
+    // file `langFile` (as TsmlLangRes::LangFileName takes it), at once (frm_MainLanguage.cpp).
+    void ApplyLangFile(const QString& langFile);
+    // One of the window's messages in the language it shows.
+    QString Text(const QString& name) const;
+
     void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
@@ -126,7 +134,10 @@ private:
     void ApplySettings();
     void FormCreate();
     void BuildHelpMenu();
-    QAction* AddHelpItem(const QString& name, const QString& caption, const QString& icon);
+    void CreateLanguage();
+    void ApplyTexts();
+    QString LanguageName(const QString& name) const;
+    QAction* AddHelpItem(const QString& name, const QString& icon);
     void AddHelpSeparator(const QString& name);
     void ConnectControls();
     void ConnectPane(RichTextPane* pane);
@@ -171,6 +182,9 @@ private:
     TranslationSession* FSession;
     bool FOwnsSession;
     std::unique_ptr<Ui::TfrmMain> m_ui;
+    std::unique_ptr<FormLanguage> FLanguage;
+    KeyboardCommands* FKeys = nullptr;
+    QString FCopyrightLine;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;

@@ -1,6 +1,7 @@
 #include "options/frm_Options.h"
 
 #include "core/AppException.h"
+#include "langres/InterfaceLanguage.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/DictionaryPage.h"
@@ -22,8 +23,6 @@ QPointer<TfrmOptions> frmOptions;
 
 namespace {
 
-const QString LanguageFile = QStringLiteral("English.ini");
-
 constexpr int ResultOk = 1;
 constexpr int ResultCancel = 2;
 constexpr int ConnectionPage = 1;
@@ -39,11 +38,13 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Before the language components, which caption the controls that exist when they start.
     // The services beside the connection, which all services go through; the dictionary after them.
-    AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
+    auto* services = new ServicesPage(m_ui->PageControl1);
+    AddPage(services, services->windowTitle());
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
-    AddPage(m_dictionary, QStringLiteral("Dictionary"));
+    AddPage(m_dictionary, m_dictionary->windowTitle());
     CreateLanguageComponents();
-    m_dictionary->CreateLanguageComponent(this, LanguageFile);
+    services->SetMessages(smlOptionsMessages);
+    m_dictionary->CreateLanguageComponent(this, InterfaceLanguage::FileName());
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -73,7 +74,7 @@ void TfrmOptions::AddPage(OptionsPage* page, const QString& title) {
 void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1 = new TsmlFormLangRes(this);
     smlFormLangRes1->setObjectName(QStringLiteral("smlFormLangRes1"));
-    smlFormLangRes1->setLangFileName(LanguageFile);
+    smlFormLangRes1->setLangFileName(InterfaceLanguage::FileName());
     smlFormLangRes1->setIgnoreEmptyString(true);
     smlFormLangRes1->setAutoCreateMode(false);
     smlFormLangRes1->setAddBracket(false);
@@ -88,12 +89,40 @@ void TfrmOptions::CreateLanguageComponents() {
 
     smlMsgLangRes1 = new TsmlMsgLangRes(this);
     smlMsgLangRes1->setObjectName(QStringLiteral("smlMsgLangRes1"));
-    smlMsgLangRes1->setLangFileName(LanguageFile);
+    smlMsgLangRes1->setLangFileName(InterfaceLanguage::FileName());
     smlMsgLangRes1->setIgnoreEmptyString(false);
     smlMsgLangRes1->setAutoCreateMode(false);
     smlMsgLangRes1->setAddBracket(false);
     smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information")});
     smlMsgLangRes1->setActive(true);
+
+    // The texts the dialog and the services page set themselves; the title among them, which the
+    // form pass leaves alone.
+    smlOptionsMessages = new TsmlMsgLangRes(this);
+    smlOptionsMessages->setObjectName(QStringLiteral("smlOptionsMessages"));
+    smlOptionsMessages->setLangFileName(InterfaceLanguage::FileName());
+    smlOptionsMessages->setIgnoreEmptyString(false);
+    smlOptionsMessages->setAutoCreateMode(false);
+    smlOptionsMessages->setAddBracket(false);
+    smlOptionsMessages->setMsgList(
+        QStringList{
+            QStringLiteral("strOptionsCaption=Options"),
+            QStringLiteral("strPasswordUnreadable=stored password cannot be read"),
+            QStringLiteral("strPasswordUnreadableHint=The stored password cannot be read with this user's "
+                           "key. It is kept until you type a new one."),
+            QStringLiteral("strBadPort=The port must be a number from 1 to 65535"),
+            QStringLiteral(
+                "strPasswordTooLong=The password is too long to be stored. Please use a shorter one"),
+            QStringLiteral(
+                "strNotSaved=The settings were not saved. %1. Close the dialog again to leave without "
+                "saving")} +
+        ServicesPage::MessageTexts());
+    smlOptionsMessages->setActive(true);
+    setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
+}
+
+QString TfrmOptions::Text(const QString& name) const {
+    return smlOptionsMessages->Message(name);
 }
 
 void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose) {
@@ -151,10 +180,9 @@ void TfrmOptions::ShowSettings() {
     m_ui->chkRestorePanes->setChecked(history.RestorePanes);
     m_shownPassword = m_ui->edtPassword->text();
     const bool unreadable = !m_settings.LoadPassword().plain;
-    m_ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
-    m_ui->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
-                                                  "It is kept until you type a new one.")
-                                             : QString());
+    m_ui->edtPassword->setPlaceholderText(unreadable ? Text(QStringLiteral("strPasswordUnreadable"))
+                                                     : QString());
+    m_ui->edtPassword->setToolTip(unreadable ? Text(QStringLiteral("strPasswordUnreadableHint")) : QString());
     rbNoProxyClick();
     for (OptionsPage* page : m_pages)
         page->Load(Params, m_settings);
@@ -202,9 +230,15 @@ void TfrmOptions::cmbLangChange() {
 }
 
 void TfrmOptions::ApplyLangFile() {
-    smlFormLangRes1->setLangFileName(m_langFile);
-    smlMsgLangRes1->setLangFileName(m_langFile);
-    m_dictionary->SetLangFileName(m_langFile);
+    ApplyLangFile(m_langFile);
+}
+
+void TfrmOptions::ApplyLangFile(const QString& langFile) {
+    smlFormLangRes1->setLangFileName(langFile);
+    smlMsgLangRes1->setLangFileName(langFile);
+    smlOptionsMessages->setLangFileName(langFile);
+    m_dictionary->SetLangFileName(langFile);
+    setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
 }
 
 void TfrmOptions::SaveSettings() {
@@ -242,7 +276,7 @@ bool TfrmOptions::FormClose() {
             return RefuseClose(m_ui->edtPort);
         if (SettingsFile::PortOutOfRange(m_ui->edtPort->text())) {
             RefuseClose(m_ui->edtPort);
-            Application::ShowException(tr("The port must be a number from 1 to 65535"));
+            Application::ShowException(Text(QStringLiteral("strBadPort")));
             return false;
         }
     }
@@ -253,7 +287,7 @@ bool TfrmOptions::FormClose() {
     }
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);
-        Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
+        Application::ShowException(Text(QStringLiteral("strPasswordTooLong")));
         return false;
     }
     SaveSettings();
@@ -295,8 +329,7 @@ void TfrmOptions::ShowSaveFailure(const AppException& error) {
     m_saveFailed = true;
     const QString cause =
         error.reason().isEmpty() ? error.message() : error.message() + ": " + error.reason();
-    Application::ShowException(
-        tr("The settings were not saved. %1. Close the dialog again to leave without saving").arg(cause));
+    Application::ShowException(Text(QStringLiteral("strNotSaved")).arg(cause));
 }
 
 void TfrmOptions::reject() {

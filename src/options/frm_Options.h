@@ -49,6 +49,8 @@ public:
     // throws AppException and leaves the values of that write as they were.
     void SaveSettings();
     void ApplyLangFile();
+    // Every text of the dialog from the language file `langFile`, also while it is shown.
+    void ApplyLangFile(const QString& langFile);
 
     // Every close attempt ends here: "&OK" gives 1, the close box 2. A refused close keeps the
     // dialog open with the result reset to 0.
@@ -62,6 +64,7 @@ protected:
 
 private:
     void CreateLanguageComponents();
+    QString Text(const QString& name) const;
     void FormCreate();
     void FormShow();
     // True when the dialog may close; it has saved then.
@@ -85,6 +88,7 @@ private:
     DictionaryPage* m_dictionary = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
+    TsmlMsgLangRes* smlOptionsMessages = nullptr;
 };
 
 // The dialog while the Options command runs; null otherwise, also when it ends by an error.

@@ -1,0 +1,333 @@
+#include "MainWindowFixture.h"
+#include "core/ProfileFile.h"
+#include "langres/InterfaceLanguage.h"
+#include "langres/SMLMsgLangRes.h"
+#include "mainwindow/HistoryWindow.h"
+#include "options/frm_Options.h"
+#include "session/HistoryKeeper.h"
+#include "shell/frm_About.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <map>
+
+namespace {
+
+const QString Shipped = QStringLiteral(ZN_FIXTURES_DIR "/../../resources/");
+
+using Sections = std::map<QString, std::map<QString, QString>>;
+
+// Section and key names as written, values as the profile layer reads them.
+Sections Read(const QString& path) {
+    Sections sections;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QString section;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.size() - 2);
+            sections[section];
+        } else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+            sections[section][line.left(equals)] = ProfileFile(path).ReadString(section, line.left(equals));
+        }
+    }
+    return sections;
+}
+
+// The placeholders of a text, sorted: "%1", "%L1", ...
+QStringList Placeholders(const QString& text) {
+    static const QRegularExpression placeholder(QStringLiteral("%L?[0-9]"));
+    QStringList found;
+    for (auto match = placeholder.globalMatch(text); match.hasNext();)
+        found.append(match.next().captured());
+    found.sort();
+    return found;
+}
+
+// Accelerator marks: a single "&" before a letter, "&&" being a plain ampersand.
+int Accelerators(const QString& text) {
+    return int(QString(text).replace(QStringLiteral("&&"), QString()).count(QLatin1Char('&')));
+}
+
+bool HasArabicLetter(const QString& text) {
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Arabic && c.isLetter())
+            return true;
+    return false;
+}
+
+// Font settings and numbers are no words of a language.
+bool IsFontKey(const QString& key) {
+    return key.contains(QLatin1String("_Font"));
+}
+
+// What a text may hold besides Arabic: names of products and services, addresses, keys, numbers,
+// placeholders, file patterns and punctuation.
+bool OnlyNamesAndSigns(QString text) {
+    static const QRegularExpression allowed(QStringLiteral(
+        "Zarnovel Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|Ctrl\\+[A-Za-z0-9+]+|"
+        "https?://[^ ]*|dict://[^ ]*|fd-[a-z-]+|\\*\\.[a-z]+|%L?[0-9]|[0-9.]+"));
+    text.remove(allowed);
+    // The tatweel joins "لـ" to a Latin name; Unicode counts it in no script.
+    text.remove(QChar(0x0640));
+    for (const QChar c : text)
+        if (c.isLetter() && c.script() != QChar::Script_Arabic)
+            return false;
+    return true;
+}
+
+// Every text a window shows: captions, titles, hints, placeholder texts, tab texts, column heads,
+// menu items and the status bar's line.
+QStringList ShownTexts(QWidget* window) {
+    QStringList texts{window->windowTitle()};
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (widget->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        texts << widget->toolTip();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts << group->title();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            texts << edit->placeholderText();
+        else if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        else if (auto* tree = qobject_cast<QTreeWidget*>(widget))
+            for (int i = 0; i < tree->columnCount(); ++i)
+                texts << tree->headerItem()->text(i);
+        else if (auto* menu = qobject_cast<QMenu*>(widget))
+            for (const QAction* item : menu->actions())
+                texts << item->text();
+        else if (auto* bar = qobject_cast<QStatusBar*>(widget))
+            texts << bar->currentMessage();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Every English value of the language file that is a word of the language.
+QSet<QString> EnglishTexts() {
+    QSet<QString> texts;
+    for (const auto& [section, keys] : Read(Shipped + QStringLiteral("English.ini")))
+        for (const auto& [key, value] : keys)
+            if (!IsFontKey(key) && !OnlyNamesAndSigns(value))
+                texts.insert(value);
+    return texts;
+}
+
+// The name to give the language components for a file outside the program folder.
+QString FromProgramFolder(const QString& path) {
+    const QString exeFolder = QFileInfo(Application::ExeFolder()).canonicalFilePath();
+    const QFileInfo file(path);
+    return QDir(exeFolder).relativeFilePath(QFileInfo(file.path()).canonicalFilePath() + QLatin1Char('/') +
+                                            file.fileName());
+}
+
+// A window's components in the mode that writes what they look up, into an empty file.
+QStringList LookedUp(QWidget& window, const QString& path) {
+    for (TsmlLangRes* res : window.findChildren<TsmlLangRes*>(Qt::FindDirectChildrenOnly)) {
+        res->setActive(false);
+        res->setAutoCreateMode(true);
+        res->setLangFileName(FromProgramFolder(path));
+        res->setActive(true);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << line.trimmed();
+    return lines;
+}
+
+QStringList SectionLines(const QString& path, const QString& header) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList all = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    bool inside = false;
+    for (const QString& raw : all) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line == header;
+        if (inside)
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestArabicInterface : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ini;
+    QSet<QString> m_english;
+
+    // No text left in English, and none in Latin letters but names.
+    void VerifyArabic(QWidget* window) {
+        const QStringList texts = ShownTexts(window);
+        QVERIFY(!texts.isEmpty());
+        for (const QString& text : texts) {
+            QVERIFY2(!m_english.contains(text), qPrintable(window->objectName() + ": " + text));
+            QVERIFY2(OnlyNamesAndSigns(text), qPrintable(window->objectName() + ": " + text));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        m_english = EnglishTexts();
+        QVERIFY(m_english.size() > 100);
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
+        InterfaceLanguage::SetFileName(FromProgramFolder(Shipped + QStringLiteral("Arabic.ini")));
+    }
+
+    void cleanup() { InterfaceLanguage::SetFileName(QString::fromLatin1(InterfaceLanguage::EnglishFile)); }
+
+    // Every key in both files, the same placeholders, at most one accelerator, and words in Arabic.
+    void arabicHasEveryKeyOfEnglish() {
+        const Sections english = Read(Shipped + QStringLiteral("English.ini"));
+        const Sections arabic = Read(Shipped + QStringLiteral("Arabic.ini"));
+        QStringList englishSections, arabicSections;
+        for (const auto& entry : english)
+            englishSections << entry.first;
+        for (const auto& entry : arabic)
+            arabicSections << entry.first;
+        QCOMPARE(arabicSections, englishSections);
+        for (const auto& [section, keys] : english) {
+            const auto& translated = arabic.at(section);
+            QStringList englishKeys, arabicKeys;
+            for (const auto& entry : keys)
+                englishKeys << entry.first;
+            for (const auto& entry : translated)
+                arabicKeys << entry.first;
+            QCOMPARE(arabicKeys, englishKeys);
+            for (const auto& [key, value] : keys) {
+                const QString shown = translated.at(key);
+                const QString where = section + QLatin1Char('/') + key + QStringLiteral(": ") + shown;
+                QVERIFY2(!shown.isEmpty(), qPrintable(where));
+                QCOMPARE(Placeholders(shown), Placeholders(value));
+                QVERIFY2(Accelerators(shown) <= 1, qPrintable(where));
+                if (!IsFontKey(key) && !OnlyNamesAndSigns(value))
+                    QVERIFY2(HasArabicLetter(shown) && OnlyNamesAndSigns(shown), qPrintable(where));
+            }
+        }
+    }
+
+    // The shipped file's sections of the About box and the history window hold exactly what they
+    // look up: a pass that may write fills an empty file with the same lines.
+    void shippedFileHoldsWhatTheWindowsLookUp_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("About") << "TfrmAbout";
+        QTest::newRow("history") << "HistoryWindow";
+    }
+    void shippedFileHoldsWhatTheWindowsLookUp() {
+        QFETCH(QString, window);
+        InterfaceLanguage::SetFileName(QString::fromLatin1(InterfaceLanguage::EnglishFile));
+        const QString path = m_dir->filePath(QStringLiteral("English.ini"));
+        HistoryKeeper keeper(m_dir->filePath(QStringLiteral("history.sqlite")));
+        std::unique_ptr<QWidget> shown;
+        if (window == QLatin1String("TfrmAbout"))
+            shown = std::make_unique<TfrmAbout>();
+        else
+            shown = std::make_unique<HistoryWindow>(keeper);
+        const QStringList got = LookedUp(*shown, path);
+        QCOMPARE(got, SectionLines(Shipped + QStringLiteral("English.ini"),
+                                   QLatin1Char('[') + window + QLatin1Char(']')));
+    }
+
+    void mainWindowInArabic() {
+        const auto form = ShowMainWindow(m_ini);
+        VerifyArabic(form.get());
+        // The panes' names for a screen reader follow the labels.
+        QVERIFY(HasArabicLetter(Find<QWidget>(form.get(), "E1")->accessibleName()));
+    }
+
+    void optionsPagesInArabic() {
+        TfrmOptions dialog(m_ini);
+        dialog.show();
+        auto* pages = Find<QTabWidget>(&dialog, "PageControl1");
+        for (int i = 0; i < pages->count() && !QTest::currentTestFailed(); ++i) {
+            pages->setCurrentIndex(i);
+            VerifyArabic(&dialog);
+        }
+    }
+
+    void aboutInArabic() {
+        TfrmAbout about;
+        about.show();
+        VerifyArabic(&about);
+    }
+
+    void historyWindowInArabic() {
+        HistoryKeeper keeper(m_dir->filePath(QStringLiteral("history.sqlite")));
+        HistoryWindow window(keeper);
+        window.show();
+        // The status line ("No entries.", or the history turned off) comes with the first search.
+        QTRY_VERIFY(!window.isSearching() && !Find<QLabel>(&window, "labStatus")->text().isEmpty());
+        VerifyArabic(&window);
+    }
+
+    // A refused close tells why in Arabic.
+    void messageBoxInArabic() {
+        TfrmOptions dialog(m_ini);
+        dialog.show();
+        Find<QAbstractButton>(&dialog, "rbManuallyProxy")->click();
+        Find<QLineEdit>(&dialog, "edtAddress")->setText(QStringLiteral("127.0.0.1"));
+        Find<QLineEdit>(&dialog, "edtPort")->setText(QStringLiteral("70000"));
+        QStringList box;
+        AnswerNextBox(&box);
+        Find<QAbstractButton>(&dialog, "btnOk")->click();
+        QTRY_COMPARE(box.size(), 2);
+        QVERIFY2(HasArabicLetter(box.at(1)) && !box.at(1).contains(QLatin1String("port")),
+                 qPrintable(box.at(1)));
+    }
+
+    // An open window takes another file at once, and back again: the pass can run any number of times.
+    void openWindowsTakeAnotherLanguage() {
+        InterfaceLanguage::SetFileName(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+        const auto form = ShowMainWindow(m_ini);
+        TfrmOptions dialog(m_ini);
+        auto* translate = Find<QAbstractButton>(form.get(), "btnTranslate");
+        QCOMPARE(translate->text(), QStringLiteral("&Translate"));
+        const QString arabic = FromProgramFolder(Shipped + QStringLiteral("Arabic.ini"));
+        for (int round = 0; round < 2 && !QTest::currentTestFailed(); ++round) {
+            form->ApplyLangFile(arabic);
+            dialog.ApplyLangFile(arabic);
+            VerifyArabic(form.get());
+            VerifyArabic(&dialog);
+            form->ApplyLangFile(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+            QCOMPARE(translate->text(), QStringLiteral("&Translate"));
+            QCOMPARE(Find<QLabel>(form.get(), "labFrom")->text(), QStringLiteral("Translate from :"));
+            QCOMPARE(form->findChild<QMenu*>(QStringLiteral("pmHelp"))->actions().first()->text(),
+                     QStringLiteral("&Options"));
+        }
+    }
+};
+
+ZN_APPLICATION_TEST_MAIN(TestArabicInterface)
+#include "test_arabic_interface.moc"

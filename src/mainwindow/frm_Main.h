@@ -18,6 +18,7 @@
 class DictionaryPanel;
 class FormLanguage;
 class KeyboardCommands;
+class TsmlMsgLangRes;
 class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
@@ -184,6 +185,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> m_ui;
     std::unique_ptr<FormLanguage> FLanguage;
     KeyboardCommands* FKeys = nullptr;
+    TsmlMsgLangRes* FCauses = nullptr; // the texts handed to UserText
     QString FCopyrightLine;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;

@@ -1,9 +1,11 @@
 // The main window's texts from the language file: a form pass over its controls (the dictionary
 // panel's among them), its messages, and the texts it sets itself (the help menu, the translate
 // button, the languages of the panes, the status bar's first line).
+#include "core/UserText.h"
 #include "langres/FormLanguage.h"
 #include "langres/InterfaceLanguage.h"
 #include "langres/SMLLangRes.h"
+#include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/KeyboardCommands.h"
 #include "mainwindow/ModuleCommand.h"
@@ -47,6 +49,14 @@ QStringList MainMessages() {
     };
 }
 
+// The texts that the session and the services word: a failed translation's lines.
+QStringList CauseMessages() {
+    QStringList lines;
+    for (const UserText::Entry& entry : UserText::Entries())
+        lines << QLatin1String(entry.key) + QLatin1Char('=') + QString::fromUtf8(entry.english);
+    return lines;
+}
+
 // The help menu's item and the key that the window, not the item, answers.
 const QString HistoryKey = QStringLiteral("\tCtrl+H");
 
@@ -60,6 +70,14 @@ void TfrmMain::CreateLanguage() {
                                                            QStringLiteral("labFromLang"),
                                                            QStringLiteral("labToLang")},
                                                true);
+    FCauses = new TsmlMsgLangRes(this);
+    FCauses->setObjectName(QStringLiteral("smlCauseMessages"));
+    FCauses->setLangFileName(InterfaceLanguage::FileName());
+    FCauses->setIgnoreEmptyString(false);
+    FCauses->setAutoCreateMode(false);
+    FCauses->setAddBracket(false);
+    FCauses->setMsgList(CauseMessages());
+    FCauses->setActive(true);
     ApplyTexts();
 }
 
@@ -78,6 +96,10 @@ QString TfrmMain::Text(const QString& name) const {
 }
 
 void TfrmMain::ApplyTexts() {
+    QHash<QString, QString> causes;
+    for (const UserText::Entry& entry : UserText::Entries())
+        causes.insert(QLatin1String(entry.key), FCauses->Message(QLatin1String(entry.key)));
+    UserText::SetTexts(causes);
     for (QAction* item : pmHelp->actions())
         if (!item->isSeparator())
             item->setText(Text(item->objectName() + QStringLiteral("_Caption")) +

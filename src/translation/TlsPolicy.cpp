@@ -1,5 +1,7 @@
 #include "translation/TlsPolicy.h"
 
+#include "core/UserText.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <openssl/ssl.h>
@@ -56,7 +58,6 @@ QString TlsPolicy::CertificateProblem(SSL* ssl, const QString& host) {
         return QString();
     const QString openssl = QString::fromLatin1(X509_verify_cert_error_string(result));
     const QString why = reason(result);
-    return why.isEmpty()
-               ? QStringLiteral("The certificate of %1 cannot be trusted (%2).").arg(host, openssl)
-               : QStringLiteral("The certificate of %1 cannot be trusted: %2 (%3).").arg(host, why, openssl);
+    return why.isEmpty() ? UserText::Get("strUntrusted").arg(host, openssl)
+                         : UserText::Get("strUntrustedBecause").arg(host, why, openssl);
 }

@@ -1,0 +1,118 @@
+#include "core/UserText.h"
+
+#include <QReadWriteLock>
+
+namespace {
+
+// Spaces at a text's ends do not survive a language file: the code joins the sentences.
+const QList<UserText::Entry> Table = {
+    {"strFailedToParse", "ERROR: Failed to parse translation results."},
+    {"strConnectionClosed", "Internet Connection Closed."},
+    {"strCancelled", "Translation cancelled."},
+    {"strNotStarted", "Translation could not start."},
+    {"strNoThread", "The system allows no further thread now; close some programs and try again."},
+    {"strNotEnoughMemory", "Not enough memory for the answer."},
+    {"strTranslationError", "The translation failed: %1 (%2)"},
+    {"strNoServiceAddress", "The service address \"%1\" is not an https:// or http:// address of a server."},
+    {"strAnswerSays", "The answer from %1 says: %2"},
+    {"strNoAddressSet", "No address is set for %1: set one in Help > Options."},
+    {"strAddressNotWeb",
+     "The address of %1, \"%2\", is not an http:// or https:// address: correct it in Help > "
+     "Options."},
+    {"strWebService", "Web service"},
+    {"strAsksToWait", "The service asks to wait %1 before the next request."},
+    {"strTheProxy", "the proxy %1"},
+    {"strTheServiceAt", "the service at %1"},
+    {"strProxyCredentials", "The proxy wants a user name and password: check them in Help > Options."},
+    {"strTooManyRequests", "The service gets too many requests from this address: try again later."},
+    {"strTooManyRequestsWait",
+     "The service gets too many requests from this address and asks to wait %1 before the next one."},
+    {"strForbidden", "The service refuses requests from this address or program."},
+    {"strAnswerThrough", "The answer through %1 was %2."},
+    {"strAnswered", "%1 answered %2."},
+    {"strClosedWithoutAnswer", "%1 closed the connection without an answer."},
+    {"strRefusedBy", "Connection refused by %1."},
+    {"strHostNotFoundProxy",
+     "Host not found: %1. Check the network connection and the proxy address in Help > Options."},
+    {"strHostNotFoundService",
+     "Host not found: %1. Check the network connection and the service address in Help > Options."},
+    {"strResetBy", "Connection reset by %1."},
+    {"strTimedOut", "Timed out: %1"},
+    {"strAnswerTooLarge", "Answer too large: %1"},
+    {"strTunnelRefused", "%1 refused the tunnel to the service: %2."},
+    {"strNothingSent", "Nothing was sent."},
+    {"strNoTranslation", "The answer from %1 holds no translation."},
+    {"strSecond", "%1 second"},
+    {"strSeconds", "%1 seconds"},
+    {"strMinute", "%1 minute"},
+    {"strMinutes", "%1 minutes"},
+    {"strHour", "%1 hour"},
+    {"strHours", "%1 hours"},
+    {"strExchangeTookLong", "The exchange with %1 did not end within %2 seconds."},
+    {"strExchangeCancelled", "The exchange was cancelled."},
+    {"strNoConnectionWithin", "No connection to %1 within %2 seconds."},
+    {"strConnectionRefused", "Could not connect to %1: the connection was refused."},
+    {"strHostOfNotFound", "Could not find the host of %1."},
+    {"strCouldNotConnect", "Could not connect to %1: %2."},
+    {"strNoAnswerFor", "No answer from %1 for %2 seconds."},
+    {"strResetByServer", "The connection was reset by the server."},
+    {"strClosedBeforeAnswer", "The connection closed before the whole answer arrived."},
+    {"strExchangeFailed", "The exchange with the server failed: %1."},
+    {"strLookUpBusy",
+     "The host of %1 cannot be looked up now: %2 other names still wait for the name server."},
+    {"strLookUpFailed", "The host of %1 cannot be looked up: %2."},
+    {"strHandshakeClosed", "The connection closed during the secure handshake with %1."},
+    {"strNoSecureConnection", "No secure connection with %1: %2."},
+    {"strLineTooLong", "The server sent a status or header line longer than %1 characters."},
+    {"strHeaderTooLarge", "The header lines of the answer from %1 are larger than %2 KiB."},
+    {"strBodyTooLarge", "The answer from %1 is larger than %2."},
+    {"strMiB", "%1 MiB"},
+    {"strBytes", "%1 bytes"},
+    {"strMalformedAnswer", "The server sent a malformed answer: %1."},
+    {"strHeaderIncomplete", "The connection closed before the answer's header was complete."},
+    {"strUntrusted", "The certificate of %1 cannot be trusted (%2)."},
+    {"strUntrustedBecause", "The certificate of %1 cannot be trusted: %2 (%3)."},
+};
+
+QReadWriteLock& Lock() {
+    static QReadWriteLock lock;
+    return lock;
+}
+
+QHash<QString, QString>& Handed() {
+    static QHash<QString, QString> texts;
+    return texts;
+}
+
+const QHash<QString, QString>& English() {
+    static const QHash<QString, QString> english = [] {
+        QHash<QString, QString> texts;
+        for (const UserText::Entry& entry : Table)
+            texts.insert(QLatin1String(entry.key), QString::fromUtf8(entry.english));
+        return texts;
+    }();
+    return english;
+}
+
+} // namespace
+
+const QList<UserText::Entry>& UserText::Entries() {
+    return Table;
+}
+
+QString UserText::Get(const char* key) {
+    const QString name = QLatin1String(key);
+    {
+        const QReadLocker locked(&Lock());
+        const QString handed = Handed().value(name);
+        if (!handed.isEmpty())
+            return handed;
+    }
+    Q_ASSERT(English().contains(name));
+    return English().value(name);
+}
+
+void UserText::SetTexts(const QHash<QString, QString>& texts) {
+    const QWriteLocker locked(&Lock());
+    Handed() = texts;
+}

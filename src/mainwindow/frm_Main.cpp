@@ -2,6 +2,7 @@
 #include "langres/FormLanguage.h"
 
 #include "core/ProductProfile.h"
+#include "core/UserText.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -14,7 +15,6 @@
 #include "shell/untCommon.h"
 #include "ui_frm_Main.h"
 
-#include <QDate>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -72,6 +72,8 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
 // The panes typed last are saved, and the session no longer reads them. A session of its own
 // ends (its run's thread cancelled) before the widgets go.
 TfrmMain::~TfrmMain() {
+    // What the session words from now on is the command line's English again.
+    UserText::SetTexts({});
     SavePanesNow();
     FSession->StopSavingPanes();
     disconnect(FSession, nullptr, this, nullptr);

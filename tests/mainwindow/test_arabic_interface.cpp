@@ -3,9 +3,11 @@
 #include "langres/InterfaceLanguage.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
+#include "mainwindow/RichTextPane.h"
 #include "options/frm_Options.h"
 #include "session/HistoryKeeper.h"
 #include "shell/frm_About.h"
+#include "support/StandInService.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -305,6 +307,45 @@ private slots:
         QTRY_COMPARE(box.size(), 2);
         QVERIFY2(HasArabicLetter(box.at(1)) && !box.at(1).contains(QLatin1String("port")),
                  qPrintable(box.at(1)));
+    }
+
+    // The lines of a failed translation in the result pane, the causes worded by the services
+    // below the window; only what the server itself said (quoted) stays as it came.
+    void failedTranslationInArabic_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("too many requests, with the next step")
+            << QByteArray("HTTP/1.1 429 Too Many Requests\r\nRetry-After: 30\r\nContent-Length: 0\r\n\r\n")
+            << 3;
+        QTest::newRow("the proxy wants credentials")
+            << QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n") << 2;
+        QTest::newRow("closed without an answer") << QByteArray() << 2;
+    }
+    void failedTranslationInArabic() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, lines);
+        StandInService proxy;
+        QVERIFY(
+            WriteFile(m_ini, QStringLiteral("[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%1\n[Service]\n"
+                                            "WebAddress=http://translate.google.com\nOrder=web\n")
+                                 .arg(proxy.port())
+                                 .toUtf8()));
+        if (answer.isEmpty())
+            proxy.enqueueCloseAtOnce();
+        else
+            proxy.enqueueRaw(answer);
+        const auto form = ShowMainWindow(m_ini);
+        Find<RichTextPane>(form.get(), "E1")->SetBodyText(QStringLiteral("hello"));
+        QTest::mouseClick(Find<QAbstractButton>(form.get(), "btnTranslate"), Qt::LeftButton);
+        QTRY_VERIFY(!form->IsTranslating());
+        const QStringList shown =
+            Find<RichTextPane>(form.get(), "e2")->GetBodyText().split(QStringLiteral("\r\n"));
+        QCOMPARE(shown.size(), lines);
+        static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+        for (const QString& line : shown) {
+            QVERIFY2(HasArabicLetter(line), qPrintable(line));
+            QVERIFY2(OnlyNamesAndSigns(QString(line).remove(quoted)), qPrintable(line));
+        }
     }
 
     // An open window takes another file at once, and back again: the pass can run any number of times.

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 #include "core/ProfileFile.h"
+#include "core/UserText.h"
+#include "dictionary/Dictionary.h"
 #include "langres/InterfaceLanguage.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
@@ -8,6 +10,8 @@
 #include "session/HistoryKeeper.h"
 #include "shell/frm_About.h"
 #include "support/StandInService.h"
+#include "translation/ResultParser.h"
+#include "translation/Translation.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -80,7 +84,8 @@ bool IsFontKey(const QString& key) {
 // placeholders, file patterns and punctuation.
 bool OnlyNamesAndSigns(QString text) {
     static const QRegularExpression allowed(QStringLiteral(
-        "Zarnovel Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|Ctrl\\+[A-Za-z0-9+]+|"
+        "sudo apt install[ a-z-]*|dictd|dict-freedict-[a-z-]+|Zarnovel "
+        "Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|Ctrl\\+[A-Za-z0-9+]+|"
         "https?://[^ ]*|dict://[^ ]*|fd-[a-z-]+|\\*\\.[a-z]+|%L?[0-9]|[0-9.]+"));
     text.remove(allowed);
     // The tatweel joins "لـ" to a Latin name; Unicode counts it in no script.
@@ -346,6 +351,28 @@ private slots:
             QVERIFY2(HasArabicLetter(line), qPrintable(line));
             QVERIFY2(OnlyNamesAndSigns(QString(line).remove(quoted)), qPrintable(line));
         }
+    }
+
+    // The status bar's line about a missing dictionary: the lookup's cause and what to install.
+    void noDictionaryInArabic() {
+        const auto form = ShowMainWindow(m_ini);
+        Find<RichTextPane>(form.get(), "E1")->SetBodyText(QStringLiteral("book"));
+        QTest::mouseClick(Find<QAbstractButton>(form.get(), "btnTranslate"), Qt::LeftButton);
+        QTRY_VERIFY(form->findChild<QLabel*>(QStringLiteral("labDictionaryHint")));
+        const QString told = form->findChild<QLabel*>(QStringLiteral("labDictionaryHint"))->text();
+        QVERIFY2(HasArabicLetter(told) && OnlyNamesAndSigns(told), qPrintable(told));
+        QVERIFY2(told.contains(QLatin1String("dict-freedict-eng-ara")), qPrintable(told));
+    }
+
+    // The command line shows the English wording the window's file starts from.
+    void englishWordingIsTheCommandLines() {
+        UserText::SetTexts({});
+        QCOMPARE(UserText::Get("strDictInstall"), QString::fromLatin1(DictionaryOutcome::InstallHint));
+        QCOMPARE(UserText::Get("strFailedToParse"), QString::fromLatin1(ResultParser::ParseError));
+        QCOMPARE(UserText::Get("strConnectionClosed"),
+                 QString::fromLatin1(ResultParser::ConnectionClosedError));
+        QCOMPARE(UserText::Get("strCancelled"), QString::fromLatin1(TranslationOutcome::CancelledText));
+        QCOMPARE(UserText::Get("strNotStarted"), QString::fromLatin1(TranslationOutcome::NotStartedText));
     }
 
     // An open window takes another file at once, and back again: the pass can run any number of times.

@@ -41,7 +41,7 @@ dictionary=$!
 trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
-cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$work/"
+cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$build/Arabic.ini" "$work/"
 mkdir -p docs/screenshots
 
 # shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that

@@ -109,6 +109,50 @@ const QList<UserText::Entry> Table = {
     {"strDictInstall", "Install dictd, dict-freedict-eng-ara and dict-freedict-ara-eng (sudo apt install "
                        "dictd dict-freedict-eng-ara dict-freedict-ara-eng)."},
     {"strDictEntriesNoMemory", "Not enough memory for the dictionary's entries."},
+    {"strHistRenewIndex", "Renewing the search index of the history"},
+    {"strHistEmptyLog", "Emptying the history's log"},
+    {"strHistRebuildIndex", "Rebuilding the search index of the history"},
+    {"strHistShorten", "Shortening the history"},
+    {"strHistStore", "Storing the translation in the history"},
+    {"strHistRead", "Reading the history"},
+    {"strHistDropOldest", "Dropping the oldest entries of the history"},
+    {"strHistSearch", "Searching the history"},
+    {"strHistDeleteEntry", "Deleting the entry from the history"},
+    {"strHistDelete", "Deleting the history"},
+    {"strHistNotExported", "The history could not be exported to %1: %2."},
+    {"strHistLabel", "history"},
+    {"strHistItem", "entry"},
+    {"strHistItems", "entries"},
+    {"strHistOff", "the history is off"},
+    {"strPaneSave", "Saving the panes"},
+    {"strPaneRead", "Reading the saved panes"},
+    {"strPaneLabel", "pane"},
+    {"strPaneItem", "saved state of the panes"},
+    {"strPaneItems", "saved states of the panes"},
+    {"strPaneOff", "the panes are neither saved nor shown again at the next start"},
+    {"strFileFolderNotMade", "The folder %1 for the %2 file cannot be created: %3."},
+    {"strFileFolderNotWritable", "The folder %1 for the %2 file may not be written: %3."},
+    {"strFileNoDriver",
+     "The %1 file cannot be opened: Qt's SQLite driver is missing (Debian package libqt6sql6-sqlite)."},
+    {"strFileDamaged", "The %1 file %2 is damaged."},
+    {"strFileNotOpen", "%1 failed: the %2 file %3 is not open."},
+    {"strFileActionFailed", "%1 failed: %2 (%3)."},
+    {"strFileOpening", "Opening the %1 file"},
+    {"strFileOtherProgram", "The %1 file %2 belongs to another program. Zarnovel leaves it untouched, and %3 "
+                            "until it is moved elsewhere."},
+    {"strFileNewer", "The %1 file %2 was made by a newer version of Zarnovel. This version leaves it "
+                     "untouched, and %3 until a newer Zarnovel is used."},
+    {"strFileRebuildIndex", "Rebuilding the search index of the %1 file"},
+    {"strFileIndexRebuilt",
+     "The search index of the %1 file %2 was damaged and has been rebuilt from its %3; nothing was lost."},
+    {"strFileStartedAnew", "The %1 file was damaged; it has been moved to %2. Nothing in it could be read, "
+                           "so a new one was started."},
+    {"strFileCopiedOne", "The %1 file was damaged; it has been moved to %2, and the %3 %4 that could still "
+                         "be read was copied into a new one."},
+    {"strFileCopied", "The %1 file was damaged; it has been moved to %2, and the %3 %4 that could still be "
+                      "read were copied into a new one."},
+    {"strFileCopying", "Copying what could be read of %1 into a new %2 file"},
+    {"strFileNotMovedAside", "The %1 file %2 is damaged and cannot be moved aside: %3."},
 };
 
 QReadWriteLock& Lock() {

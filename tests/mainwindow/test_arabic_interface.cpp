@@ -84,7 +84,7 @@ bool IsFontKey(const QString& key) {
 // placeholders, file patterns and punctuation.
 bool OnlyNamesAndSigns(QString text) {
     static const QRegularExpression allowed(QStringLiteral(
-        "sudo apt install[ a-z-]*|dictd|dict-freedict-[a-z-]+|Zarnovel "
+        "sudo apt install[ a-z-]*|dictd|SQLite|Qt|libqt6[a-z0-9-]+|dict-freedict-[a-z-]+|Zarnovel "
         "Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|Ctrl\\+[A-Za-z0-9+]+|"
         "https?://[^ ]*|dict://[^ ]*|fd-[a-z-]+|\\*\\.[a-z]+|%L?[0-9]|[0-9.]+"));
     text.remove(allowed);

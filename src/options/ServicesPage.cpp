@@ -57,6 +57,13 @@ QStringList ServicesPage::MessageTexts() {
         QStringLiteral("strNoService=Please tick at least one translation service")};
 }
 
+void ServicesPage::ApplyTitles() {
+    for (int row = 0; row < m_ui->lstServices->count(); ++row) {
+        QListWidgetItem* item = m_ui->lstServices->item(row);
+        item->setText(ServiceChain::Title(serviceOf(item)));
+    }
+}
+
 void ServicesPage::SetMessages(TsmlMsgLangRes* messages) {
     m_messages = messages;
 }

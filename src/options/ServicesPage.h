@@ -36,6 +36,8 @@ public:
     // Its messages (name=English text), which the dialog's component `messages` holds.
     static QStringList MessageTexts();
     void SetMessages(TsmlMsgLangRes* messages);
+    // The services' names in the language the session words them in now.
+    void ApplyTitles();
 
 private:
     void Show(const ServiceChain& chain, const QString& webAddress, bool keyUnreadable);

@@ -44,6 +44,7 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_dictionary, m_dictionary->windowTitle());
     CreateLanguageComponents();
     services->SetMessages(smlOptionsMessages);
+    m_services = services;
     m_dictionary->CreateLanguageComponent(this, InterfaceLanguage::FileName());
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
@@ -238,6 +239,7 @@ void TfrmOptions::ApplyLangFile(const QString& langFile) {
     smlMsgLangRes1->setLangFileName(langFile);
     smlOptionsMessages->setLangFileName(langFile);
     m_dictionary->SetLangFileName(langFile);
+    m_services->ApplyTitles();
     setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
 }
 

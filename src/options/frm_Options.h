@@ -12,6 +12,7 @@
 class AppException;
 class DictionaryPage;
 class OptionsPage;
+class ServicesPage;
 class QLineEdit;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
@@ -86,6 +87,7 @@ private:
     // The pages built from code, in their tabs' order.
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
+    ServicesPage* m_services = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
     TsmlMsgLangRes* smlOptionsMessages = nullptr;

@@ -2,6 +2,7 @@
 #include "core/ProfileFile.h"
 #include "core/UserText.h"
 #include "dictionary/Dictionary.h"
+#include "history/HistoryStore.h"
 #include "langres/InterfaceLanguage.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -125,6 +127,9 @@ QStringList ShownTexts(QWidget* window) {
                 texts << item->text();
         else if (auto* bar = qobject_cast<QStatusBar*>(widget))
             texts << bar->currentMessage();
+        else if (auto* items = qobject_cast<QListWidget*>(widget))
+            for (int i = 0; i < items->count(); ++i)
+                texts << items->item(i)->text();
     }
     texts.removeAll(QString());
     return texts;
@@ -274,7 +279,9 @@ private slots:
         QVERIFY(HasArabicLetter(Find<QWidget>(form.get(), "E1")->accessibleName()));
     }
 
+    // Over the main window, as the program shows it: the services' names come from there.
     void optionsPagesInArabic() {
+        const auto form = ShowMainWindow(m_ini);
         TfrmOptions dialog(m_ini);
         dialog.show();
         auto* pages = Find<QTabWidget>(&dialog, "PageControl1");
@@ -288,6 +295,31 @@ private slots:
         TfrmAbout about;
         about.show();
         VerifyArabic(&about);
+    }
+
+    // With an entry: its direction in the list, and the question before everything goes.
+    void historyEntriesAndQuestionInArabic() {
+        const QString path = m_dir->filePath(QStringLiteral("history.sqlite"));
+        {
+            HistoryStore store(path);
+            QVERIFY(store.Open());
+            HistoryEntry entry;
+            entry.source = QStringLiteral("book");
+            entry.result = QStringLiteral("كتاب");
+            QVERIFY(store.Add(entry));
+        }
+        HistoryKeeper keeper(path);
+        HistoryWindow window(keeper);
+        window.show();
+        auto* list = Find<QTreeWidget>(&window, "lstEntries");
+        QTRY_COMPARE(list->topLevelItemCount(), 1);
+        QVERIFY2(HasArabicLetter(list->topLevelItem(0)->text(1)), qPrintable(list->topLevelItem(0)->text(1)));
+        VerifyArabic(&window);
+        QStringList box;
+        AnswerNextBox(&box);
+        QTest::mouseClick(Find<QAbstractButton>(&window, "btnDeleteAll"), Qt::LeftButton);
+        QTRY_COMPARE(box.size(), 2);
+        QVERIFY2(HasArabicLetter(box.at(1)) && OnlyNamesAndSigns(box.at(1)), qPrintable(box.at(1)));
     }
 
     void historyWindowInArabic() {

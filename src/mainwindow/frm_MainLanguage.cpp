@@ -4,6 +4,7 @@
 #include "core/UserText.h"
 #include "langres/FormLanguage.h"
 #include "langres/InterfaceLanguage.h"
+#include "langres/QtTexts.h"
 #include "langres/SMLLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
@@ -46,6 +47,8 @@ QStringList MainMessages() {
             "the texts of the panes are not saved."),
         QStringLiteral("strPanesOff=Until the program starts again, the texts of the panes are not saved."),
         QStringLiteral("strLookingUp=Looking up in the dictionary ..."),
+        // The language of Qt's own texts (qtbase_<code>.qm) that go with the file's.
+        QStringLiteral("strQtTranslation=en"),
     };
 }
 
@@ -100,6 +103,7 @@ void TfrmMain::ApplyTexts() {
     for (const UserText::Entry& entry : UserText::Entries())
         causes.insert(QLatin1String(entry.key), FCauses->Message(QLatin1String(entry.key)));
     UserText::SetTexts(causes);
+    QtTexts::Apply(Text(QStringLiteral("strQtTranslation")));
     for (QAction* item : pmHelp->actions())
         if (!item->isSeparator())
             item->setText(Text(item->objectName() + QStringLiteral("_Caption")) +

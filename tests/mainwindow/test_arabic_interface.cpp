@@ -10,6 +10,7 @@
 #include "options/frm_Options.h"
 #include "session/HistoryKeeper.h"
 #include "shell/frm_About.h"
+#include "shell/untCommon.h"
 #include "support/StandInService.h"
 #include "translation/ResultParser.h"
 #include "translation/Translation.h"
@@ -77,9 +78,9 @@ bool HasArabicLetter(const QString& text) {
     return false;
 }
 
-// Font settings and numbers are no words of a language.
+// Font settings and the code of Qt's translation are no words of a language.
 bool IsFontKey(const QString& key) {
-    return key.contains(QLatin1String("_Font"));
+    return key.contains(QLatin1String("_Font")) || key == QLatin1String("strQtTranslation");
 }
 
 // What a text may hold besides Arabic: names of products and services, addresses, keys, numbers,
@@ -329,6 +330,25 @@ private slots:
         // The status line ("No entries.", or the history turned off) comes with the first search.
         QTRY_VERIFY(!window.isSearching() && !Find<QLabel>(&window, "labStatus")->text().isEmpty());
         VerifyArabic(&window);
+    }
+
+    // Qt's own texts go with the file's: the standard buttons of a message box.
+    void qtsOwnTextsInArabic() {
+        const auto form = ShowMainWindow(m_ini);
+        QString ok;
+        OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            ok = box->button(QMessageBox::Ok)->text();
+            box->accept();
+        });
+        ShowMsg(QStringLiteral("x"), MsgInformation);
+        QVERIFY2(HasArabicLetter(ok), qPrintable(ok));
+        form->ApplyLangFile(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+        OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            ok = box->button(QMessageBox::Ok)->text();
+            box->accept();
+        });
+        ShowMsg(QStringLiteral("x"), MsgInformation);
+        QVERIFY2(!ok.isEmpty() && !HasArabicLetter(ok), qPrintable(ok));
     }
 
     // A refused close tells why in Arabic.

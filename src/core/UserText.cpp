@@ -153,6 +153,11 @@ const QList<UserText::Entry> Table = {
                       "read were copied into a new one."},
     {"strFileCopying", "Copying what could be read of %1 into a new %2 file"},
     {"strFileNotMovedAside", "The %1 file %2 is damaged and cannot be moved aside: %3."},
+    {"strNoProtection", "Unable to start the password protection"},
+    {"strUnableToWrite", "Unable to write to %1"},
+    {"strPasswordKeyUnreadable",
+     "The password key %1 cannot be read, so no new password can be stored. Move it aside to make a new key "
+     "(passwords stored with the old key are then lost)"},
 };
 
 QReadWriteLock& Lock() {

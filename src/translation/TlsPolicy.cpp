@@ -13,19 +13,19 @@ namespace {
 QString reason(long result) {
     switch (result) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
-        return QStringLiteral("it has expired");
+        return UserText::Get("strCertExpired");
     case X509_V_ERR_CERT_NOT_YET_VALID:
-        return QStringLiteral("it is not valid yet");
+        return UserText::Get("strCertNotYetValid");
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
-        return QStringLiteral("it was made for another host");
+        return UserText::Get("strCertOtherHost");
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-        return QStringLiteral("it is self-signed");
+        return UserText::Get("strCertSelfSigned");
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-        return QStringLiteral("its issuer is unknown");
+        return UserText::Get("strCertUnknownIssuer");
     default:
         return QString();
     }

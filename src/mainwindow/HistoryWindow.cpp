@@ -79,9 +79,12 @@ HistoryWindow::HistoryWindow(HistoryKeeper& keeper, QWidget* parent)
     ApplyTexts();
 }
 
+// A status line shown is asked for again, in the new words.
 void HistoryWindow::ApplyLangFile(const QString& langFile) {
     m_language->Apply(langFile);
     ApplyTexts();
+    if (isVisible())
+        Refresh();
 }
 
 QString HistoryWindow::Text(const QString& name) const {

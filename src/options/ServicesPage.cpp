@@ -57,11 +57,17 @@ QStringList ServicesPage::MessageTexts() {
         QStringLiteral("strNoService=Please tick at least one translation service")};
 }
 
-void ServicesPage::ApplyTitles() {
+void ServicesPage::ShowKeyState() {
+    m_ui->edtLibreTranslateKey->setPlaceholderText(m_keyUnreadable ? Text(QStringLiteral("strKeyUnreadable"))
+                                                                   : QString());
+}
+
+void ServicesPage::ApplyTexts() {
     for (int row = 0; row < m_ui->lstServices->count(); ++row) {
         QListWidgetItem* item = m_ui->lstServices->item(row);
         item->setText(ServiceChain::Title(serviceOf(item)));
     }
+    ShowKeyState();
 }
 
 void ServicesPage::SetMessages(TsmlMsgLangRes* messages) {
@@ -96,8 +102,8 @@ void ServicesPage::Show(const ServiceChain& chain, const QString& webAddress, bo
     m_ui->edtLibreTranslateKey->setText(chain.LibreTranslateKey);
     m_ui->edtLingvaAddress->setText(chain.LingvaAddress);
     m_shownKey = chain.LibreTranslateKey;
-    m_ui->edtLibreTranslateKey->setPlaceholderText(keyUnreadable ? Text(QStringLiteral("strKeyUnreadable"))
-                                                                 : QString());
+    m_keyUnreadable = keyUnreadable;
+    ShowKeyState();
 }
 
 ServiceSettings::Options ServicesPage::Options() const {

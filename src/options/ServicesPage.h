@@ -36,8 +36,8 @@ public:
     // Its messages (name=English text), which the dialog's component `messages` holds.
     static QStringList MessageTexts();
     void SetMessages(TsmlMsgLangRes* messages);
-    // The services' names in the language the session words them in now.
-    void ApplyTitles();
+    // The services' names (in the language the session words them in now) and the key box's note.
+    void ApplyTexts();
 
 private:
     void Show(const ServiceChain& chain, const QString& webAddress, bool keyUnreadable);
@@ -50,8 +50,10 @@ private:
     void ShowKeyWarning();
 
     QString Text(const QString& name) const;
+    void ShowKeyState();
 
     std::unique_ptr<Ui::ServicesPage> m_ui;
     QPointer<TsmlMsgLangRes> m_messages;
+    bool m_keyUnreadable = false;
     QString m_shownKey;
 };

@@ -122,6 +122,14 @@ void TfrmOptions::CreateLanguageComponents() {
     setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
 }
 
+// The password box says so when the stored password cannot be read with this user's key.
+void TfrmOptions::ShowPasswordState() {
+    const bool unreadable = !m_settings.LoadPassword().plain;
+    m_ui->edtPassword->setPlaceholderText(unreadable ? Text(QStringLiteral("strPasswordUnreadable"))
+                                                     : QString());
+    m_ui->edtPassword->setToolTip(unreadable ? Text(QStringLiteral("strPasswordUnreadableHint")) : QString());
+}
+
 QString TfrmOptions::Text(const QString& name) const {
     return smlOptionsMessages->Message(name);
 }
@@ -180,10 +188,7 @@ void TfrmOptions::ShowSettings() {
     m_ui->spnHistoryLimit->setEnabled(history.Keep);
     m_ui->chkRestorePanes->setChecked(history.RestorePanes);
     m_shownPassword = m_ui->edtPassword->text();
-    const bool unreadable = !m_settings.LoadPassword().plain;
-    m_ui->edtPassword->setPlaceholderText(unreadable ? Text(QStringLiteral("strPasswordUnreadable"))
-                                                     : QString());
-    m_ui->edtPassword->setToolTip(unreadable ? Text(QStringLiteral("strPasswordUnreadableHint")) : QString());
+    ShowPasswordState();
     rbNoProxyClick();
     for (OptionsPage* page : m_pages)
         page->Load(Params, m_settings);
@@ -239,7 +244,8 @@ void TfrmOptions::ApplyLangFile(const QString& langFile) {
     smlMsgLangRes1->setLangFileName(langFile);
     smlOptionsMessages->setLangFileName(langFile);
     m_dictionary->SetLangFileName(langFile);
-    m_services->ApplyTitles();
+    m_services->ApplyTexts();
+    ShowPasswordState();
     setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
 }
 

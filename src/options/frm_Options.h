@@ -66,6 +66,7 @@ protected:
 private:
     void CreateLanguageComponents();
     QString Text(const QString& name) const;
+    void ShowPasswordState();
     void FormCreate();
     void FormShow();
     // True when the dialog may close; it has saved then.

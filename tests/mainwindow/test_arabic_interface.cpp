@@ -434,13 +434,23 @@ private slots:
         TfrmOptions dialog(m_ini);
         auto* translate = Find<QAbstractButton>(form.get(), "btnTranslate");
         QCOMPARE(translate->text(), QStringLiteral("&Translate"));
+        // The history window opens from the main window, which hands it the file too.
+        QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
+        auto* history = form->findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
+        QVERIFY(history);
+        QTRY_VERIFY(history->isVisible() && !history->isSearching());
+        QCOMPARE(history->windowTitle(), QStringLiteral("History"));
         const QString arabic = FromProgramFolder(Shipped + QStringLiteral("Arabic.ini"));
         for (int round = 0; round < 2 && !QTest::currentTestFailed(); ++round) {
             form->ApplyLangFile(arabic);
             dialog.ApplyLangFile(arabic);
+            // The status line is asked for again.
+            QTRY_VERIFY(HasArabicLetter(Find<QLabel>(history, "labStatus")->text()));
             VerifyArabic(form.get());
             VerifyArabic(&dialog);
+            VerifyArabic(history);
             form->ApplyLangFile(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+            QCOMPARE(history->windowTitle(), QStringLiteral("History"));
             QCOMPARE(translate->text(), QStringLiteral("&Translate"));
             QCOMPARE(Find<QLabel>(form.get(), "labFrom")->text(), QStringLiteral("Translate from :"));
             QCOMPARE(form->findChild<QMenu*>(QStringLiteral("pmHelp"))->actions().first()->text(),

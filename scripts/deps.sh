@@ -10,6 +10,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
           dbus libdbus-1-dev libglib2.0-bin xclip
           libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev
+          # global shortcuts: the X11 key grab; GNOME's custom shortcuts in a private dconf store for the tests
+          libxcb-keysyms1-dev libxcb-xkb-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common
           # Qt's own texts (standard buttons, context menus, file dialogs) in Arabic: qtbase_ar.qm
           qt6-translations-l10n)
 

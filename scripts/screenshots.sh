@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the real program, saved into docs/screenshots/: the main window with a translation
 # shown, once per direction, a translation that the service leaves unanswered (the button then
-# cancels), the print preview of the result, both pages of the options dialog and the About box;
+# cancels), the print preview of the result, the pages of the options dialog (Shortcuts among them) and the About box;
 # then the history window; then the window resized, maximised by a window manager, at a scale of 200 % and on a dark
 # desktop (GTK's Adwaita dark through Qt's GTK platform theme), with its dialogs. Each picture
 # starts a copy of the built program under Xvfb (without backing store, so that what shows after
@@ -130,6 +130,10 @@ services=$'Order=libretranslate,web\nLibreTranslateAddress=http://localhost:5000
     key=Down shoot 0 options-services.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
         xdotool mousemove --window \$shot 185 26 click 1"
+# The Shortcuts page, four tabs on (Ctrl+Tab), with the key that the program grabbed at its start.
+key=Down shoot 0 options-shortcuts.png "$help_item
+        shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)
+        xdotool key --window \$shot --delay 150 ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab"
 # Lingva first, whose answer (the stand-in's) holds no translation: the web service translates.
 text="Hello, world. The Arabic word مرحبا means hello." \
     services=$'Order=lingva,web\nLingvaAddress=http://lingva.example.org\n' \

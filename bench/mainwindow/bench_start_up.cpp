@@ -221,10 +221,6 @@ long ResidentKb(pid_t pid) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             return atol(line.mid(6).trimmed().constData());
-    if (!g_secondStart.seconds.empty() && !g_dbusSend.seconds.empty())
-        std::printf("second start / dbus-send: %.2fx (%.2f ms / %.2f ms, goal <= 2x)\n",
-                    g_secondStart.Median() / g_dbusSend.Median(), g_secondStart.Median() * 1000,
-                    g_dbusSend.Median() * 1000);
     return 0;
 }
 
@@ -301,13 +297,21 @@ std::optional<double> StartOnce(FrameWatch& watch, std::vector<std::string> comm
 }
 
 // The program as a portable copy in a folder of its own, so that no settings file of the build
-// folder is read; the copy's own settings point at the stand-ins on loopback.
+// folder is read; the copy's own settings point at the stand-ins on loopback. Its modules go with
+// it, as an install has them.
 bool CopyProgram(const QTemporaryDir& folder) {
     for (const char* file : {"zarnovel", "zarnovel-cli", "zarnovel-window", "English.ini"}) {
         const QString built = QDir(g_programFolder).filePath(QString::fromLatin1(file));
         if (!QFile::copy(built, folder.filePath(QString::fromLatin1(file))))
             return false;
     }
+    const QString modules = QStringLiteral("lib/zarnovel");
+    const QDir built(QDir(g_programFolder).filePath(modules));
+    if (!QDir(folder.path()).mkpath(modules))
+        return false;
+    for (const QString& module : built.entryList({QStringLiteral("*.so")}, QDir::Files))
+        if (!QFile::copy(built.filePath(module), folder.filePath(modules + QLatin1Char('/') + module)))
+            return false;
     return WriteFile(folder.filePath(QStringLiteral("Zarnovel.ini")), StandInSettings());
 }
 
@@ -452,9 +456,11 @@ int main(int argc, char** argv) {
     for (const auto& [name, bare] :
          {std::pair{"empty Qt window", &g_empty}, {"Qt window with one label", &g_label}})
         if (!g_program.seconds.empty() && !bare->seconds.empty())
-            std::printf("zarnovel / %s: start %.2fx, resident memory %.2fx (goal <= 1.3x each)\n", name,
-                        g_program.Median() / bare->Median(),
-                        double(g_program.residentKb) / double(bare->residentKb));
+            std::printf("zarnovel / %s: start %.2fx, resident memory %.2fx, libraries %ld / %ld (goals "
+                        "against the label window: start <= 1.2x, memory <= 1.15x)\n",
+                        name, g_program.Median() / bare->Median(),
+                        double(g_program.residentKb) / double(bare->residentKb), g_program.libraries,
+                        bare->libraries);
     if (!g_secondStart.seconds.empty() && !g_dbusSend.seconds.empty())
         std::printf("second start / dbus-send: %.2fx (%.2f ms / %.2f ms, goal <= 2x)\n",
                     g_secondStart.Median() / g_dbusSend.Median(), g_secondStart.Median() * 1000,

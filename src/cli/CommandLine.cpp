@@ -61,43 +61,16 @@ void setUp(QCommandLineParser& parser) {
                                  QStringLiteral("[TEXT...]"));
 }
 
-// The translation and the lookup need the network, TLS and SQLite: they live in a module, loaded
-// here on their first use. The libraries under it are named with their packages, so that a
+// The translation and the lookup need the network and TLS: they live in a module, loaded here on
+// their first use (keeping the translation in the history, with SQLite, is another, which that
+// module loads for --history). The libraries under it are named with their packages, so that a
 // missing one is told as such.
 const ModuleDescription Work{QStringLiteral("clicommands"),
                              QStringLiteral("zarnovel"),
                              {{QStringLiteral("libQt6Network.so.6"), QStringLiteral("libqt6network6")},
-                              {QStringLiteral("libQt6Sql.so.6"), QStringLiteral("libqt6sql6")},
                               {QStringLiteral("libssl.so.3"), QStringLiteral("libssl3")},
                               {QStringLiteral("libcrypto.so.3"), QStringLiteral("libssl3")},
-                              {QStringLiteral("libsodium.so.23"), QStringLiteral("libsodium23")},
-                              {QStringLiteral("libsqlite3.so.0"), QStringLiteral("libsqlite3-0")}}};
-
-// The module's work, or nothing when it cannot be loaded: then the reason is told in one line,
-// with the package that brings what is missing.
-CommandWork* loadWork(ModuleLoader& loader, const QString& part) {
-    if (CommandWork* work = loader.Load<CommandWork>())
-        return work;
-    const ModuleFailure& failure = *loader.Failure();
-    switch (failure.kind) {
-    case ModuleFailure::NotInstalled:
-        Fail(CommandLine::NotInstalled,
-             QStringLiteral("%1 is not installed: %2 is missing (Debian package %3).")
-                 .arg(part, loader.FileName(), failure.package));
-        break;
-    case ModuleFailure::LibraryMissing:
-        Fail(CommandLine::NotInstalled, QStringLiteral("%1 cannot start: %2 is missing (Debian package %3).")
-                                            .arg(part, failure.library, failure.package));
-        break;
-    case ModuleFailure::Broken:
-        Fail(CommandLine::NotInstalled,
-             QStringLiteral("%1 cannot start: %2 is damaged or of another version (reinstall the Debian "
-                            "package %3).")
-                 .arg(part, loader.FileName(), failure.package));
-        break;
-    }
-    return nullptr;
-}
+                              {QStringLiteral("libsodium.so.23"), QStringLiteral("libsodium23")}}};
 
 } // namespace
 
@@ -131,8 +104,8 @@ int CommandLine::Run(int argc, char** argv) {
                         : QStringLiteral("nothing to do: give --translate or --define (see zarnovel "
                                          "--help)."));
     ModuleLoader loader(Work, ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
-    CommandWork* work = loadWork(loader, defining ? QStringLiteral("the dictionary lookup")
-                                                  : QStringLiteral("the translation"));
+    CommandWork* work = Console::Load<CommandWork>(loader, defining ? QStringLiteral("the dictionary lookup")
+                                                                    : QStringLiteral("the translation"));
     if (!work)
         return NotInstalled;
     // The translation fails on its own when memory runs out; writing a large one out may too.

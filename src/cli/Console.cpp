@@ -23,3 +23,24 @@ int Console::Output(const QString& text) {
     return Fail(CommandLine::Failed, QStringLiteral("cannot write to standard output: %1.")
                                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+void Console::TellFailure(const ModuleLoader& loader, const QString& part) {
+    const ModuleFailure& failure = *loader.Failure();
+    switch (failure.kind) {
+    case ModuleFailure::NotInstalled:
+        Fail(CommandLine::NotInstalled,
+             QStringLiteral("%1 is not installed: %2 is missing (Debian package %3).")
+                 .arg(part, loader.FileName(), failure.package));
+        break;
+    case ModuleFailure::LibraryMissing:
+        Fail(CommandLine::NotInstalled, QStringLiteral("%1 cannot start: %2 is missing (Debian package %3).")
+                                            .arg(part, failure.library, failure.package));
+        break;
+    case ModuleFailure::Broken:
+        Fail(CommandLine::NotInstalled,
+             QStringLiteral("%1 cannot start: %2 is damaged or of another version (reinstall the Debian "
+                            "package %3).")
+                 .arg(part, loader.FileName(), failure.package));
+        break;
+    }
+}

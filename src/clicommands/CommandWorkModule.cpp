@@ -1,9 +1,10 @@
 #include "clicommands/CommandWorkModule.h"
 
 #include "cli/Console.h"
+#include "clihistory/HistoryWork.h"
 #include "core/AppException.h"
+#include "core/ModuleLoader.h"
 #include "dictionary/Dictionary.h"
-#include "history/HistoryStore.h"
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "translation/HttpClient.h"
@@ -11,6 +12,7 @@
 #include "translation/Translation.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -132,21 +134,21 @@ int define(const QCommandLineParser& parser, const QString& iniFileName) {
     return Output(outcome.PlainText() + QLatin1Char('\n'));
 }
 
-// In the window's history file, which the window may be writing at the same moment: SQLite's
-// locks keep the two apart. The translation is already written out; only the status tells.
+const ModuleDescription History{QStringLiteral("clihistory"),
+                                QStringLiteral("zarnovel"),
+                                {{QStringLiteral("libQt6Sql.so.6"), QStringLiteral("libqt6sql6")},
+                                 {QStringLiteral("libsqlite3.so.0"), QStringLiteral("libsqlite3-0")}}};
+
+// The translation is already written out; only the status tells. The history's module, with
+// SQLite under it, is loaded only when the history is on.
 int storeInHistory(const HistoryEntry& entry, const SettingsFile::HistoryOptions& options) {
     if (!options.Keep)
         return Fail(CommandLine::Translated,
                     QStringLiteral("the history is turned off in the settings; the translation was not "
                                    "stored."));
-    HistoryStore store;
-    store.SetLimit(options.Limit);
-    if (!store.Open() || !store.Add(entry))
-        return Fail(CommandLine::Failed,
-                    QStringLiteral("the translation was not stored in the history: %1").arg(store.error()));
-    if (!store.notice().isEmpty())
-        Console::Write(stderr, QStringLiteral("zarnovel: %1\n").arg(store.notice()));
-    return CommandLine::Translated;
+    ModuleLoader loader(History, ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
+    HistoryWork* history = Console::Load<HistoryWork>(loader, QStringLiteral("the history"));
+    return history ? history->Store(entry, options.Limit) : CommandLine::Failed;
 }
 
 int translate(const QCommandLineParser& parser, const QString& iniFileName, int argc, char** argv) {

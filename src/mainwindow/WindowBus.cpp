@@ -54,6 +54,14 @@ QString WindowBus::TakeSelection() {
     ClipboardReading reading = ReadClipboardText(QClipboard::Selection);
     if (!reading.secret && TrimSourceText(reading.text).isEmpty())
         reading = ReadClipboardText(QClipboard::Clipboard);
+    return TakeReading(reading);
+}
+
+QString WindowBus::TakeClipboard() {
+    return TakeReading(ReadClipboardText(QClipboard::Clipboard));
+}
+
+QString WindowBus::TakeReading(const ClipboardReading& reading) {
     const bool nothing = !reading.secret && TrimSourceText(reading.text).isEmpty();
     if (reading.secret || nothing) {
         Raise();

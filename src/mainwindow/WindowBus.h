@@ -6,6 +6,7 @@
 
 class TfrmMain;
 class TsmlMsgLangRes;
+struct ClipboardReading;
 
 // The main window as the bus sees it: texts handed over from other programs, and the raise.
 class WindowBus : public BusTarget {
@@ -27,8 +28,11 @@ public:
     QString TakeText(const QString& text) override;
     // A password marked as such is never read: the window says why instead.
     QString TakeSelection() override;
+    // The clipboard alone, for the Translate clipboard shortcut.
+    QString TakeClipboard();
 
 private:
+    QString TakeReading(const ClipboardReading& reading);
     QString Message(const QString& name) const;
 
     TfrmMain& m_window;

@@ -1,8 +1,9 @@
 #include "mainwindow/frm_Main.h"
-#include "langres/FormLanguage.h"
 
 #include "core/ProductProfile.h"
 #include "core/UserText.h"
+#include "desktop/GlobalShortcuts.h"
+#include "langres/FormLanguage.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -298,10 +299,15 @@ void TfrmMain::E1MouseDown(RichTextPane* sender, Qt::MouseButtons shift, Qt::Key
 }
 
 void TfrmMain::miOptionsClick() {
-    TfrmOptions::Execute(this, [this] {
-        PlaceLanguageLabels();
-        LoadSettings();
-    });
+    TfrmOptions::Execute(
+        this,
+        [this] {
+            PlaceLanguageLabels();
+            LoadSettings();
+            if (FGlobalShortcuts)
+                FGlobalShortcuts->Apply(SettingsFile(IniFileName).LoadShortcuts());
+        },
+        FGlobalShortcuts);
 }
 
 void TfrmMain::miAboutClick() {

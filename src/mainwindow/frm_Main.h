@@ -17,6 +17,7 @@
 
 class DictionaryPanel;
 class FormLanguage;
+class GlobalShortcuts;
 class KeyboardCommands;
 class TsmlMsgLangRes;
 class HistoryWindow;
@@ -72,6 +73,10 @@ public:
     QString TranslateHandedText(const QString& text);
     // A short message in the result pane, unless a translation runs.
     void ShowNote(const QString& text);
+    // Keys of the global shortcuts that do not work, told over the source pane, outside its text.
+    void ShowShortcutProblems(const QStringList& problems);
+    // The session's global shortcuts, which the Options command shows and binds again after it.
+    void SetGlobalShortcuts(GlobalShortcuts* shortcuts) { FGlobalShortcuts = shortcuts; }
 
     // The panes' text size in pixels, kept between runs; the described size is the default.
     static constexpr int DefaultTextSize = 14;
@@ -190,11 +195,13 @@ private:
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;
+    GlobalShortcuts* FGlobalShortcuts = nullptr;
     OpenDialogFunction FOpenDialog = &TfrmMain::RunOpenDialog;
     QString FSourceText;
     QString FTargetText;
     QString FClipboardText;
-    PaneNote* FServiceNote = nullptr; // made when a later service first translates
+    PaneNote* FServiceNote = nullptr;  // made when a later service first translates
+    PaneNote* FShortcutNote = nullptr; // made when a key of the global shortcuts first fails
     std::unique_ptr<InputGuard> FGuard;
     MainWindowLayout FLayout;
     SettingsFile::WindowPlace FStoredPlace;

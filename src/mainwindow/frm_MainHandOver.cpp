@@ -1,4 +1,5 @@
 // Texts that other programs hand over through the bus.
+#include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/frm_Main.h"
 #include "ui_frm_Main.h"
@@ -17,6 +18,14 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
 void TfrmMain::ShowNote(const QString& text) {
     if (!IsTranslating())
         m_ui->e2->ReplaceBodyText(text);
+}
+
+void TfrmMain::ShowShortcutProblems(const QStringList& problems) {
+    if (problems.isEmpty())
+        return;
+    if (!FShortcutNote)
+        FShortcutNote = new PaneNote(m_ui->E1);
+    FShortcutNote->Show(problems.first(), problems.join(QLatin1Char('\n')));
 }
 
 // Its turn has come; the session hands it over after the event that ended the run before.

@@ -1,15 +1,22 @@
 #include "bus/BusCall.h"
 #include "bus/BusService.h"
+#include "desktop/GlobalShortcuts.h"
 #include "mainwindow/WindowBus.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "session/TranslationSession.h"
+#include "settings/Params.h"
 #include "settings/SettingsFile.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // One window per session: a window that already runs raises itself, or translates the selection,
@@ -27,6 +34,67 @@ bool HandOver(bool selection) {
         return true;
     }
     return false;
+}
+
+// The Fusion style draws each group box's frame from a picture in Qt's resources that it loads
+// with QPixmap::load by name alone; so loaded, Qt first asks every image plugin installed (a
+// dozen, with libtiff, libwebp, libmng...) whether it reads the file, before its own PNG reader.
+// Read here by that reader alone and put in the pixmap cache under the name QPixmap::load looks
+// for, the picture is found there. Should that name change in another Qt, the style only loads
+// it as before.
+void PreloadStylePicture(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    const QFileInfo info(path);
+    QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath();
+    // Qt's HexString: each byte as it lies in memory, low digit first.
+    const auto addHex = [&key](auto value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            key += QLatin1Char("0123456789abcdef"[bytes[i] & 0xf]);
+            key += QLatin1Char("0123456789abcdef"[bytes[i] >> 4]);
+        }
+    };
+    addHex(uint(info.lastModified().toSecsSinceEpoch()));
+    addHex(quint64(info.size()));
+    addHex(uint(0)); // QPlatformPixmap::PixmapType
+    QPixmapCache::insert(key, QPixmap::fromImage(image));
+}
+
+// A global shortcut takes the paths the window has: the selection as a second start hands it
+// over, the clipboard, the raise.
+void RunDesktopCommand(DesktopCommand command, WindowBus& target, TfrmMain& window) {
+    QString refusal;
+    switch (command) {
+    case DesktopCommand::TranslateSelection:
+        refusal = target.TakeSelection();
+        break;
+    case DesktopCommand::TranslateClipboard:
+        refusal = target.TakeClipboard();
+        break;
+    case DesktopCommand::ShowWindow:
+        target.Raise();
+        break;
+    case DesktopCommand::ReadScreen:
+    case DesktopCommand::SpeakSelection:
+        break;
+    }
+    if (!refusal.isEmpty())
+        window.ShowNote(refusal);
+}
+
+// A key that does not work is told once, not dropped in silence.
+void WatchShortcuts(GlobalShortcuts& shortcuts, TfrmMain& window) {
+    auto told = std::make_shared<QStringList>();
+    QObject::connect(&shortcuts, &GlobalShortcuts::statusChanged, &window, [&shortcuts, &window, told] {
+        const QStringList problems = shortcuts.Problems();
+        if (problems != *told)
+            window.ShowShortcutProblems(problems);
+        *told = problems;
+    });
 }
 } // namespace
 
@@ -48,7 +116,15 @@ int main(int argc, char** argv) {
     // Two starts at once: the one that lost the name hands over to the other.
     if (bus.Register() == BusService::Registration::Taken && HandOver(selection))
         return 0;
+    PreloadStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    GlobalShortcuts shortcuts;
+    frmMain.SetGlobalShortcuts(&shortcuts);
+    QObject::connect(
+        &shortcuts, &GlobalShortcuts::activated, &frmMain,
+        [&target, &frmMain](DesktopCommand command) { RunDesktopCommand(command, target, frmMain); });
+    WatchShortcuts(shortcuts, frmMain);
     frmMain.show();
+    shortcuts.Apply(SettingsFile(IniFileName).LoadShortcuts());
     if (selection)
         QTimer::singleShot(0, &frmMain, [&target, &frmMain] {
             const QString refusal = target.TakeSelection();

@@ -7,6 +7,7 @@
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
+#include "options/ShortcutsPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
 
@@ -29,7 +30,8 @@ constexpr int ConnectionPage = 1;
 
 } // namespace
 
-TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, QWidget* parent)
+TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, QWidget* parent,
+                         GlobalShortcuts* shortcuts)
     : TfrmRoot(parent), m_settings(settingsFile), m_langFile(langFile),
       m_ui(std::make_unique<Ui::TfrmOptions>()) {
     m_ui->setupUi(this);
@@ -42,6 +44,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(services, services->windowTitle());
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
     AddPage(m_dictionary, m_dictionary->windowTitle());
+    m_shortcuts = new ShortcutsPage(shortcuts, m_ui->PageControl1);
+    AddPage(m_shortcuts, m_shortcuts->Title());
     CreateLanguageComponents();
     services->SetMessages(smlOptionsMessages);
     m_services = services;
@@ -81,7 +85,8 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2")});
+    // The Shortcuts page captions itself and its tab from sections of its own.
+    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts")});
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);
@@ -134,10 +139,11 @@ QString TfrmOptions::Text(const QString& name) const {
     return smlOptionsMessages->Message(name);
 }
 
-void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose) {
+void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose,
+                          GlobalShortcuts* shortcuts) {
     std::unique_ptr<TfrmOptions> dialog;
     try {
-        dialog = std::make_unique<TfrmOptions>(IniFileName);
+        dialog = std::make_unique<TfrmOptions>(IniFileName, QString(), nullptr, shortcuts);
         frmOptions = dialog.get();
         dialog->setCentreOver(mainForm);
         dialog->exec();
@@ -244,6 +250,8 @@ void TfrmOptions::ApplyLangFile(const QString& langFile) {
     smlMsgLangRes1->setLangFileName(langFile);
     smlOptionsMessages->setLangFileName(langFile);
     m_dictionary->SetLangFileName(langFile);
+    m_shortcuts->SetLangFileName(langFile);
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_shortcuts), m_shortcuts->Title());
     m_services->ApplyTexts();
     ShowPasswordState();
     setWindowTitle(Text(QStringLiteral("strOptionsCaption")));

@@ -11,9 +11,11 @@
 
 class AppException;
 class DictionaryPage;
+class GlobalShortcuts;
 class OptionsPage;
 class ServicesPage;
 class QLineEdit;
+class ShortcutsPage;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
@@ -34,8 +36,9 @@ class TfrmOptions : public TfrmRoot {
 public:
     // `langFile` is what ApplyLangFile hands to the language components; the Options command
     // passes none, which points them at the program's folder.
+    // `shortcuts`, when given, are the session's global shortcuts, whose state the Shortcuts page shows.
     explicit TfrmOptions(const QString& settingsFile, const QString& langFile = QString(),
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, GlobalShortcuts* shortcuts = nullptr);
     ~TfrmOptions() override;
 
     // The main window's Options command: builds the dialog without owner, centred over
@@ -43,7 +46,8 @@ public:
     // there) and frees the dialog. The dialog works on the settings file IniFileName. An error raised by
     // building the dialog or by `afterClose` goes to the application's error box; the dialog is freed in
     // every case.
-    static void Execute(QWidget* mainForm, const std::function<void()>& afterClose);
+    static void Execute(QWidget* mainForm, const std::function<void()>& afterClose,
+                        GlobalShortcuts* shortcuts = nullptr);
 
     void ShowSettings();
     // Its values in one write, then the history's three in another when they changed; a failure
@@ -89,6 +93,7 @@ private:
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
     ServicesPage* m_services = nullptr;
+    ShortcutsPage* m_shortcuts = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
     TsmlMsgLangRes* smlOptionsMessages = nullptr;

@@ -109,16 +109,18 @@ void SettingsFile::SaveOptions(const Options& options) const {
     };
     if (options.DirectionFromText)
         general.append({General, DirectionFromText, Flag(*options.DirectionFromText)});
-    IniPutStrings(m_fileName, general +
-                                  QList<ProfileFile::Entry>{
-                                      {Connection, NoProxy, Flag(options.NoProxy)},
-                                      {Connection, Address, options.Address},
-                                      {Connection, Port, options.Port},
-                                      {Connection, UserName, options.UserName},
-                                      {Connection, Password, password},
-                                      {Service, WebAddress, options.WebAddress.trimmed()},
-                                  } +
-                                  services + DictionaryEntries(options.Dictionary));
+    IniPutStrings(m_fileName,
+                  general +
+                      QList<ProfileFile::Entry>{
+                          {Connection, NoProxy, Flag(options.NoProxy)},
+                          {Connection, Address, options.Address},
+                          {Connection, Port, options.Port},
+                          {Connection, UserName, options.UserName},
+                          {Connection, Password, password},
+                          {Service, WebAddress, options.WebAddress.trimmed()},
+                      } +
+                      services + DictionaryEntries(options.Dictionary) +
+                      (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()));
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the
@@ -181,6 +183,10 @@ DictionaryConfig SettingsFile::LoadDictionary() const {
     if (!databases.value(1).isEmpty())
         config.arabicToEnglish = databases[1];
     return config;
+}
+
+ShortcutKeys SettingsFile::LoadShortcuts() const {
+    return ShortcutKeys::Load(m_fileName);
 }
 
 // The names as they are read back: trimmed, the servers joined by commas in their order.

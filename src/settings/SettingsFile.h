@@ -4,6 +4,7 @@
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
 #include "settings/ServiceSettings.h"
+#include "settings/ShortcutKeys.h"
 
 #include <QRect>
 #include <QString>
@@ -37,7 +38,8 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
-        DictionaryConfig Dictionary; // its limits are not stored
+        DictionaryConfig Dictionary;           // its limits are not stored
+        std::optional<ShortcutKeys> Shortcuts; // nothing: the section is not written
     };
 
     explicit SettingsFile(QString fileName);
@@ -55,10 +57,11 @@ public:
     StoredPassword LoadPassword() const;
 
     // The nine values of the options dialog in their fixed order (DirectionFromText after
-    // DisplayLanguage when it is given), then the [Service] and [Dictionary] sections. A new password
-    // is protected; one that is kept goes back as stored, unless it is a plain one of an earlier version,
-    // which is protected now. Throws AppException when the file or the password key cannot be written, and
-    // when the password's protected form would not fit (PasswordFits); the file then stays as it was.
+    // DisplayLanguage when it is given), then the [Service] and [Dictionary] sections, and [Shortcuts] when
+    // it is given. A new password is protected; one that is kept goes back as stored, unless it is a plain
+    // one of an earlier version, which is protected now. Throws AppException when the file or the password
+    // key cannot be written, and when the password's protected form would not fit (PasswordFits); the file
+    // then stays as it was.
     void SaveOptions(const Options& options) const;
     void SaveDirection(TranslationDirection direction) const;
 
@@ -80,6 +83,9 @@ public:
     // English-to-Arabic database, a comma, the Arabic-to-English one. A missing or blank value, or
     // a blank part of one, keeps the default; an Enabled that is no number reads as on.
     DictionaryConfig LoadDictionary() const;
+
+    // The global shortcuts (section "Shortcuts", see ShortcutKeys).
+    ShortcutKeys LoadShortcuts() const;
 
     // The history's options (section "History"). A missing key, or a limit that is no number
     // from 1 up, reads as the default.

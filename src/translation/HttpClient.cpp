@@ -3,10 +3,12 @@
 #include "core/UserText.h"
 #include "translation/AnswerBody.h"
 #include "translation/CancelFlag.h"
-#include "translation/CookieJar.h"
+#include "translation/CookieStore.h"
 #include "translation/HttpConnection.h"
 
-#include <QNetworkCookie>
+#include "core/ModuleLoader.h"
+
+#include <QCoreApplication>
 
 #include <boost/asio/ssl/error.hpp>
 #include <boost/range/iterator_range.hpp>
@@ -82,9 +84,20 @@ struct CollectedBody : AnswerSink {
 
 } // namespace
 
+// Qt Network reads the cookies; without it (or the module) an answer's cookies are not kept and
+// the exchange goes on as before.
+const ModuleDescription CookieModule{
+    QStringLiteral("cookies"),
+    QStringLiteral("zarnovel"),
+    {{QStringLiteral("libQt6Network.so.6"), QStringLiteral("libqt6network6")}}};
+
 struct HttpClient::Private {
     HttpConnection connection;
-    CookieJar cookies;
+    // Made when an answer first sets a cookie.
+    std::unique_ptr<CookieStore> cookies;
+    bool cookiesUnavailable = false;
+
+    void takeCookies(const QList<QByteArray>& setCookieValues, const QUrl& server);
 
     void exchange(const HttpClient& client, const QUrl& server, const http::request<http::string_body>& req,
                   AnswerSink& sink, CancelFlag* cancel);
@@ -201,10 +214,8 @@ http::request<http::string_body> HttpClient::Private::build(const HttpClient& cl
     add("User-Agent", f.UserAgent);
     if (toProxy && !client.Proxy.Username.isEmpty())
         add("Proxy-Authorization", basicCredentials(client.Proxy));
-    QStringList pairs;
-    for (const QNetworkCookie& cookie : cookies.cookiesForUrl(server))
-        pairs << QString::fromUtf8(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
-    add("Cookie", pairs.join(QStringLiteral("; ")).toUtf8());
+    if (cookies)
+        add("Cookie", cookies->CookieLine(server));
     req.body().assign(body.constData(), std::size_t(body.size()));
     return req;
 }
@@ -270,7 +281,7 @@ void HttpClient::Private::readAnswer(const HttpClient& client, const QUrl& serve
     QList<QByteArray> setCookies;
     for (const auto& field : boost::make_iterator_range(header.equal_range(http::field::set_cookie)))
         setCookies.append(QByteArray(field.value().data(), qsizetype(field.value().size())));
-    cookies.TakeFromAnswer(setCookies, server);
+    takeCookies(setCookies, server);
     if (header.result_int() / 100 != 2) {
         HttpError refusal =
             connection.Error(QString::fromLatin1(statusLine), Kind::Status, header.result_int());
@@ -409,6 +420,15 @@ void HttpClient::PostBody(const QUrl& url, const QByteArray& body, AnswerSink& s
     d->exchange(*this, url, d->build(*this, http::verb::post, url, originTarget(url), body), sink, cancel);
 }
 
-QNetworkCookieJar& HttpClient::Cookies() {
-    return d->cookies;
+void HttpClient::Private::takeCookies(const QList<QByteArray>& setCookieValues, const QUrl& server) {
+    if (setCookieValues.isEmpty())
+        return;
+    if (!cookies && !cookiesUnavailable) {
+        ModuleLoader loader(CookieModule, ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
+        if (CookieStoreMaker* maker = loader.Load<CookieStoreMaker>())
+            cookies = maker->NewStore();
+        cookiesUnavailable = !cookies;
+    }
+    if (cookies)
+        cookies->TakeFromAnswer(setCookieValues, server);
 }

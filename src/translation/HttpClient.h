@@ -13,7 +13,6 @@
 
 class AnswerSink;
 class CancelFlag;
-class QNetworkCookieJar;
 
 // A failed exchange. The message is the answer text of the described request interface; the
 // kind, the status and the place it went to let the translation say what happened.
@@ -141,8 +140,6 @@ public:
     // Where an exchange with this server goes, for messages: "host:port" or "the proxy
     // host:port"; never a user name or password.
     QString Destination(const QUrl& server) const;
-
-    QNetworkCookieJar& Cookies();
 
 private:
     struct Private;

@@ -631,7 +631,8 @@ private slots:
 
     // The command line is built from the Qt Core part alone: no widget library, not even through
     // another library. The program that hands over names the C library alone (a sanitizer's
-    // runtime besides in such a build), so that the window's start pays for no second Qt.
+    // runtime besides in such a build), so that the window's start pays for no second Qt, and the
+    // command line not even for libdbus, which only asking a running window needs.
     void programsNeedNoMoreLibraries_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("directOnly");
@@ -640,7 +641,7 @@ private slots:
         QTest::newRow("zarnovel-cli") << "zarnovel-cli" << false << QByteArrayList{"libQt6Core"}
                                       << QByteArrayList{"libQt6Gui", "libQt6Widgets"};
         QTest::newRow("zarnovel") << "zarnovel" << true << QByteArrayList{"[libc.so"}
-                                  << QByteArrayList{"libQt6", "libstdc++", "libgcc_s"};
+                                  << QByteArrayList{"libQt6", "libstdc++", "libgcc_s", "libdbus"};
     }
     void programsNeedNoMoreLibraries() {
         QFETCH(QString, name);
@@ -660,19 +661,24 @@ private slots:
             QVERIFY2(!libraries.contains(library), libraries.constData());
     }
 
-    // --help, --version and bad usage need Qt Core alone: the network, TLS, SQLite and libsodium
-    // are in the command line's module, which only --translate and --define load.
+    // --help, --version and bad usage need Qt Core alone: TLS, SQLite and libsodium are in the
+    // command line's modules, which only --translate and --define load; SQLite only --history
+    // (tests/cli/test_cli_history.cpp), Qt Network only an answer that sets a cookie.
     void helpAndVersionMapQtCoreAlone_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
-        QTest::newRow("--version") << QStringList{"--version"} << 0;
-        QTest::newRow("--help") << QStringList{"--help"} << 0;
-        QTest::newRow("bad usage") << QStringList{"--from", "en"} << 2;
-        QTest::newRow("--translate loads them") << QStringList{"-t", "hi"} << 0;
+        QTest::addColumn<QByteArrayList>("loaded");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArrayList{};
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArrayList{};
+        QTest::newRow("bad usage") << QStringList{"--from", "en"} << 2 << QByteArrayList{};
+        QTest::newRow("--translate loads TLS")
+            << QStringList{"-t", "hi"} << 0
+            << QByteArrayList{"libssl", "libcrypto", "libsodium", "clicommands.so"};
     }
     void helpAndVersionMapQtCoreAlone() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
+        QFETCH(QByteArrayList, loaded);
         m_service->enqueueTranslation(QStringLiteral("x"));
         QProcess process;
         QProcessEnvironment environment = NoDisplay();
@@ -681,16 +687,11 @@ private slots:
         process.start(m_dir->filePath(QStringLiteral("zarnovel-cli")), arguments);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), status);
-        QByteArrayList loaded;
-        for (const QByteArray& line : process.readAllStandardError().split('\n'))
-            if (line.contains("calling init: "))
-                loaded << line.mid(line.indexOf("calling init: ") + 14);
-        const QByteArray libraries = loaded.join('\n');
+        const QByteArray libraries = InitialisedLibraries(process.readAllStandardError());
         QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
-        const bool translating = arguments.first() == "-t";
         for (const char* library : {"libQt6Network", "libQt6Sql", "libssl", "libcrypto", "libsodium",
-                                    "libsqlite3", "clicommands.so"})
-            QVERIFY2(libraries.contains(library) == translating, library);
+                                    "libsqlite3", "clicommands.so", "clihistory.so"})
+            QVERIFY2(libraries.contains(library) == loaded.contains(library), library);
     }
 
     // The module that translates and looks up, missing or damaged, is told in one line with its

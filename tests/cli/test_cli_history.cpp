@@ -103,6 +103,63 @@ private slots:
             QCOMPARE(StoredSources(), stored);
     }
 
+    // SQLite and Qt Sql are loaded, with the history's module, only when the translation is kept.
+    void sqliteOnlyForTheHistory_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("without --history") << QStringList{"-t", "hello"} << "" << false;
+        QTest::newRow("--history") << QStringList{"--history", "-t", "hello"} << "" << true;
+        QTest::newRow("--history with the history turned off")
+            << QStringList{"--history", "-t", "hello"} << "Keep=0" << false;
+    }
+    void sqliteOnlyForTheHistory() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, history);
+        QFETCH(bool, loaded);
+        WriteSettings(history);
+        m_service->enqueueTranslation(QStringLiteral("مرحبا"));
+        QProcess process;
+        Prepare(process, arguments);
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        process.setProcessEnvironment(environment);
+        process.start();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QStringLiteral("مرحبا\n").toUtf8());
+        const QByteArray libraries = InitialisedLibraries(process.readAllStandardError());
+        QVERIFY2(libraries.contains("clicommands.so"), libraries.constData());
+        for (const char* library : {"libQt6Sql", "libsqlite3", "clihistory.so"})
+            QVERIFY2(libraries.contains(library) == loaded, library);
+        QCOMPARE(QFileInfo::exists(historyPath()), loaded);
+    }
+
+    // A copy whose modules folder lacks the history's module: the translation is written out, and
+    // the status and one line say that it was not kept and what is missing.
+    void withoutTheHistoryModule() {
+        WriteSettings(QString());
+        const QString folder = m_dir->filePath(QStringLiteral("lib/zarnovel"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QDir(qEnvironmentVariable("ZN_MODULE_DIR")).filePath("clicommands.so"),
+                            folder + QStringLiteral("/clicommands.so")));
+        m_service->enqueueTranslation(QStringLiteral("مرحبا"));
+        QProcess process;
+        Prepare(process, {"--history", "-t", "hello"});
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.remove(QStringLiteral("ZN_MODULE_DIR"));
+        process.setProcessEnvironment(environment);
+        process.start();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QStringLiteral("مرحبا\n").toUtf8());
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QStringLiteral("zarnovel: the history is not installed: %1/clihistory.so is missing (Debian "
+                                "package zarnovel).\n")
+                     .arg(folder));
+        QVERIFY(!QFileInfo::exists(historyPath()));
+    }
+
     // The translation is written out; the status says it was not kept.
     void historyThatCannotBeWritten() {
         WriteSettings(QString());

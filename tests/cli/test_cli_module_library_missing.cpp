@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A machine without Qt Network, as after `apt-get remove libqt6network6`: the command line's
-// module cannot be loaded, --translate names the library and its package, --version still
-// works. A program of its own, as the library stays hidden for the rest of its run.
+// A machine without libsodium, as after `apt-get remove libsodium23`: the command line's module
+// cannot be loaded, --translate names the library and its package, --version still works. A
+// program of its own, as the library stays hidden for the rest of its run.
 class TestCliModuleLibraryMissing : public QObject {
     Q_OBJECT
 
@@ -26,9 +26,9 @@ private slots:
     void initTestCase() {
         QVERIFY(CopyPrograms(QStringLiteral(ZN_PROGRAM), m_dir.path(), {"zarnovel", "zarnovel-cli"}));
         const QString libraries = QStringLiteral("/usr/lib/x86_64-linux-gnu");
-        const QString hidden = HideLibraryInPrivateMounts(libraries, QStringLiteral("libQt6Network.so.6"));
+        const QString hidden = HideLibraryInPrivateMounts(libraries, QStringLiteral("libsodium.so.23"));
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
-        QVERIFY(!QFile::exists(libraries + "/libQt6Network.so.6"));
+        QVERIFY(!QFile::exists(libraries + "/libsodium.so.23"));
     }
 
     void translationNamesThePackage_data() {
@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(process->readAllStandardOutput(), QByteArray());
         QCOMPARE(QString::fromUtf8(process->readAllStandardError()),
                  "zarnovel: " + part +
-                     " cannot start: libQt6Network.so.6 is missing (Debian package libqt6network6).\n");
+                     " cannot start: libsodium.so.23 is missing (Debian package libsodium23).\n");
     }
 
     void versionStillWorks() {

@@ -21,6 +21,12 @@ English="مرحبا بالعالم"
 
 "$zarnovel" & first=$!
 timeout 30 xdotool search --sync --onlyvisible --name '^Zarnovel$' >/dev/null || fail "no window"
+# The first frame is drawn without any image format plugin (Qt reads the style's picture itself)
+# and without Qt Network, which only a cookie of an answer needs.
+sleep 0.5
+for library in /imageformats/ libtiff libwebp libQt6Network libgssapi_krb5 libproxy; do
+    ! grep -q "$library" /proc/$first/maps || fail "the first window has mapped $library"
+done
 timeout 20 "$zarnovel" || fail "the second start did not end with 0"
 [ "$(windows)" -eq 1 ] || fail "$(windows) windows after the second start"
 kill -0 $first || fail "the first window is gone"
@@ -37,6 +43,14 @@ printf 'hello' | xclip -selection primary
 timeout 20 "$zarnovel" --selection || fail "--selection with a window running"
 wait_for_clipboard "$English"
 [ "$(windows)" -eq 1 ] || fail "$(windows) windows after --selection"
+
+# The global shortcut Ctrl+Alt+E, pressed while the window is hidden, translates the selection.
+clear_clipboard
+printf 'hello' | xclip -selection primary
+xdotool search --onlyvisible --name '^Zarnovel$' windowunmap --sync
+[ "$(windows)" -eq 0 ] || fail "the window is still shown"
+xdotool key ctrl+alt+e
+wait_for_clipboard "$English"
 kill $first
 wait $first || true
 

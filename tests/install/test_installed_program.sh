@@ -30,6 +30,7 @@ for language in English Arabic; do
 done
 [ -f "$root/usr/lib/zarnovel/print.so" ] || fail "no print module in usr/lib/zarnovel"
 [ -f "$root/usr/lib/zarnovel/clicommands.so" ] || fail "no command-line module in usr/lib/zarnovel"
+[ -f "$root/usr/lib/zarnovel/clihistory.so" ] || fail "no history module of the command line in usr/lib/zarnovel"
 for size in 16 24 32 48 64 128; do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/zarnovel.png" ] || fail "no ${size}x${size} icon"
 done

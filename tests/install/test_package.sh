@@ -39,9 +39,11 @@ for language in English Arabic; do
 done
 # The command line's translation and lookup are a module too; the window links what it needs.
 grep -qx './usr/lib/zarnovel/clicommands.so' "$work/contents" || fail "no command-line module in usr/lib/zarnovel"
-for library in libqt6network6 libssl3; do
-    dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library"
-done
+grep -qx './usr/lib/zarnovel/clihistory.so' "$work/contents" || fail "no history module of the command line in usr/lib/zarnovel"
+dpkg-deb -f "$deb" Depends | grep -q libssl3 || fail "the package does not depend on libssl3"
+# Qt Network reads the cookies alone, in a module of its own: recommended, not depended on.
+dpkg-deb -f "$deb" Recommends | grep -q libqt6network6 || fail "the package does not recommend libqt6network6"
+! dpkg-deb -f "$deb" Depends | grep -q libqt6network6 || fail "the package depends on libqt6network6"
 
 lintian --fail-on error --display-info "$deb" > "$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 grep -v '^running with root privileges' "$work/lintian" || true

@@ -78,16 +78,20 @@ bool HasArabicLetter(const QString& text) {
     return false;
 }
 
-// Font settings and the code of Qt's translation are no words of a language.
+// Font settings, the code of Qt's translation and the English sample the voice reads are no words
+// of the interface.
 bool IsFontKey(const QString& key) {
-    return key.contains(QLatin1String("_Font")) || key == QLatin1String("strQtTranslation");
+    return key.contains(QLatin1String("_Font")) || key == QLatin1String("strQtTranslation") ||
+           key == QLatin1String("strSpeechSampleEnglish");
 }
 
-// What a text may hold besides Arabic: names of products and services, addresses, keys, numbers,
-// placeholders, file patterns and punctuation.
+// What a text may hold besides Arabic: names of products, services, programs and Debian packages,
+// addresses, keys, numbers, placeholders, file patterns and punctuation.
 bool OnlyNamesAndSigns(QString text) {
     static const QRegularExpression allowed(QStringLiteral(
-        "sudo apt install[ a-z-]*|dictd|SQLite|Qt|libqt6[a-z0-9-]+|dict-freedict-[a-z-]+|Zarnovel "
+        "sudo apt install[ "
+        "a-z-]*|dictd|gsettings|[a-z][a-z0-9]*(-[a-z0-9]+)+|SQLite|Qt|libqt6[a-z0-9-]+|dict-freedict-[a-z-]+|"
+        "Zarnovel "
         "Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|Ctrl\\+[A-Za-z0-9+]+|"
         "https?://[^ ]*|dict://[^ ]*|fd-[a-z-]+|\\*\\.[a-z]+|%L?[0-9]|[0-9.]+"));
     text.remove(allowed);

@@ -204,6 +204,32 @@ private slots:
         QCOMPARE(Source()->GetBodyText(), QStringLiteral("book"));
     }
 
+    // The Translate clipboard shortcut's path: the clipboard alone, with the selection's notes.
+    void clipboardShortcutTakesTheClipboard_data() {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<bool>("secret");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("a text") << "book" << false << QStringLiteral("كتاب");
+        QTest::newRow("nothing") << "" << false << QString::fromLatin1(WindowBus::NothingSelectedText);
+        QTest::newRow("a password") << "hunter2" << true << QString::fromLatin1(WindowBus::SecretNotReadText);
+    }
+    void clipboardShortcutTakesTheClipboard() {
+        QFETCH(QString, copied);
+        QFETCH(bool, secret);
+        QFETCH(QString, result);
+        Source()->SetBodyText(QStringLiteral("kept"));
+        m_service->enqueueTranslation(QStringLiteral("كتاب"));
+        auto* data = new QMimeData;
+        data->setText(copied);
+        if (secret)
+            data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+        QGuiApplication::clipboard()->setMimeData(data);
+        QCOMPARE(m_target->TakeClipboard(), QString());
+        QTRY_COMPARE(Result()->GetBodyText(), result);
+        QCOMPARE(Source()->GetBodyText(), result == QStringLiteral("كتاب") ? copied : QStringLiteral("kept"));
+        QCOMPARE(m_service->requests().size(), result == QStringLiteral("كتاب") ? 1 : 0);
+    }
+
     void nothingSelectedShowsANote() {
         QGuiApplication::clipboard()->clear();
         Source()->SetBodyText(QStringLiteral("kept"));

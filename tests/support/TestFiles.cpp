@@ -35,3 +35,12 @@ bool CopyPrograms(const QString& program, const QString& folder, const QStringLi
             return false;
     return true;
 }
+
+QByteArray InitialisedLibraries(const QByteArray& loaderLog) {
+    const QByteArray mark = "calling init: ";
+    QByteArrayList loaded;
+    for (const QByteArray& line : loaderLog.split('\n'))
+        if (const qsizetype at = line.indexOf(mark); at >= 0)
+            loaded << line.mid(at + mark.size());
+    return loaded.join('\n');
+}

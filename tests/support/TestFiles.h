@@ -17,3 +17,6 @@ QByteArray JsonObjectText(const char* key, const QString& value);
 // Copies the programs `names` from the folder of the built `program` into `folder`, as a
 // portable copy holds them; false when one could not be copied.
 bool CopyPrograms(const QString& program, const QString& folder, const QStringList& names);
+// The libraries whose initialisers ran, one a line, from what a program started with
+// LD_DEBUG=libs wrote to standard error.
+QByteArray InitialisedLibraries(const QByteArray& loaderLog);

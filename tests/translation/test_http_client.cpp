@@ -3,7 +3,6 @@
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
 
-#include <QNetworkCookieJar>
 #include <QtTest>
 
 #include <memory>
@@ -221,25 +220,28 @@ void TestHttpClient::endlessHeaderBytes() {
 // More cookies than the header limit allows are refused as a whole; as many as it allows all
 // come back.
 void TestHttpClient::manyDistinctCookies() {
-    const auto cookies = [](qsizetype bytes) {
+    int count = 0;
+    const auto cookies = [&count](qsizetype bytes) {
         QByteArray lines;
-        for (int i = 0; lines.size() < bytes; ++i)
-            lines += "Set-Cookie: c" + QByteArray::number(i) + "=v; Path=/\r\n";
+        for (count = 0; lines.size() < bytes; ++count)
+            lines += "Set-Cookie: c" + QByteArray::number(count) + "=v; Path=/\r\n";
         return lines;
     };
     StandInService service;
     service.enqueueRaw("HTTP/1.1 200 OK\r\n" + cookies(1 << 20) + "Content-Length: 2\r\n\r\nok");
-    service.enqueueRaw("HTTP/1.1 200 OK\r\n" + cookies(60000) + "Content-Length: 2\r\n\r\nok");
     HttpClient http;
     QCOMPARE(translate(http, service.url()),
              QStringLiteral("The header lines of the answer from 127.0.0.1:%1 are larger than 64 KiB.")
                  .arg(service.port()));
-    QVERIFY(http.Cookies().cookiesForUrl(service.url()).isEmpty());
+    service.enqueueRaw("HTTP/1.1 200 OK\r\n" + cookies(60000) + "Content-Length: 2\r\n\r\nok");
     QCOMPARE(translate(http, service.url()), QStringLiteral("ok"));
-    const int taken = int(http.Cookies().cookiesForUrl(service.url()).size());
-    QVERIFY2(taken > 2000, qPrintable(QString::number(taken)));
+    QCOMPARE(headerValue(service.requests().last(), "Cookie"), QByteArray());
+    QVERIFY2(count > 2000, qPrintable(QString::number(count)));
     translate(http, service.url());
-    QCOMPARE(headerValue(service.requests().last(), "Cookie").count(';'), taken - 1);
+    const QByteArray sent = headerValue(service.requests().last(), "Cookie");
+    QCOMPARE(sent.count(';'), count - 1);
+    QVERIFY2(sent.startsWith("c0=v; c1=v;") && sent.endsWith("; c" + QByteArray::number(count - 1) + "=v"),
+             sent.left(80).constData());
 }
 
 void TestHttpClient::refusedConnection() {

@@ -1,4 +1,4 @@
-#include "translation/CookieJar.h"
+#include "cookies/CookieJar.h"
 
 #include <QDateTime>
 #include <QHash>

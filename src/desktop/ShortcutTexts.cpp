@@ -1,6 +1,6 @@
 #include "desktop/ShortcutTexts.h"
 
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 
 namespace {
@@ -39,7 +39,7 @@ const QStringList MessageTexts{
 ShortcutTexts::ShortcutTexts(QObject* parent) : DataModule(parent), m_messages(new TsmlMsgLangRes(this)) {
     setObjectName(QStringLiteral("dmShortcutTexts"));
     m_messages->setObjectName(QStringLiteral("smlShortcutMessages"));
-    m_messages->setLangFileName(InterfaceLanguage::FileName());
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);

@@ -1,6 +1,6 @@
 #include "langres/FormLanguage.h"
 
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 
@@ -9,7 +9,7 @@
 FormLanguage::FormLanguage(QWidget* form, const QStringList& messages, const QStringList& ignored,
                            bool ignoreFormCaption)
     : m_form(new TsmlFormLangRes(form)), m_messages(new TsmlMsgLangRes(form)) {
-    const QString langFile = InterfaceLanguage::FileName();
+    const QString langFile = CurrentLangFile::Name();
     m_form->setObjectName(QStringLiteral("smlFormLangRes1"));
     m_form->setLangFileName(langFile);
     m_form->setIgnoreEmptyString(true);

@@ -1,6 +1,6 @@
 #include "mainwindow/ModuleCommand.h"
 
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "platform/Application.h"
 
@@ -15,7 +15,7 @@ ModuleCommand::ModuleCommand(ModuleDescription description, const QString& title
     for (QWidget* control : controls)
         m_controls.append(control);
     m_messages->setObjectName(QStringLiteral("smlModuleMessages_") + m_loader.Description().name);
-    m_messages->setLangFileName(InterfaceLanguage::FileName());
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);

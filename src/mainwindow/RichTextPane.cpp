@@ -1,6 +1,6 @@
 #include "mainwindow/RichTextPane.h"
 
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/PaneFont.h"
 #include "mainwindow/TextFileDecoding.h"
@@ -67,7 +67,7 @@ bool IsHtmlFile(const QString& path) {
 
 RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent), m_messages(new TsmlMsgLangRes(window())) {
     m_messages->setObjectName(QStringLiteral("smlPaneMessages"));
-    m_messages->setLangFileName(InterfaceLanguage::FileName());
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);

@@ -1,6 +1,6 @@
 #include "mainwindow/WindowBus.h"
 
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/frm_Main.h"
@@ -11,7 +11,7 @@
 // The notes come from the window's section of the language file.
 WindowBus::WindowBus(TfrmMain& window) : m_window(window), m_messages(new TsmlMsgLangRes(&window)) {
     m_messages->setObjectName(QStringLiteral("smlBusMessages"));
-    m_messages->setLangFileName(InterfaceLanguage::FileName());
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);

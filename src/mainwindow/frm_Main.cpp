@@ -114,7 +114,7 @@ void TfrmMain::BuildHelpMenu() {
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
     connect(AddHelpItem(QStringLiteral("miOptions"), QStringLiteral("options")), &QAction::triggered, this,
             Guarded(this, &TfrmMain::miOptionsClick));
-    // The key is the window's own shortcut; the item only names it (frm_MainLanguage.cpp).
+    // The key is the window's own shortcut; the item only names it (frm_MainTexts.cpp).
     connect(AddHelpItem(QStringLiteral("miHistory"), QStringLiteral("history")), &QAction::triggered, this,
             Guarded(this, &TfrmMain::miHistoryClick));
     AddHelpSeparator(QStringLiteral("N3"));

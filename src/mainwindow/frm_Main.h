@@ -86,7 +86,7 @@ public:
     void SetTextSize(int pixels);
 
     // Every text of the window, its panes, its commands and its history window from the language
-    // file `langFile` (as TsmlLangRes::LangFileName takes it), at once (frm_MainLanguage.cpp).
+    // file `langFile` (as TsmlLangRes::LangFileName takes it), at once (frm_MainTexts.cpp).
     void ApplyLangFile(const QString& langFile);
     // One of the window's messages in the language it shows.
     QString Text(const QString& name) const;

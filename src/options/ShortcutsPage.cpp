@@ -3,7 +3,7 @@
 #include "desktop/GlobalShortcuts.h"
 #include "desktop/GnomeCustomShortcut.h"
 #include "desktop/ShortcutTexts.h"
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "options/TfrShortcuts.h"
 #include "ui_ShortcutsPage.h"
@@ -23,7 +23,7 @@ ShortcutsPage::ShortcutsPage(GlobalShortcuts* shortcuts, QWidget* parent)
     m_texts = new ShortcutTexts(m_frame);
     m_langRes = new TsmlFormLangRes(m_frame);
     m_langRes->setObjectName(QStringLiteral("smlShortcutsLangRes"));
-    m_langRes->setLangFileName(InterfaceLanguage::FileName());
+    m_langRes->setLangFileName(CurrentLangFile::Name());
     m_langRes->setIgnoreEmptyString(true);
     m_langRes->setAutoCreateMode(false);
     m_langRes->setAddBracket(false);

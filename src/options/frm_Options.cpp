@@ -1,7 +1,7 @@
 #include "options/frm_Options.h"
 
 #include "core/AppException.h"
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/DictionaryPage.h"
@@ -49,7 +49,7 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     CreateLanguageComponents();
     services->SetMessages(smlOptionsMessages);
     m_services = services;
-    m_dictionary->CreateLanguageComponent(this, InterfaceLanguage::FileName());
+    m_dictionary->CreateLanguageComponent(this, CurrentLangFile::Name());
 
     connect(m_ui->rbNoProxy, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -79,7 +79,7 @@ void TfrmOptions::AddPage(OptionsPage* page, const QString& title) {
 void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1 = new TsmlFormLangRes(this);
     smlFormLangRes1->setObjectName(QStringLiteral("smlFormLangRes1"));
-    smlFormLangRes1->setLangFileName(InterfaceLanguage::FileName());
+    smlFormLangRes1->setLangFileName(CurrentLangFile::Name());
     smlFormLangRes1->setIgnoreEmptyString(true);
     smlFormLangRes1->setAutoCreateMode(false);
     smlFormLangRes1->setAddBracket(false);
@@ -95,7 +95,7 @@ void TfrmOptions::CreateLanguageComponents() {
 
     smlMsgLangRes1 = new TsmlMsgLangRes(this);
     smlMsgLangRes1->setObjectName(QStringLiteral("smlMsgLangRes1"));
-    smlMsgLangRes1->setLangFileName(InterfaceLanguage::FileName());
+    smlMsgLangRes1->setLangFileName(CurrentLangFile::Name());
     smlMsgLangRes1->setIgnoreEmptyString(false);
     smlMsgLangRes1->setAutoCreateMode(false);
     smlMsgLangRes1->setAddBracket(false);
@@ -106,7 +106,7 @@ void TfrmOptions::CreateLanguageComponents() {
     // form pass leaves alone.
     smlOptionsMessages = new TsmlMsgLangRes(this);
     smlOptionsMessages->setObjectName(QStringLiteral("smlOptionsMessages"));
-    smlOptionsMessages->setLangFileName(InterfaceLanguage::FileName());
+    smlOptionsMessages->setLangFileName(CurrentLangFile::Name());
     smlOptionsMessages->setIgnoreEmptyString(false);
     smlOptionsMessages->setAutoCreateMode(false);
     smlOptionsMessages->setAddBracket(false);

@@ -3,7 +3,7 @@
 #include "core/UserText.h"
 #include "dictionary/Dictionary.h"
 #include "history/HistoryStore.h"
-#include "langres/InterfaceLanguage.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/RichTextPane.h"
@@ -194,7 +194,7 @@ QStringList SectionLines(const QString& path, const QString& header) {
 
 } // namespace
 
-class TestArabicInterface : public QObject {
+class TestInterfaceTexts : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -220,10 +220,10 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
-        InterfaceLanguage::SetFileName(FromProgramFolder(Shipped + QStringLiteral("Arabic.ini")));
+        CurrentLangFile::SetName(FromProgramFolder(Shipped + QStringLiteral("Arabic.ini")));
     }
 
-    void cleanup() { InterfaceLanguage::SetFileName(QString::fromLatin1(InterfaceLanguage::EnglishFile)); }
+    void cleanup() { CurrentLangFile::SetName(QString::fromLatin1(CurrentLangFile::EnglishFile)); }
 
     // Every key in both files, the same placeholders, at most one accelerator, and words in Arabic.
     void arabicHasEveryKeyOfEnglish() {
@@ -264,7 +264,7 @@ private slots:
     }
     void shippedFileHoldsWhatTheWindowsLookUp() {
         QFETCH(QString, window);
-        InterfaceLanguage::SetFileName(QString::fromLatin1(InterfaceLanguage::EnglishFile));
+        CurrentLangFile::SetName(QString::fromLatin1(CurrentLangFile::EnglishFile));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
         HistoryKeeper keeper(m_dir->filePath(QStringLiteral("history.sqlite")));
         std::unique_ptr<QWidget> shown;
@@ -433,7 +433,7 @@ private slots:
 
     // An open window takes another file at once, and back again: the pass can run any number of times.
     void openWindowsTakeAnotherLanguage() {
-        InterfaceLanguage::SetFileName(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+        CurrentLangFile::SetName(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
         const auto form = ShowMainWindow(m_ini);
         TfrmOptions dialog(m_ini);
         auto* translate = Find<QAbstractButton>(form.get(), "btnTranslate");
@@ -463,5 +463,5 @@ private slots:
     }
 };
 
-ZN_APPLICATION_TEST_MAIN(TestArabicInterface)
-#include "test_arabic_interface.moc"
+ZN_APPLICATION_TEST_MAIN(TestInterfaceTexts)
+#include "test_interface_texts.moc"

@@ -2,8 +2,8 @@
 // panel's among them), its messages, and the texts it sets itself (the help menu, the translate
 // button, the languages of the panes, the status bar's first line).
 #include "core/UserText.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/FormLanguage.h"
-#include "langres/InterfaceLanguage.h"
 #include "langres/QtTexts.h"
 #include "langres/SMLLangRes.h"
 #include "langres/SMLMsgLangRes.h"
@@ -75,7 +75,7 @@ void TfrmMain::CreateLanguage() {
                                                true);
     FCauses = new TsmlMsgLangRes(this);
     FCauses->setObjectName(QStringLiteral("smlCauseMessages"));
-    FCauses->setLangFileName(InterfaceLanguage::FileName());
+    FCauses->setLangFileName(CurrentLangFile::Name());
     FCauses->setIgnoreEmptyString(false);
     FCauses->setAutoCreateMode(false);
     FCauses->setAddBracket(false);

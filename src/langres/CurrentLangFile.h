@@ -5,11 +5,11 @@
 // The language file that every window reads its texts from, named as TsmlLangRes::LangFileName
 // takes it. A window built later starts with it; an open window takes another one through its
 // ApplyLangFile.
-namespace InterfaceLanguage {
+namespace CurrentLangFile {
 
 inline constexpr char EnglishFile[] = "English.ini";
 
-QString FileName();
-void SetFileName(const QString& name);
+QString Name();
+void SetName(const QString& name);
 
-} // namespace InterfaceLanguage
+} // namespace CurrentLangFile

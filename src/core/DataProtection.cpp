@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/ProductProfile.h"
+#include "core/UserText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ struct WipedKey {
 void InitSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw AppException(QStringLiteral("Unable to start the password protection"));
+        throw AppException(UserText::Get("strNoProtection"));
 }
 
 enum class KeyState { Loaded, Missing, Unreadable };
@@ -61,7 +62,7 @@ KeyState LoadKey(Key& key) {
 
 void CreateKey(Key& key) {
     const QString path = DataProtection::KeyFilePath();
-    const AppException failure(QStringLiteral("Unable to write to %1").arg(path));
+    const AppException failure(UserText::Get("strUnableToWrite").arg(path));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw failure;
     crypto_secretbox_keygen(key.data());
@@ -94,10 +95,7 @@ QString DataProtection::Protect(const QString& plain) {
     WipedKey key;
     const KeyState state = LoadKey(key.bytes);
     if (state == KeyState::Unreadable)
-        throw AppException(QStringLiteral("The password key %1 cannot be read, so no new password can be "
-                                          "stored. Move it aside to make a new key (passwords stored with "
-                                          "the old key are then lost)")
-                               .arg(KeyFilePath()));
+        throw AppException(UserText::Get("strPasswordKeyUnreadable").arg(KeyFilePath()));
     if (state == KeyState::Missing)
         CreateKey(key.bytes);
     const QByteArray message = plain.toUtf8();

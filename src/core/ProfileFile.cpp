@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/FileWriting.h"
+#include "core/UserText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -265,7 +266,7 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
 // A symbolic link stays: the file that it points to is written.
 void ProfileFile::WriteStrings(const QList<Entry>& entries) const {
     const auto failure = [this](const QString& reason) {
-        return AppException(QStringLiteral("Unable to write to %1").arg(m_path), reason);
+        return AppException(UserText::Get("strUnableToWrite").arg(m_path), reason);
     };
     const std::optional<QString> target = LinkTarget(m_path);
     if (!target)

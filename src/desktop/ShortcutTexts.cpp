@@ -1,5 +1,6 @@
 #include "desktop/ShortcutTexts.h"
 
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 
 namespace {
@@ -33,14 +34,12 @@ const QStringList MessageTexts{
     QStringLiteral("strShortcutTwice=%1 is set for two commands: give each its own key."),
 };
 
-const QString LanguageFile = QStringLiteral("English.ini");
-
 } // namespace
 
 ShortcutTexts::ShortcutTexts(QObject* parent) : DataModule(parent), m_messages(new TsmlMsgLangRes(this)) {
     setObjectName(QStringLiteral("dmShortcutTexts"));
     m_messages->setObjectName(QStringLiteral("smlShortcutMessages"));
-    m_messages->setLangFileName(LanguageFile);
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);

@@ -1,5 +1,7 @@
 #include "dictionary/DictClient.h"
 
+#include "core/UserText.h"
+
 #include "dictionary/DictSyntax.h"
 #include "translation/CancelFlag.h"
 #include "translation/HostLookup.h"
@@ -48,13 +50,13 @@ QString quoted(const QByteArray& bytes) {
 QString duration(milliseconds limit) {
     const auto seconds = (limit.count() + 999) / 1000;
     if (seconds >= 120 && seconds % 60 == 0)
-        return QStringLiteral("%1 minutes").arg(seconds / 60);
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+        return UserText::Get("strMinutes").arg(seconds / 60);
+    return UserText::Get(seconds == 1 ? "strSecond" : "strSeconds").arg(seconds);
 }
 
 QString size(qint64 bytes) {
-    return bytes >= (1 << 20) && bytes % (1 << 20) == 0 ? QStringLiteral("%1 MiB").arg(bytes >> 20)
-                                                        : QStringLiteral("%1 bytes").arg(bytes);
+    return bytes >= (1 << 20) && bytes % (1 << 20) == 0 ? UserText::Get("strMiB").arg(bytes >> 20)
+                                                        : UserText::Get("strBytes").arg(bytes);
 }
 
 } // namespace
@@ -145,38 +147,28 @@ template <class Start> error_code DictClient::Private::await(Start begin, millis
 
 DictError DictClient::Private::failure(const error_code& ec, Stage stage, milliseconds limit) const {
     if (ec == asio::error::operation_aborted)
-        return error(QStringLiteral("The dictionary lookup was cancelled."), Kind::Cancelled);
+        return error(UserText::Get("strDictCancelled"), Kind::Cancelled);
     if (ec == asio::error::timed_out && Clock::now() >= exchangeEnd)
-        return error(QStringLiteral("The exchange with the dictionary server at %1 took longer than %2.")
-                         .arg(where, duration(limits.exchange)),
-                     Kind::TimedOut);
+        return error(UserText::Get("strDictTookLong").arg(where, duration(limits.exchange)), Kind::TimedOut);
     if (ec == asio::error::timed_out && stage == Stage::Connect)
-        return error(QStringLiteral("No connection to the dictionary server at %1 within %2.")
-                         .arg(where, duration(limit)),
-                     Kind::TimedOut);
+        return error(UserText::Get("strDictNoConnection").arg(where, duration(limit)), Kind::TimedOut);
     if (ec == asio::error::timed_out)
-        return error(
-            QStringLiteral("No answer from the dictionary server at %1 for %2.").arg(where, duration(limit)),
-            Kind::TimedOut);
+        return error(UserText::Get("strDictNoAnswer").arg(where, duration(limit)), Kind::TimedOut);
     if (stage == Stage::Connect)
         return connectFailure(ec);
     if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
         return closed(stage);
-    return error(QStringLiteral("The exchange with the dictionary server at %1 failed: %2.")
-                     .arg(where, QString::fromStdString(ec.message())),
+    return error(UserText::Get("strDictExchangeFailed").arg(where, QString::fromStdString(ec.message())),
                  Kind::Other);
 }
 
 DictError DictClient::Private::connectFailure(const error_code& ec) const {
     if (ec == asio::error::connection_refused)
-        return error(QStringLiteral("No dictionary server at %1: the connection was refused.").arg(where),
-                     Kind::NoServer);
+        return error(UserText::Get("strDictRefused").arg(where), Kind::NoServer);
     if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
         ec == asio::error::no_data)
-        return error(QStringLiteral("No dictionary server at %1: the host is not found.").arg(where),
-                     Kind::NoServer);
-    return error(QStringLiteral("Could not connect to the dictionary server at %1: %2.")
-                     .arg(where, QString::fromStdString(ec.message())),
+        return error(UserText::Get("strDictHostNotFound").arg(where), Kind::NoServer);
+    return error(UserText::Get("strDictCouldNotConnect").arg(where, QString::fromStdString(ec.message())),
                  Kind::Other);
 }
 
@@ -184,42 +176,34 @@ DictError DictClient::Private::closed(Stage stage) const {
     QString what;
     switch (stage) {
     case Stage::Greeting:
-        what = QStringLiteral("without a greeting");
+        what = UserText::Get("strDictWithoutGreeting");
         break;
     case Stage::Definition:
-        what = QStringLiteral("in the middle of a definition");
+        what = UserText::Get("strDictInDefinition");
         break;
     case Stage::Matches:
-        what = QStringLiteral("in the middle of a list of matches");
+        what = UserText::Get("strDictInMatches");
         break;
     case Stage::Databases:
-        what = QStringLiteral("in the middle of its list of databases");
+        what = UserText::Get("strDictInDatabases");
         break;
     default:
-        what = QStringLiteral("before answering");
+        what = UserText::Get("strDictBeforeAnswering");
     }
-    return error(QStringLiteral("The dictionary server at %1 closed the connection %2.").arg(where, what),
-                 Kind::Closed);
+    return error(UserText::Get("strDictClosed").arg(where, what), Kind::Closed);
 }
 
 DictError DictClient::Private::statusError(const Status& status, const QString& database) const {
     const QString line = quoted(status.line);
     if (status.code == 550)
-        return error(
-            QStringLiteral("The dictionary server at %1 has no database \"%2\".").arg(where, database),
-            Kind::NoDatabase);
+        return error(UserText::Get("strDictNoDatabase").arg(where, database), Kind::NoDatabase);
     if (status.code == 420 || status.code == 421)
-        return error(QStringLiteral("The dictionary server at %1 is unavailable: %2.").arg(where, line),
-                     Kind::Unavailable);
+        return error(UserText::Get("strDictUnavailable").arg(where, line), Kind::Unavailable);
     if (status.code >= 530 && status.code <= 539)
-        return error(QStringLiteral("The dictionary server at %1 denies access: %2.").arg(where, line),
-                     Kind::Refused);
+        return error(UserText::Get("strDictDenied").arg(where, line), Kind::Refused);
     if (status.code >= 400)
-        return error(QStringLiteral("The dictionary server at %1 refused the request: %2.").arg(where, line),
-                     Kind::Refused);
-    return error(
-        QStringLiteral("The dictionary server at %1 gave an unexpected answer: %2.").arg(where, line),
-        Kind::Malformed);
+        return error(UserText::Get("strDictRefusedRequest").arg(where, line), Kind::Refused);
+    return error(UserText::Get("strDictUnexpected").arg(where, line), Kind::Malformed);
 }
 
 void DictClient::Private::connect() {
@@ -236,16 +220,12 @@ void DictClient::Private::connect() {
                                    handler(e);
                                });
             } catch (const HostLookup::Busy&) {
-                throw error(QStringLiteral("The name of the dictionary server at %1 cannot be looked up now: "
-                                           "%2 other names still wait for the name server.")
-                                .arg(where)
-                                .arg(HostLookup::MostRunning),
+                throw error(UserText::Get("strDictLookUpBusy").arg(where).arg(HostLookup::MostRunning),
                             Kind::TimedOut);
             } catch (const std::system_error& failed) {
-                throw error(QStringLiteral("The name of the dictionary server at %1 cannot be looked up: "
-                                           "%2.")
-                                .arg(where, QString::fromLocal8Bit(failed.what())),
-                            Kind::Other);
+                throw error(
+                    UserText::Get("strDictLookUpFailed").arg(where, QString::fromLocal8Bit(failed.what())),
+                    Kind::Other);
             }
         },
         left(), false);
@@ -259,11 +239,7 @@ void DictClient::Private::connect() {
 void DictClient::Private::queue(const QByteArray& command) {
     const QByteArray line = command + "\r\n";
     if (line.size() > MaxCommandBytes)
-        throw error(
-            QStringLiteral("The text is too long to look up: a request to a dictionary server holds at "
-                           "most %1 bytes.")
-                .arg(MaxCommandBytes),
-            Kind::RequestTooLong);
+        throw error(UserText::Get("strDictTooLong").arg(MaxCommandBytes), Kind::RequestTooLong);
     outgoing += line;
 }
 
@@ -330,8 +306,7 @@ void DictClient::Private::receive(Stage stage) {
     buffer.resize(filled + qsizetype(count));
     received += qint64(count);
     if (received > limits.maxAnswerBytes)
-        throw error(QStringLiteral("The answer from the dictionary server at %1 is larger than %2.")
-                        .arg(where, size(limits.maxAnswerBytes)),
+        throw error(UserText::Get("strDictAnswerTooLarge").arg(where, size(limits.maxAnswerBytes)),
                     Kind::TooLarge);
     if (ec)
         throw failure(ec, stage, limits.silence);
@@ -341,10 +316,7 @@ void DictClient::Private::receive(Stage stage) {
 // arrives so that an endless line fails instead of filling memory.
 QByteArray DictClient::Private::readLine(Stage stage) {
     const auto tooLong = [&] {
-        return error(QStringLiteral("The dictionary server at %1 sent a line longer than %2 bytes.")
-                         .arg(where)
-                         .arg(MaxLineBytes),
-                     Kind::Malformed);
+        return error(UserText::Get("strDictLineTooLong").arg(where).arg(MaxLineBytes), Kind::Malformed);
     };
     for (;;) {
         const qsizetype end = buffer.indexOf('\n', scanned);
@@ -369,9 +341,7 @@ Status DictClient::Private::readStatus(Stage stage) {
     const bool number = line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
                         std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ');
     if (!number)
-        throw error(QStringLiteral("The dictionary server at %1 sent a line that is not a status: %2.")
-                        .arg(where, quoted(line)),
-                    Kind::Malformed);
+        throw error(UserText::Get("strDictNotStatus").arg(where, quoted(line)), Kind::Malformed);
     return {line.left(3).toInt(), line};
 }
 

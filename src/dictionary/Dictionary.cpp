@@ -1,5 +1,7 @@
 #include "dictionary/Dictionary.h"
 
+#include "core/UserText.h"
+
 #include "translation/CancelFlag.h"
 
 #include <QUrl>
@@ -121,9 +123,7 @@ DictionaryOutcome Define(const DictionaryConfig& config, const QString& text, Tr
             break;
         const std::optional<Server> server = parseServer(address);
         if (!server) {
-            causes << QStringLiteral(
-                          "The dictionary server \"%1\" is not an address of the form dict://host:port.")
-                          .arg(address);
+            causes << UserText::Get("strDictBadAddress").arg(address);
             noDictionary = false;
             continue;
         }
@@ -136,31 +136,30 @@ DictionaryOutcome Define(const DictionaryConfig& config, const QString& text, Tr
             causes << error.message();
             noDictionary = noDictionary && meansNoDictionary(error.kind());
         } catch (const std::bad_alloc&) {
-            causes << QStringLiteral("Not enough memory for the answer of the dictionary server at %1:%2.")
-                          .arg(server->host)
-                          .arg(server->port);
+            causes << UserText::Get("strDictNoMemory").arg(server->host).arg(server->port);
             noDictionary = false;
         }
     }
     if (cancelled) {
         outcome.result = Result::Cancelled;
-        outcome.cause = QStringLiteral("The dictionary lookup was cancelled.");
+        outcome.cause = UserText::Get("strDictCancelled");
         return outcome;
     }
     if (causes.isEmpty())
-        causes << QStringLiteral("No dictionary server is set.");
+        causes << UserText::Get("strDictNoServer");
     outcome.result = noDictionary ? Result::NoDictionary : Result::Failed;
     if (noDictionary)
-        causes << QString::fromLatin1(DictionaryOutcome::InstallHint);
+        causes << UserText::Get("strDictInstall");
     outcome.cause = causes.join(QLatin1Char('\n'));
     return outcome;
 }
 
 QString DictionaryOutcome::PlainText() const {
     if (result == Result::NoEntry) {
-        QString text = QStringLiteral("No entry for \"%1\" in %2.").arg(word, database);
+        QString text = UserText::Get("strDictNoEntry").arg(word, database);
         if (!suggestions.isEmpty())
-            text += QStringLiteral("\nClose headwords: %1.").arg(suggestions.join(QStringLiteral(", ")));
+            text += QLatin1Char('\n') +
+                    UserText::Get("strDictCloseHeadwords").arg(suggestions.join(QStringLiteral(", ")));
         return text;
     }
     if (result != Result::Found)
@@ -168,8 +167,9 @@ QString DictionaryOutcome::PlainText() const {
     QStringList blocks;
     for (const DictionaryEntry& entry : entries) {
         QString block = entry.description.isEmpty()
-                            ? QStringLiteral("From %1:\n").arg(entry.database)
-                            : QStringLiteral("From %1 [%2]:\n").arg(entry.description, entry.database);
+                            ? UserText::Get("strDictFrom").arg(entry.database) + QLatin1Char('\n')
+                            : UserText::Get("strDictFromNamed").arg(entry.description, entry.database) +
+                                  QLatin1Char('\n');
         for (const QString& line : entry.text.split(QLatin1Char('\n')))
             block += QStringLiteral("\n  ") + line;
         blocks << block;

@@ -39,6 +39,7 @@ struct DictionaryEntry {
 // then ends with the packages to install.
 struct DictionaryOutcome {
     enum class Result { Found, NoEntry, NoDictionary, Failed, Cancelled };
+    // The English wording of the language file's strDictInstall, which the command line shows.
     static constexpr char InstallHint[] =
         "Install dictd, dict-freedict-eng-ara and dict-freedict-ara-eng "
         "(sudo apt install dictd dict-freedict-eng-ara dict-freedict-ara-eng).";

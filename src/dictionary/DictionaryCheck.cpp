@@ -1,5 +1,6 @@
 #include "dictionary/DictionaryCheck.h"
 
+#include "core/UserText.h"
 #include "dictionary/DictClient.h"
 
 #include <QUrl>
@@ -29,7 +30,7 @@ DictionaryCheck ask(const QUrl& url, const DictionaryConfig& config, CancelFlag*
         check.result = error.kind() == DictError::Kind::Cancelled ? Result::Cancelled : Result::Failed;
         check.cause = error.message();
         if (error.kind() == DictError::Kind::NoServer)
-            check.cause += QLatin1Char(' ') + QString::fromLatin1(DictionaryOutcome::InstallHint);
+            check.cause += QLatin1Char(' ') + UserText::Get("strDictInstall");
     }
     return check;
 }

@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include "core/UserText.h"
 #include "history/SearchText.h"
 
 #include <QRegularExpression>
@@ -93,7 +94,7 @@ bool HistoryStore::Open() {
 }
 
 bool HistoryStore::RebuildIndex() {
-    const QString action = QStringLiteral("Renewing the search index of the history");
+    const QString action = UserText::Get("strHistRenewIndex");
     return m_file.InTransaction(action, [&] { return MakeIndex(action) && RefillWords(m_file); });
 }
 
@@ -121,26 +122,26 @@ bool HistoryStore::MergeIndex(const QString& action) {
 // only at a checkpoint. A program in the middle of a read still sees the deleted entries, so the
 // checkpoint waits for it (the busy time-out) and is tried again after the next write.
 void HistoryStore::EmptyLog() {
-    std::optional<QSqlQuery> checkpoint = m_file.Run(QStringLiteral("Emptying the history's log"),
-                                                     QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    std::optional<QSqlQuery> checkpoint =
+        m_file.Run(UserText::Get("strHistEmptyLog"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     m_logHoldsDeleted = !checkpoint || !checkpoint->next() || checkpoint->value(0).toInt() != 0;
 }
 
 SqliteFile::Layout HistoryStore::FileLayout() {
-    return {.label = QStringLiteral("history"),
+    return {.label = UserText::Get("strHistLabel"),
             .schema = Schema,
             .version = FileVersion,
             .tables = {QStringLiteral("entries")},
-            .item = QStringLiteral("entry"),
-            .items = QStringLiteral("entries"),
-            .off = QStringLiteral("the history is off"),
+            .item = UserText::Get("strHistItem"),
+            .items = UserText::Get("strHistItems"),
+            .off = UserText::Get("strHistOff"),
             .index = QStringLiteral("words"),
             .refillIndex = &HistoryStore::RefillWords};
 }
 
 // The words index holds nothing the entries do not: it can always be made again from them.
 bool HistoryStore::RefillWords(SqliteFile& file) {
-    const QString action = QStringLiteral("Rebuilding the search index of the history");
+    const QString action = UserText::Get("strHistRebuildIndex");
     if (!file.Run(action, QStringLiteral("DELETE FROM words")))
         return false;
     std::optional<QSqlQuery> entries =
@@ -158,7 +159,7 @@ bool HistoryStore::SetLimit(int limit) {
     m_limit = std::max(limit, 1);
     if (!isOpen())
         return true;
-    const QString action = QStringLiteral("Shortening the history");
+    const QString action = UserText::Get("strHistShorten");
     std::optional<qint64> dropped;
     const bool done = m_file.InTransaction(action, [&] {
         dropped = Trim();
@@ -170,7 +171,7 @@ bool HistoryStore::SetLimit(int limit) {
 }
 
 bool HistoryStore::Add(const HistoryEntry& entry) {
-    const QString action = QStringLiteral("Storing the translation in the history");
+    const QString action = UserText::Get("strHistStore");
     const bool stored = m_file.InTransaction(action, [&] {
         const std::optional<bool> same = IsSameAsNewest(entry);
         if (!same || *same)
@@ -192,7 +193,7 @@ bool HistoryStore::Add(const HistoryEntry& entry) {
 
 std::optional<bool> HistoryStore::IsSameAsNewest(const HistoryEntry& entry) {
     std::optional<QSqlQuery> newest =
-        m_file.Run(QStringLiteral("Reading the history"),
+        m_file.Run(UserText::Get("strHistRead"),
                    QStringLiteral("SELECT source, result, direction FROM entries ORDER BY id DESC LIMIT 1"));
     if (!newest)
         return std::nullopt;
@@ -201,7 +202,7 @@ std::optional<bool> HistoryStore::IsSameAsNewest(const HistoryEntry& entry) {
 }
 
 std::optional<qint64> HistoryStore::Trim() {
-    const QString action = QStringLiteral("Dropping the oldest entries of the history");
+    const QString action = UserText::Get("strHistDropOldest");
     std::optional<QSqlQuery> tally = m_file.Run(action, QStringLiteral("SELECT entries FROM tally"));
     if (!tally || !tally->next())
         return std::nullopt;
@@ -235,7 +236,7 @@ std::optional<QList<HistoryEntry>> HistoryStore::Search(const QString& text, int
 }
 
 std::optional<QList<HistoryEntry>> HistoryStore::Select(const QString& sql, const QVariantList& values) {
-    std::optional<QSqlQuery> query = m_file.Run(QStringLiteral("Searching the history"), sql, values);
+    std::optional<QSqlQuery> query = m_file.Run(UserText::Get("strHistSearch"), sql, values);
     if (!query)
         return std::nullopt;
     QList<HistoryEntry> entries;
@@ -247,7 +248,7 @@ std::optional<QList<HistoryEntry>> HistoryStore::Select(const QString& sql, cons
 }
 
 bool HistoryStore::Remove(qint64 id) {
-    const QString action = QStringLiteral("Deleting the entry from the history");
+    const QString action = UserText::Get("strHistDeleteEntry");
     bool removed = false;
     const bool done = m_file.InTransaction(action, [&] {
         if (!m_file.Run(action, QStringLiteral("DELETE FROM words WHERE rowid = ?"), {id}))
@@ -264,7 +265,7 @@ bool HistoryStore::Remove(qint64 id) {
 
 // A new index in place of the old: dropping its tables frees every page of it at once.
 bool HistoryStore::Clear() {
-    const QString action = QStringLiteral("Deleting the history");
+    const QString action = UserText::Get("strHistDelete");
     const bool done = m_file.InTransaction(action, [&] {
         return m_file.Run(action, QStringLiteral("DELETE FROM entries")) && MakeIndex(action);
     });
@@ -299,7 +300,7 @@ QString HistoryStore::ExportCsv(const QString& path) {
         if (file.commit())
             return {};
     }
-    return QStringLiteral("The history could not be exported to %1: %2.").arg(path, file.errorString());
+    return UserText::Get("strHistNotExported").arg(path, file.errorString());
 }
 
 namespace {
@@ -335,7 +336,7 @@ std::optional<QList<HistorySummary>> HistoryStore::SelectSummaries(const QString
     const QString sql = QStringLiteral("SELECT id, substr(source, 1, ?), substr(result, 1, ?), direction, "
                                        "service, time FROM entries %1 ORDER BY id DESC%2")
                             .arg(where, where.isEmpty() ? QStringLiteral(" LIMIT ?") : QString());
-    std::optional<QSqlQuery> query = m_file.Run(QStringLiteral("Searching the history"), sql,
+    std::optional<QSqlQuery> query = m_file.Run(UserText::Get("strHistSearch"), sql,
                                                 QVariantList{SummaryLength + 1, SummaryLength + 1} + values);
     if (!query)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "history/PaneStore.h"
 
+#include "core/UserText.h"
+
 #include <QDateTime>
 #include <QStandardPaths>
 
@@ -7,15 +9,15 @@ namespace {
 
 SqliteFile::Layout FileLayout() {
     return {
-        .label = QStringLiteral("pane"),
+        .label = UserText::Get("strPaneLabel"),
         .schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS panes (id INTEGER PRIMARY KEY CHECK (id = 1), "
                                   "source TEXT NOT NULL, result TEXT NOT NULL, direction INTEGER NOT NULL, "
                                   "time INTEGER NOT NULL)")},
         .version = 1,
         .tables = {QStringLiteral("panes")},
-        .item = QStringLiteral("saved state of the panes"),
-        .items = QStringLiteral("saved states of the panes"),
-        .off = QStringLiteral("the panes are neither saved nor shown again at the next start"),
+        .item = UserText::Get("strPaneItem"),
+        .items = UserText::Get("strPaneItems"),
+        .off = UserText::Get("strPaneOff"),
         .index = {},
         .refillIndex = {}};
 }
@@ -50,7 +52,7 @@ PaneReading PaneStore::Read(const QString& path) {
 
 bool PaneStore::Save(const PaneState& state) {
     return m_file
-        .Run(QStringLiteral("Saving the panes"),
+        .Run(UserText::Get("strPaneSave"),
              QStringLiteral(
                  "INSERT OR REPLACE INTO panes (id, source, result, direction, time) VALUES (1, ?, ?, ?, ?)"),
              {state.source.isNull() ? QStringLiteral("") : state.source,
@@ -60,9 +62,8 @@ bool PaneStore::Save(const PaneState& state) {
 }
 
 std::optional<PaneState> PaneStore::Load() {
-    std::optional<QSqlQuery> query =
-        m_file.Run(QStringLiteral("Reading the saved panes"),
-                   QStringLiteral("SELECT source, result, direction FROM panes"));
+    std::optional<QSqlQuery> query = m_file.Run(
+        UserText::Get("strPaneRead"), QStringLiteral("SELECT source, result, direction FROM panes"));
     if (!query || !query->next())
         return std::nullopt;
     return PaneState{query->value(0).toString(), query->value(1).toString(), query->value(2).toInt()};

@@ -1,5 +1,7 @@
 #include "history/SqliteFile.h"
 
+#include "core/UserText.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,11 +85,11 @@ bool SqliteFile::PrepareFolder() {
     std::error_code code;
     std::filesystem::create_directories(std::filesystem::path(folderName.toStdString()), code);
     if (code)
-        return Fail(QStringLiteral("The folder %1 for the %2 file cannot be created: %3.")
+        return Fail(UserText::Get("strFileFolderNotMade")
                         .arg(folder, m_layout.label, QString::fromLocal8Bit(code.message())));
     if (::access(folderName.constData(), W_OK | X_OK) != 0)
-        return Fail(QStringLiteral("The folder %1 for the %2 file may not be written: %3.")
-                        .arg(folder, m_layout.label, qt_error_string(errno)));
+        return Fail(
+            UserText::Get("strFileFolderNotWritable").arg(folder, m_layout.label, qt_error_string(errno)));
     // What the user translated is nobody else's business; SQLite gives its journal files the
     // permissions of the database file.
     const int fd =
@@ -100,9 +102,7 @@ bool SqliteFile::PrepareFolder() {
 SqliteFile::Outcome SqliteFile::Connect() {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     if (!m_db.isValid()) {
-        Fail(QStringLiteral("The %1 file cannot be opened: Qt's SQLite driver is missing (Debian package "
-                            "libqt6sql6-sqlite).")
-                 .arg(m_layout.label));
+        Fail(UserText::Get("strFileNoDriver").arg(m_layout.label));
         return Outcome::Failed;
     }
     m_db.setDatabaseName(m_path);
@@ -139,7 +139,7 @@ SqliteFile::Outcome SqliteFile::Check(const QString& action, const QString& sql,
         return Classified();
     if (expected.isEmpty() || (query->next() && query->value(0).toString() == expected))
         return Outcome::Ready;
-    Fail(QStringLiteral("The %1 file %2 is damaged.").arg(m_layout.label, m_path));
+    Fail(UserText::Get("strFileDamaged").arg(m_layout.label, m_path));
     return Outcome::Damaged;
 }
 
@@ -160,7 +160,7 @@ std::optional<QSqlQuery> SqliteFile::Run(const QString& action, const QString& s
                                          const QVariantList& values) {
     if (!m_db.isOpen()) {
         m_lastCode = 0;
-        Fail(QStringLiteral("%1 failed: the %2 file %3 is not open.").arg(action, m_layout.label, m_path));
+        Fail(UserText::Get("strFileNotOpen").arg(action, m_layout.label, m_path));
         return std::nullopt;
     }
     QSqlQuery query(m_db);
@@ -200,7 +200,7 @@ QString SqliteFile::Describe(const QString& action, const QSqlError& error) cons
     QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (const QString system = SystemReason(error.nativeErrorCode().toInt()); !system.isEmpty())
         reason += QStringLiteral(": ") + system;
-    return QStringLiteral("%1 failed: %2 (%3).").arg(action, reason, m_path);
+    return UserText::Get("strFileActionFailed").arg(action, reason, m_path);
 }
 
 // SQLite calls a full disk or a file size limit reached only "disk I/O error"; the system's own
@@ -222,7 +222,7 @@ sqlite3* SqliteFile::Handle() const {
 }
 
 QString SqliteFile::Opening() const {
-    return QStringLiteral("Opening the %1 file").arg(m_layout.label);
+    return UserText::Get("strFileOpening").arg(m_layout.label);
 }
 
 SqliteFile::Outcome SqliteFile::Inspect() {
@@ -236,16 +236,11 @@ SqliteFile::Outcome SqliteFile::Inspect() {
     const int made = version->value(0).toInt();
     m_madeVersion = made;
     if (id != ApplicationId && (id != 0 || made != 0))
-        return Refuse(
-            QStringLiteral("The %1 file %2 belongs to another program. Zarnovel leaves it untouched, "
-                           "and %3 until it is moved elsewhere.")
-                .arg(m_layout.label, m_path, m_layout.off));
+        return Refuse(UserText::Get("strFileOtherProgram").arg(m_layout.label, m_path, m_layout.off));
     if (made > m_layout.version)
-        return Refuse(QStringLiteral("The %1 file %2 was made by a newer version of Zarnovel. This version "
-                                     "leaves it untouched, and %3 until a newer Zarnovel is used.")
-                          .arg(m_layout.label, m_path, m_layout.off));
+        return Refuse(UserText::Get("strFileNewer").arg(m_layout.label, m_path, m_layout.off));
     if (!HeaderIsSound()) {
-        Fail(QStringLiteral("The %1 file %2 is damaged.").arg(m_layout.label, m_path));
+        Fail(UserText::Get("strFileDamaged").arg(m_layout.label, m_path));
         return Outcome::Damaged;
     }
     const Outcome schema = CompareSchema();
@@ -326,7 +321,7 @@ SqliteFile::Outcome SqliteFile::CompareSchema() {
         if (expected.value(query->value(0).toString()) == query->value(1).toString())
             continue;
         if (!BelongsToIndex(query->value(2).toString())) {
-            Fail(QStringLiteral("The %1 file %2 is damaged.").arg(m_layout.label, m_path));
+            Fail(UserText::Get("strFileDamaged").arg(m_layout.label, m_path));
             return Outcome::Damaged;
         }
         outcome = Outcome::IndexDamaged;
@@ -398,7 +393,7 @@ bool SqliteFile::Stamp(const QString& action) {
 // schema instead, is made again and filled, and VACUUM writes the file anew without the pages
 // that nothing refers to any more.
 SqliteFile::Outcome SqliteFile::RebuildIndex() {
-    const QString action = QStringLiteral("Rebuilding the search index of the %1 file").arg(m_layout.label);
+    const QString action = UserText::Get("strFileRebuildIndex").arg(m_layout.label);
     const bool rebuilt =
         Run(action, QStringLiteral("PRAGMA writable_schema = ON")) && InTransaction(action, [&] {
             if (!Run(action,
@@ -425,10 +420,7 @@ SqliteFile::Outcome SqliteFile::RebuildIndex() {
     // An earlier version's index differs by design: made again, it is no news to the user.
     if (m_madeVersion < m_layout.version)
         return Outcome::Ready;
-    m_notice =
-        QStringLiteral("The search index of the %1 file %2 was damaged and has been rebuilt from its %3; "
-                       "nothing was lost.")
-            .arg(m_layout.label, m_path, m_layout.items);
+    m_notice = UserText::Get("strFileIndexRebuilt").arg(m_layout.label, m_path, m_layout.items);
     return Outcome::Ready;
 }
 
@@ -443,17 +435,11 @@ SqliteFile::Outcome SqliteFile::Salvage() {
     if (!copied)
         return Outcome::Failed;
     if (*copied == 0)
-        m_notice = QStringLiteral(
-                       "The %1 file was damaged; it has been moved to %2. Nothing in it could be read, so "
-                       "a new one was started.")
-                       .arg(m_layout.label, *aside);
+        m_notice = UserText::Get("strFileStartedAnew").arg(m_layout.label, *aside);
     else
-        m_notice =
-            QStringLiteral("The %1 file was damaged; it has been moved to %2, and the %3 %4 that could still "
-                           "be read %5 copied into a new one.")
-                .arg(m_layout.label, *aside, QString::number(*copied),
-                     *copied == 1 ? m_layout.item : m_layout.items,
-                     *copied == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        m_notice = UserText::Get(*copied == 1 ? "strFileCopiedOne" : "strFileCopied")
+                       .arg(m_layout.label, *aside, QString::number(*copied),
+                            *copied == 1 ? m_layout.item : m_layout.items);
     return Outcome::Ready;
 }
 
@@ -515,8 +501,7 @@ void SqliteFile::ReadRows(Remains& remains, const QString& select, bool newestFi
 // Rows in their old order, so that of two with the same key the newer is kept; a row that breaks
 // a rule of the table is left out. Gives how many rows the new file holds.
 std::optional<int> SqliteFile::CopyIn(const QList<Remains>& remains, const QString& aside) {
-    const QString action =
-        QStringLiteral("Copying what could be read of %1 into a new %2 file").arg(aside, m_layout.label);
+    const QString action = UserText::Get("strFileCopying").arg(aside, m_layout.label);
     int held = 0;
     const bool copied = InTransaction(action, [&] {
         for (const Remains& table : remains) {
@@ -567,8 +552,7 @@ std::optional<QString> SqliteFile::MoveAside() {
         if (!QFileInfo::exists(m_path + suffix))
             continue;
         if (std::rename(from.constData(), QFile::encodeName(aside + suffix).constData()) != 0) {
-            Fail(QStringLiteral("The %1 file %2 is damaged and cannot be moved aside: %3.")
-                     .arg(m_layout.label, m_path, qt_error_string(errno)));
+            Fail(UserText::Get("strFileNotMovedAside").arg(m_layout.label, m_path, qt_error_string(errno)));
             return std::nullopt;
         }
     }

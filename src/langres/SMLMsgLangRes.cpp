@@ -27,3 +27,15 @@ void TsmlMsgLangRes::TranslateLine(int index) {
     if (!translated.isEmpty())
         FMsgList.replace(index, name + QLatin1Char('=') + translated);
 }
+
+QString MessageOf(const QStringList& lines, const QString& name) {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : lines)
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+QString TsmlMsgLangRes::Message(const QString& name) const {
+    return MessageOf(FMsgList.lines(), name);
+}

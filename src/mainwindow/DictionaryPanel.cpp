@@ -30,8 +30,8 @@ DictionaryPanel::DictionaryPanel(QWidget* parent)
 
 DictionaryPanel::~DictionaryPanel() = default;
 
-void DictionaryPanel::ShowWaiting() {
-    ShowSentence(QStringLiteral("Looking up in the dictionary ..."));
+void DictionaryPanel::ShowWaiting(const QString& text) {
+    ShowSentence(text);
 }
 
 void DictionaryPanel::ShowOutcome(const DictionaryOutcome& outcome) {

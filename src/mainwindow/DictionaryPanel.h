@@ -19,7 +19,8 @@ public:
     explicit DictionaryPanel(QWidget* parent = nullptr);
     ~DictionaryPanel() override;
 
-    void ShowWaiting();
+    // The window's "looking up" sentence, in its language.
+    void ShowWaiting(const QString& text);
     void ShowOutcome(const DictionaryOutcome& outcome);
     void SetTextSize(int pixels);
     QString Text() const;

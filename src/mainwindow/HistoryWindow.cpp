@@ -1,6 +1,10 @@
 #include "mainwindow/HistoryWindow.h"
 
+#include "langres/CurrentLangFile.h"
+
 #include "history/HistoryReader.h"
+#include "langres/FormLanguage.h"
+#include "langres/SMLMsgLangRes.h"
 #include "mainwindow/SignalGuard.h"
 #include "platform/InterfaceLanguage.h"
 #include "session/HistoryKeeper.h"
@@ -41,8 +45,20 @@ QString Beginning(const QString& start, bool cut) {
     return cut ? start + QStringLiteral(" …") : start;
 }
 
-QString DirectionText(int direction) {
-    return direction == 0 ? QObject::tr("English → Arabic") : QObject::tr("Arabic → English");
+QStringList HistoryMessages() {
+    return {QStringLiteral("strColumnTime=Time"),
+            QStringLiteral("strColumnDirection=Direction"),
+            QStringLiteral("strColumnText=Text"),
+            QStringLiteral("strColumnTranslation=Translation"),
+            QStringLiteral("strEnglishToArabic=English \u2192 Arabic"),
+            QStringLiteral("strArabicToEnglish=Arabic \u2192 English"),
+            QStringLiteral("strExportTitle=Export the history"),
+            QStringLiteral("strCsvFiles=CSV files (*.csv);;All files (*)"),
+            QStringLiteral("strHistoryTurnedOff=The history is turned off (Help, Options, History)."),
+            QStringLiteral("strNoEntries=No entries."),
+            QStringLiteral("strEntryGone=The entry is no longer in the history."),
+            QStringLiteral("strDeleteAll=Delete every entry of the history? This cannot be undone."),
+            QStringLiteral("strExported=The history was exported to %1.")};
 }
 
 } // namespace
@@ -69,14 +85,46 @@ HistoryWindow::HistoryWindow(HistoryKeeper& keeper, QWidget* parent)
             Refresh();
     });
     FormCreate();
+    m_language = std::make_unique<FormLanguage>(this, HistoryMessages());
+    ApplyTexts();
+}
+
+// A status line shown is asked for again, in the new words.
+void HistoryWindow::ApplyLangFile(const QString& langFile) {
+    m_language->Apply(langFile);
+    ApplyTexts();
+    if (isVisible())
+        Refresh();
+}
+
+QString HistoryWindow::Text(const QString& name) const {
+    return m_language->Text(name);
+}
+
+// The column heads and the directions in the list; a status line already shown stays as it is.
+void HistoryWindow::ApplyTexts() {
+    m_ui->lstEntries->setHeaderLabels(
+        {Text(QStringLiteral("strColumnTime")), Text(QStringLiteral("strColumnDirection")),
+         Text(QStringLiteral("strColumnText")), Text(QStringLiteral("strColumnTranslation"))});
+    for (int row = 0; row < m_ui->lstEntries->topLevelItemCount() && row < m_entries.size(); ++row)
+        m_ui->lstEntries->topLevelItem(row)->setText(DirectionColumn,
+                                                     DirectionText(m_entries[row].direction));
+}
+
+QString HistoryWindow::DirectionText(int direction) const {
+    return Text(direction == 0 ? QStringLiteral("strEnglishToArabic") : QStringLiteral("strArabicToEnglish"));
 }
 
 HistoryWindow::~HistoryWindow() = default;
 
 QString HistoryWindow::RunSaveDialog(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, tr("Export the history"),
+    const auto* window = qobject_cast<const HistoryWindow*>(parent);
+    const auto text = [window](const char* name) {
+        return window ? window->Text(QLatin1String(name)) : MessageOf(HistoryMessages(), QLatin1String(name));
+    };
+    return QFileDialog::getSaveFileName(parent, text("strExportTitle"),
                                         QDir::home().filePath(QStringLiteral("history.csv")),
-                                        tr("CSV files (*.csv);;All files (*)"));
+                                        text("strCsvFiles"));
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {
@@ -103,7 +151,7 @@ bool HistoryWindow::OpenReader() {
     if (m_reader)
         return true;
     if (!m_keeper.isKeeping() && !QFileInfo::exists(m_keeper.path())) {
-        m_ui->labStatus->setText(tr("The history is turned off (Help, Options, History)."));
+        m_ui->labStatus->setText(Text(QStringLiteral("strHistoryTurnedOff")));
         return false;
     }
     m_reader = std::make_unique<HistoryReader>(m_keeper.path());
@@ -132,7 +180,7 @@ bool HistoryWindow::isSearching() const {
 
 void HistoryWindow::Found(const QList<HistorySummary>& summaries) {
     m_entries = summaries;
-    m_ui->labStatus->setText(m_entries.isEmpty() ? tr("No entries.") : QString());
+    m_ui->labStatus->setText(m_entries.isEmpty() ? Text(QStringLiteral("strNoEntries")) : QString());
     ShowEntries();
     if (std::exchange(m_recallWhenFound, false))
         Recall();
@@ -171,6 +219,7 @@ void HistoryWindow::ShowEntries() {
 
 // The dates again in the digits now chosen; the entry the user stands on stays current.
 void HistoryWindow::ApplyLanguage() {
+    ApplyLangFile(CurrentLangFile::Name());
     const int row = m_ui->lstEntries->indexOfTopLevelItem(m_ui->lstEntries->currentItem());
     ShowEntries();
     if (row >= 0 && row < m_ui->lstEntries->topLevelItemCount())
@@ -205,7 +254,7 @@ void HistoryWindow::Gone(qint64 id) {
             break;
         }
     }
-    m_ui->labStatus->setText(tr("The entry is no longer in the history."));
+    m_ui->labStatus->setText(Text(QStringLiteral("strEntryGone")));
 }
 
 void HistoryWindow::btnDeleteClick() {
@@ -214,7 +263,7 @@ void HistoryWindow::btnDeleteClick() {
 }
 
 void HistoryWindow::btnDeleteAllClick() {
-    if (ShowMsg(tr("Delete every entry of the history? This cannot be undone."), MsgQuestion) == MsgResultOk)
+    if (ShowMsg(Text(QStringLiteral("strDeleteAll")), MsgQuestion) == MsgResultOk)
         m_keeper.Clear();
 }
 
@@ -231,5 +280,5 @@ void HistoryWindow::Exported(const QString& path, const QString& failure) {
         ShowMsg(failure, MsgError);
         return;
     }
-    m_ui->labStatus->setText(tr("The history was exported to %1.").arg(QDir::toNativeSeparators(path)));
+    m_ui->labStatus->setText(Text(QStringLiteral("strExported")).arg(QDir::toNativeSeparators(path)));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class FormLanguage;
 class HistoryKeeper;
 class HistoryReader;
 class QTreeWidgetItem;
@@ -36,6 +37,10 @@ public:
     void setSaveDialog(SaveDialogFunction dialog) { m_saveDialog = std::move(dialog); }
     static QString RunSaveDialog(QWidget* parent);
 
+    // Its texts from the language file `langFile`, also while it is open.
+    void ApplyLangFile(const QString& langFile);
+    QString Text(const QString& name) const;
+
     // Asks for the entries again for what the search box holds; they are listed when found.
     void Refresh();
     // Whether the list waits for the answer of the newest search.
@@ -51,6 +56,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ApplyTexts();
+    QString DirectionText(int direction) const;
     bool OpenReader();
     void Found(const QList<HistorySummary>& summaries);
     void SearchFailed(const QString& message);
@@ -65,6 +72,7 @@ private:
     void btnExportClick();
 
     std::unique_ptr<Ui::HistoryWindow> m_ui;
+    std::unique_ptr<FormLanguage> m_language;
     HistoryKeeper& m_keeper;
     std::unique_ptr<HistoryReader> m_reader;
     QList<HistorySummary> m_entries;

@@ -61,6 +61,11 @@ QString KeyboardCommands::ShownHint(const QWidget* control) const {
         hint, InterfaceLanguage::Isolated(keys->toString(QKeySequence::NativeText)));
 }
 
+void KeyboardCommands::DescribeControls() {
+    for (auto hinted = m_hinted.constBegin(); hinted != m_hinted.constEnd(); ++hinted)
+        const_cast<QWidget*>(hinted.key())->setAccessibleDescription(ShownHint(hinted.key()));
+}
+
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     // The description follows the caption and the shortcut's isolates into another language.

@@ -28,6 +28,8 @@ public:
     // leaves out. The control's hint itself
     // stays as the form and language files give it.
     QString ShownHint(const QWidget* control) const;
+    // After the hints and captions changed (another language): what a screen reader reads.
+    void DescribeControls();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,14 +1,11 @@
 #include "mainwindow/ModuleCommand.h"
 
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "platform/Application.h"
 
 #include <QStatusBar>
 #include <QWidget>
-
-namespace {
-const QString LanguageFile = QStringLiteral("English.ini");
-}
 
 ModuleCommand::ModuleCommand(ModuleDescription description, const QString& titleName,
                              const QString& titleText, const QList<QWidget*>& controls, QStatusBar* bar,
@@ -18,7 +15,7 @@ ModuleCommand::ModuleCommand(ModuleDescription description, const QString& title
     for (QWidget* control : controls)
         m_controls.append(control);
     m_messages->setObjectName(QStringLiteral("smlModuleMessages_") + m_loader.Description().name);
-    m_messages->setLangFileName(LanguageFile);
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
@@ -38,11 +35,15 @@ ModuleCommand::~ModuleCommand() {
 }
 
 QString ModuleCommand::Message(const QString& name) const {
-    const QString prefix = name + QLatin1Char('=');
-    for (const QString& line : m_messages->MsgList().lines())
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size());
-    return QString();
+    return m_messages ? m_messages->Message(name) : QString();
+}
+
+// The window's passes have just given the controls their hints: a disabled command says why again.
+void ModuleCommand::Retext() {
+    if (m_reason.isEmpty())
+        return;
+    m_reason.clear();
+    Disable();
 }
 
 void ModuleCommand::Disable() {

@@ -33,6 +33,8 @@ public:
     }
     // Empty while the command can be used.
     QString Reason() const { return m_reason; }
+    // After the window's language components read another file: the reason in its words.
+    void Retext();
 
     // The texts in the language file's absence.
     static constexpr char NotInstalledText[] = "%1 is not installed (Debian package %2)";

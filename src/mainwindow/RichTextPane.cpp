@@ -1,5 +1,7 @@
 #include "mainwindow/RichTextPane.h"
 
+#include "langres/CurrentLangFile.h"
+#include "langres/SMLMsgLangRes.h"
 #include "mainwindow/PaneFont.h"
 #include "mainwindow/TextFileDecoding.h"
 #include "platform/Application.h"
@@ -47,13 +49,30 @@ bool HasStrongLetter(const QTextDocument& document) {
     return false;
 }
 
+// The pane's texts, in the section of the window it stands on.
+QStringList PaneMessages() {
+    return {QStringLiteral("strPaneMoreThan=more than %L1"),
+            QStringLiteral(
+                "strPaneTooLarge=Cannot open the file %1 (%2 bytes): a pane opens files of up to %3 MiB."),
+            QStringLiteral("strPaneNotSaved=Cannot save the file %1: %2."),
+            QStringLiteral("strPaneSaveAs=Save As"),
+            QStringLiteral("strPaneHtmlFiles=HTML files (*.html *.htm)")};
+}
+
 bool IsHtmlFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
 }
 } // namespace
 
-RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent) {
+RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent), m_messages(new TsmlMsgLangRes(window())) {
+    m_messages->setObjectName(QStringLiteral("smlPaneMessages"));
+    m_messages->setLangFileName(CurrentLangFile::Name());
+    m_messages->setIgnoreEmptyString(false);
+    m_messages->setAutoCreateMode(false);
+    m_messages->setAddBracket(false);
+    m_messages->setMsgList(PaneMessages());
+    m_messages->setActive(true);
     setTabChangesFocus(true);
     // Typing the first letter into an empty pane, or deleting the last one, changes how the
     // paragraphs find their direction.
@@ -175,14 +194,14 @@ void RichTextPane::FinishLoad(quint64 loadId, FileLoad::Outcome outcome, const Q
             setPlainText(text);
         ApplyDirection();
     } else if (outcome == FileLoad::Outcome::TooLarge) {
-        RefuseLargeFile(path, tr("more than %L1").arg(FileLoad::MaxBytes));
+        RefuseLargeFile(path, Text(QStringLiteral("strPaneMoreThan")).arg(FileLoad::MaxBytes));
     }
     emit loadFinished(outcome == FileLoad::Outcome::Loaded);
 }
 
 void RichTextPane::RefuseLargeFile(const QString& path, const QString& size) {
     QMessageBox::warning(this, Application::Title(),
-                         tr("Cannot open the file %1 (%2 bytes): a pane opens files of up to %3 MiB.")
+                         Text(QStringLiteral("strPaneTooLarge"))
                              .arg(QDir::toNativeSeparators(path), size)
                              .arg(FileLoad::MaxBytes / (1024 * 1024)));
 }
@@ -214,18 +233,32 @@ bool RichTextPane::SaveAsDialog(const QString& initialFolder, QString& fileName)
     return true;
 }
 
+void RichTextPane::ApplyLangFile(const QString& langFile) {
+    if (m_messages)
+        m_messages->setLangFileName(langFile);
+}
+
+QString RichTextPane::Text(const QString& name) const {
+    return m_messages ? m_messages->Message(name) : QString();
+}
+
 bool RichTextPane::WriteHtml(const QString& fileName) {
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly) && file.write(toHtml().toUtf8()) >= 0 && file.commit())
         return true;
     QMessageBox::warning(
         this, Application::Title(),
-        tr("Cannot save the file %1: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        Text(QStringLiteral("strPaneNotSaved")).arg(QDir::toNativeSeparators(fileName), file.errorString()));
     return false;
 }
 
 QString RichTextPane::RunSaveDialog(QWidget* parent, const QString& initialFolder) {
-    QFileDialog dialog(parent, tr("Save As"), initialFolder, QStringLiteral("HTML files (*.html *.htm)"));
+    const auto* pane = qobject_cast<const RichTextPane*>(parent);
+    const auto text = [pane](const char* name) {
+        return pane ? pane->Text(QLatin1String(name)) : MessageOf(PaneMessages(), QLatin1String(name));
+    };
+    // A dialog with no pane behind it speaks the pane's English.
+    QFileDialog dialog(parent, text("strPaneSaveAs"), initialFolder, text("strPaneHtmlFiles"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("html"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "mainwindow/FileLoad.h"
 
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -10,6 +11,7 @@
 #include <optional>
 
 class PrintPreview;
+class TsmlMsgLangRes;
 
 // The HTML editing pane of both text panes. Its document is ready when it is constructed; it
 // raises created() once the event loop runs. While a file loads (off the GUI thread, so that a
@@ -28,6 +30,9 @@ public:
     ~RichTextPane() override;
 
     bool IsBusy() const;
+    // Its texts (the refusals of a file, the save dialog's) from another language file.
+    void ApplyLangFile(const QString& langFile);
+    QString Text(const QString& name) const;
     int TimeoutSeconds() const { return m_timeoutSeconds; }
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
     void setSaveDialog(SaveDialogFunction dialog) { m_saveDialog = std::move(dialog); }
@@ -118,8 +123,9 @@ private:
     QTextDocument::FindFlags m_findFlags;
     bool m_findRemembered = false;
     SaveDialogFunction m_saveDialog = &RichTextPane::RunSaveDialog;
-    QTextCharFormat m_sheetFormat; // what the style sheet gives the body: the pane's own font
-    int m_textSize = 0;            // 0: the style sheet's size
+    QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first
+    QTextCharFormat m_sheetFormat;       // what the style sheet gives the body: the pane's own font
+    int m_textSize = 0;                  // 0: the style sheet's size
     int m_wheelTurn = 0;
     bool m_acceptPictures = false;
 };

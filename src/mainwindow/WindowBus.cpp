@@ -1,5 +1,6 @@
 #include "mainwindow/WindowBus.h"
 
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/Clipboard.h"
 #include "mainwindow/frm_Main.h"
@@ -8,14 +9,10 @@
 
 #include <QApplication>
 
-namespace {
-const QString LanguageFile = QStringLiteral("English.ini");
-}
-
 // The notes come from the window's section of the language file.
 WindowBus::WindowBus(TfrmMain& window) : m_window(window), m_messages(new TsmlMsgLangRes(&window)) {
     m_messages->setObjectName(QStringLiteral("smlBusMessages"));
-    m_messages->setLangFileName(LanguageFile);
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
@@ -30,11 +27,7 @@ WindowBus::~WindowBus() {
 }
 
 QString WindowBus::Message(const QString& name) const {
-    const QString prefix = name + QLatin1Char('=');
-    for (const QString& line : m_messages->MsgList().lines())
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size());
-    return QString();
+    return m_messages ? m_messages->Message(name) : QString();
 }
 
 void WindowBus::Raise() {

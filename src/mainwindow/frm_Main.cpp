@@ -1,7 +1,9 @@
 #include "mainwindow/frm_Main.h"
 
 #include "core/ProductProfile.h"
+#include "core/UserText.h"
 #include "desktop/GlobalShortcuts.h"
+#include "langres/FormLanguage.h"
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SignalGuard.h"
@@ -14,7 +16,6 @@
 #include "shell/untCommon.h"
 #include "ui_frm_Main.h"
 
-#include <QDate>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -64,16 +65,19 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     CreateHistory();
     FormCreate();
     CreateDictionaryPanel();
+    CreateLanguage();
     LayOutControls();
     CreateShortcuts();
     ApplyColours();
     RestoreWindowPlace();
-    ApplyLanguage();
+    ApplyReadingOrder();
 }
 
 // The panes typed last are saved, and the session no longer reads them. A session of its own
 // ends (its run's thread cancelled) before the widgets go.
 TfrmMain::~TfrmMain() {
+    // What the session words from now on is the command line's English again.
+    UserText::SetTexts({});
     SavePanesNow();
     FSession->StopSavingPanes();
     disconnect(FSession, nullptr, this, nullptr);
@@ -105,14 +109,6 @@ void TfrmMain::FormCreate() {
     });
     Application::SetTitle(QString::fromLatin1(ProductProfile::ProductTitle));
     setWindowTitle(QString::fromLatin1(ProductProfile::ProductTitle));
-    m_ui->Bar->showMessage(TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy"))));
-    const QString english = QString::fromLatin1(ProductProfile::SourceLanguageName);
-    const QString arabic = QString::fromLatin1(ProductProfile::TargetLanguageName);
-    m_ui->rbEngToChn->setText(QStringLiteral("Translate %1 to %2").arg(english, arabic));
-    m_ui->rbChnToEng->setText(QStringLiteral("Translate %1 to %2").arg(arabic, english));
-    for (QLabel* label : {m_ui->labFrom, m_ui->labTo, m_ui->labFromLang, m_ui->labToLang})
-        label->adjustSize();
-    PlaceLanguageLabels();
     CreatePrintCommand();
     CreatePictureCommand();
 }
@@ -120,27 +116,27 @@ void TfrmMain::FormCreate() {
 void TfrmMain::BuildHelpMenu() {
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
-    connect(AddHelpItem(QStringLiteral("miOptions"), tr("&Options"), QStringLiteral("options")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miOptionsClick));
-    // The key is the window's own shortcut; the item only names it.
-    connect(AddHelpItem(QStringLiteral("miHistory"), tr("&History") + QStringLiteral("\tCtrl+H"),
-                        QStringLiteral("history")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miHistoryClick));
+    connect(AddHelpItem(QStringLiteral("miOptions"), QStringLiteral("options")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miOptionsClick));
+    // The key is the window's own shortcut; the item only names it (frm_MainTexts.cpp).
+    connect(AddHelpItem(QStringLiteral("miHistory"), QStringLiteral("history")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miHistoryClick));
     AddHelpSeparator(QStringLiteral("N3"));
-    connect(AddHelpItem(QStringLiteral("miTry"), tr("&Try Morvessa"), QStringLiteral("about")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miTryClick));
+    connect(AddHelpItem(QStringLiteral("miTry"), QStringLiteral("about")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miTryClick));
     AddHelpSeparator(QStringLiteral("N2"));
-    connect(AddHelpItem(QStringLiteral("miWebSite"), tr("&Visit Home"), QStringLiteral("home")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miWebSiteClick));
-    connect(AddHelpItem(QStringLiteral("miContactUs"), tr("&Contact Us"), QStringLiteral("mail")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miContactUsClick));
+    connect(AddHelpItem(QStringLiteral("miWebSite"), QStringLiteral("home")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miWebSiteClick));
+    connect(AddHelpItem(QStringLiteral("miContactUs"), QStringLiteral("mail")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miContactUsClick));
     AddHelpSeparator(QStringLiteral("N1"));
-    connect(AddHelpItem(QStringLiteral("miAbout"), tr("&About"), QStringLiteral("about")),
-            &QAction::triggered, this, Guarded(this, &TfrmMain::miAboutClick));
+    connect(AddHelpItem(QStringLiteral("miAbout"), QStringLiteral("about")), &QAction::triggered, this,
+            Guarded(this, &TfrmMain::miAboutClick));
 }
 
-QAction* TfrmMain::AddHelpItem(const QString& name, const QString& caption, const QString& icon) {
-    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), caption);
+// Its caption comes from the language file.
+QAction* TfrmMain::AddHelpItem(const QString& name, const QString& icon) {
+    QAction* item = pmHelp->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), QString());
     item->setObjectName(name);
     return item;
 }
@@ -249,8 +245,8 @@ void TfrmMain::ApplyDirection() {
         const QSignalBlocker blockArabic(m_ui->rbChnToEng);
         (fromArabic ? m_ui->rbChnToEng : m_ui->rbEngToChn)->setChecked(true);
     }
-    SetCaption(m_ui->labFromLang, languages.sourceName);
-    SetCaption(m_ui->labToLang, languages.targetName);
+    SetCaption(m_ui->labFromLang, LanguageName(languages.sourceName));
+    SetCaption(m_ui->labToLang, LanguageName(languages.targetName));
     m_ui->E1->setAccessibleName(PaneName(m_ui->labFrom, m_ui->labFromLang));
     m_ui->e2->setAccessibleName(PaneName(m_ui->labTo, m_ui->labToLang));
     if (fromArabic) {
@@ -336,9 +332,9 @@ void TfrmMain::Label1Click() {
 }
 
 void TfrmMain::E1Timeout() {
-    ShowMsg(QStringLiteral("Time out."), MsgInformation);
+    ShowMsg(Text(QStringLiteral("strTimeOut")), MsgInformation);
 }
 
 void TfrmMain::e2Timeout() {
-    ShowMsg(QStringLiteral("Time out."), MsgInformation);
+    ShowMsg(Text(QStringLiteral("strTimeOut")), MsgInformation);
 }

@@ -16,7 +16,10 @@
 #include <optional>
 
 class DictionaryPanel;
+class FormLanguage;
 class GlobalShortcuts;
+class KeyboardCommands;
+class TsmlMsgLangRes;
 class HistoryWindow;
 class InputGuard;
 class ModuleCommand;
@@ -93,6 +96,12 @@ public:
     int TextSize() const { return FTextSize; }
     void SetTextSize(int pixels);
 
+    // Every text of the window, its panes, its commands and its history window from the language
+    // file `langFile` (as TsmlLangRes::LangFileName takes it), at once (frm_MainTexts.cpp).
+    void ApplyLangFile(const QString& langFile);
+    // One of the window's messages in the language it shows.
+    QString Text(const QString& name) const;
+
     void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
@@ -101,6 +110,7 @@ public:
 protected:
     // In frm_MainLanguage.cpp.
     void ApplyLanguage() override;
+    void ApplyReadingOrder();
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -144,7 +154,10 @@ private:
     void ApplySettings();
     void FormCreate();
     void BuildHelpMenu();
-    QAction* AddHelpItem(const QString& name, const QString& caption, const QString& icon);
+    void CreateLanguage();
+    void ApplyTexts();
+    QString LanguageName(const QString& name) const;
+    QAction* AddHelpItem(const QString& name, const QString& icon);
     void AddHelpSeparator(const QString& name);
     void ConnectControls();
     void ConnectPane(RichTextPane* pane);
@@ -192,6 +205,10 @@ private:
     TranslationSession* FSession;
     bool FOwnsSession;
     std::unique_ptr<Ui::TfrmMain> m_ui;
+    std::unique_ptr<FormLanguage> FLanguage;
+    KeyboardCommands* FKeys = nullptr;
+    TsmlMsgLangRes* FCauses = nullptr; // the texts handed to UserText
+    QString FCopyrightLine;
     QMenu* pmHelp = nullptr;
     QFileDialog* dgOpen = nullptr;
     ModuleCommand* FPrintCommand = nullptr;

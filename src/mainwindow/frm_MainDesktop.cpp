@@ -55,7 +55,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 // Text size and quitting belong to the whole window; the others are the commands of their
 // controls, held back with them while a translation runs.
 void TfrmMain::CreateShortcuts() {
-    auto* keys = new KeyboardCommands(this);
+    auto* keys = FKeys = new KeyboardCommands(this);
     keys->AddClick(m_ui->btnTranslate,
                    {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     keys->Add(m_ui->rgDirection, {QKeySequence(Qt::CTRL | Qt::Key_D)},

@@ -46,7 +46,7 @@ void TfrmMain::LookUp(const QString& text) {
         return;
     }
     if (!pnlDictionary->isHidden())
-        pnlDictionary->ShowWaiting();
+        pnlDictionary->ShowWaiting(Text(QStringLiteral("strLookingUp")));
     // Without a thread the translation has told why already.
     if (!FSession->LookUp(text, Params.Direction))
         SetDictionaryShown(false);
@@ -68,7 +68,7 @@ void TfrmMain::DictionarySourceChanged() {
     FSession->CancelLookUp();
     FDictionaryText.clear();
     if (!pnlDictionary->isHidden())
-        pnlDictionary->ShowWaiting();
+        pnlDictionary->ShowWaiting(Text(QStringLiteral("strLookingUp")));
     tmDictionary->start();
 }
 

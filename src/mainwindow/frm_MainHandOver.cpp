@@ -11,7 +11,7 @@ QString TfrmMain::TranslateHandedText(const QString& text) {
     if (FSession->Wait(text, TranslationSession::BusFront))
         return QString();
     if (!m_ui->E1->ReplaceBodyText(text))
-        return tr("A file is still loading into the source pane: try again when it has loaded.");
+        return Text(QStringLiteral("strStillLoading"));
     DoTranslate(TranslationSession::BusFront);
     return QString();
 }

@@ -150,9 +150,7 @@ void TfrmMain::HistoryFailed(const QString& message) {
     FPanesFailed = true;
     FSession->History().TurnOff();
     FSession->StopSavingPanes();
-    Tell(message + QLatin1Char(' ') +
-         tr("Until the program starts again, translations are not kept in the history and the texts of "
-            "the panes are not saved."));
+    Tell(message + QLatin1Char(' ') + Text(QStringLiteral("strHistoryOff")));
 }
 
 // Only the pane file itself failing turns the saving of the panes off; the history goes on.
@@ -161,8 +159,7 @@ void TfrmMain::PanesFailed(const QString& message) {
         return;
     FPanesFailed = true;
     FSession->StopSavingPanes();
-    Tell(message + QLatin1Char(' ') +
-         tr("Until the program starts again, the texts of the panes are not saved."));
+    Tell(message + QLatin1Char(' ') + Text(QStringLiteral("strPanesOff")));
 }
 
 // After the event that brought it: never in the middle of showing a translation.

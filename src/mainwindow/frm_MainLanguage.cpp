@@ -2,6 +2,7 @@
 // help menu opening towards the left, the swap arrows in reading order, shortcut names kept left
 // to right.
 #include "mainwindow/frm_Main.h"
+#include "langres/CurrentLangFile.h"
 #include "platform/InterfaceLanguage.h"
 #include "ui_frm_Main.h"
 
@@ -19,7 +20,13 @@ QIcon Mirrored(const QIcon& icon) {
 }
 } // namespace
 
+// Another language while the window is open: its texts, then what its direction decides.
 void TfrmMain::ApplyLanguage() {
+    ApplyLangFile(CurrentLangFile::Name());
+    ApplyReadingOrder();
+}
+
+void TfrmMain::ApplyReadingOrder() {
     const QIcon swap(QStringLiteral(":/icons/swap.svg"));
     m_ui->btnSwap->setIcon(InterfaceLanguage::RightToLeft() ? Mirrored(swap) : swap);
     if (auto* history = pmHelp->findChild<QAction*>(QStringLiteral("miHistory"))) {

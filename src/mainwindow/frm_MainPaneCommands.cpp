@@ -19,8 +19,9 @@
 QFileDialog& TfrmMain::OpenDialog() {
     if (dgOpen)
         return *dgOpen;
-    dgOpen = new QFileDialog(this, tr("Open"), QString(), QStringLiteral("Text Documents(*.txt)"));
-    dgOpen->setNameFilters({QStringLiteral("Text Documents(*.txt)"), FPictures->PictureFilter()});
+    dgOpen = new QFileDialog(this, Text(QStringLiteral("strOpenTitle")), QString(),
+                             Text(QStringLiteral("strTextFiles")));
+    dgOpen->setNameFilters({Text(QStringLiteral("strTextFiles")), FPictures->PictureFilter()});
     dgOpen->setObjectName(QStringLiteral("dgOpen"));
     dgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; loading it then does nothing.

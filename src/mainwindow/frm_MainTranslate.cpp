@@ -14,14 +14,11 @@
 
 namespace {
 
-const QString WaitText = QStringLiteral("Translation, please wait ...");
-
 // A service that wants fewer requests: another one, not ticked yet, could take them.
-TranslationOutcome WithNextStep(TranslationOutcome outcome) {
+TranslationOutcome WithNextStep(TranslationOutcome outcome, const QString& nextStep) {
     if (outcome.result == TranslationOutcome::Result::Failed && outcome.tooManyRequests &&
         Params.Services.LeavesOneOut())
-        outcome.cause +=
-            QStringLiteral("\nAnother service can be ticked on the Services page of Help > Options.");
+        outcome.cause += QLatin1Char('\n') + nextStep;
     return outcome;
 }
 
@@ -46,10 +43,10 @@ void TfrmMain::DoTranslate(const QString& front) {
     }
     // The wait text and the outcome are one edit of the result pane: Ctrl+Z brings back what it
     // held before.
-    m_ui->e2->ReplaceBodyText(WaitText);
+    m_ui->e2->ReplaceBodyText(Text(QStringLiteral("strWaiting")));
     // Drawn now, before the request leaves.
     m_ui->e2->viewport()->repaint();
-    m_ui->btnTranslate->setText(tr("&Cancel"));
+    m_ui->btnTranslate->setText(Text(QStringLiteral("strCancel")));
     FGuard = std::make_unique<InputGuard>(this, m_ui->btnTranslate, [this] { CancelTranslation(); });
     // A run that cannot start (a process limit) has given the window back when this returns.
     FSession->Translate(FSourceText, Params.Direction, front);
@@ -81,7 +78,8 @@ void TfrmMain::ShowOutcome(const TranslationOutcome& outcome, const QString& fro
         return; // another front's translation, or the window was closed meanwhile and showed the cancel
     EndTranslation();
     m_ui->e2->BeginUpdate();
-    m_ui->e2->ReplaceBodyText(WithNextStep(outcome).ShownText(), true);
+    m_ui->e2->ReplaceBodyText(
+        WithNextStep(outcome, Text(QStringLiteral("strTickAnotherService"))).ShownText(), true);
     m_ui->e2->EndUpdate();
     ShowServiceNote(outcome);
     if (outcome.Translated() && Params.AutoCopy) {
@@ -98,13 +96,13 @@ void TfrmMain::ShowServiceNote(const TranslationOutcome& outcome) {
         return;
     if (!FServiceNote)
         FServiceNote = new PaneNote(m_ui->e2);
-    FServiceNote->Show(tr("Translated by %1").arg(outcome.service),
+    FServiceNote->Show(Text(QStringLiteral("strTranslatedBy")).arg(outcome.service),
                        outcome.passedOver.join(QLatin1Char('\n')));
 }
 
 void TfrmMain::EndTranslation() {
     FGuard.reset();
-    m_ui->btnTranslate->setText(tr("&Translate"));
+    m_ui->btnTranslate->setText(Text(QStringLiteral("strTranslate")));
 }
 
 // The close box cancels a running translation and closes the window; the socket is closed

@@ -24,6 +24,7 @@ const QStringList MessageTexts{
     QStringLiteral("strDictionaryBadDatabase=A database name is one word, like fd-eng-ara."),
     QStringLiteral("strDictionaryNothing=nothing"),
     QStringLiteral("strDictionaryTestResult=What the first server answered"),
+    QStringLiteral("strDictionaryNoMemory=Not enough memory to test the dictionary server."),
 };
 
 // A name the [Dictionary] section can hold: no comma, which separates its parts, and no blank.
@@ -146,13 +147,15 @@ void DictionaryPage::Test() {
     m_ui->labTestResult->show();
     m_ui->btnTestDictionary->setEnabled(false);
     auto run = std::make_unique<TestRun>();
-    run->thread = std::thread([this, config, cancel = &run->cancel] {
+    // The thread cannot read the language component; it takes the one text it may need.
+    const QString noMemory = Message(QStringLiteral("strDictionaryNoMemory"));
+    run->thread = std::thread([this, config, noMemory, cancel = &run->cancel] {
         DictionaryCheck check;
         // Nothing may leave the thread: without memory for the check there is nothing to tell.
         try {
             check = CheckFirstServer(config, cancel);
         } catch (...) {
-            check.cause = QStringLiteral("Not enough memory to test the dictionary server.");
+            check.cause = noMemory;
         }
         QMetaObject::invokeMethod(
             this, [this, check] { ShowTestOutcome(check); }, Qt::QueuedConnection);

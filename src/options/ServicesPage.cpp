@@ -1,5 +1,6 @@
 #include "options/ServicesPage.h"
 
+#include "langres/SMLMsgLangRes.h"
 #include "ui_ServicesPage.h"
 
 namespace {
@@ -48,6 +49,35 @@ ServicesPage::ServicesPage(QWidget* parent)
 
 ServicesPage::~ServicesPage() = default;
 
+QStringList ServicesPage::MessageTexts() {
+    return {
+        QStringLiteral("strKeyUnreadable=stored key cannot be read"),
+        QStringLiteral("strBadServiceAddress=A service address begins with http:// or https:// and names a "
+                       "server, like http://localhost:5000"),
+        QStringLiteral("strNoService=Please tick at least one translation service")};
+}
+
+void ServicesPage::ShowKeyState() {
+    m_ui->edtLibreTranslateKey->setPlaceholderText(m_keyUnreadable ? Text(QStringLiteral("strKeyUnreadable"))
+                                                                   : QString());
+}
+
+void ServicesPage::ApplyTexts() {
+    for (int row = 0; row < m_ui->lstServices->count(); ++row) {
+        QListWidgetItem* item = m_ui->lstServices->item(row);
+        item->setText(ServiceChain::Title(serviceOf(item)));
+    }
+    ShowKeyState();
+}
+
+void ServicesPage::SetMessages(TsmlMsgLangRes* messages) {
+    m_messages = messages;
+}
+
+QString ServicesPage::Text(const QString& name) const {
+    return m_messages ? m_messages->Message(name) : QString();
+}
+
 // The services in use first, in their order and ticked; the others after them.
 void ServicesPage::ShowOrder(const QList<Service>& order) {
     QList<Service> listed = order;
@@ -72,8 +102,8 @@ void ServicesPage::Show(const ServiceChain& chain, const QString& webAddress, bo
     m_ui->edtLibreTranslateKey->setText(chain.LibreTranslateKey);
     m_ui->edtLingvaAddress->setText(chain.LingvaAddress);
     m_shownKey = chain.LibreTranslateKey;
-    m_ui->edtLibreTranslateKey->setPlaceholderText(keyUnreadable ? tr("stored key cannot be read")
-                                                                 : QString());
+    m_keyUnreadable = keyUnreadable;
+    ShowKeyState();
 }
 
 ServiceSettings::Options ServicesPage::Options() const {
@@ -103,12 +133,11 @@ void ServicesPage::Save(SettingsFile::Options& options) const {
 
 QWidget* ServicesPage::Malformed(QString* message) {
     if (QLineEdit* box = MalformedAddress()) {
-        *message = tr("A service address begins with http:// or https:// and names a server, like "
-                      "http://localhost:5000");
+        *message = Text(QStringLiteral("strBadServiceAddress"));
         return box;
     }
     if (NoneChosen()) {
-        *message = tr("Please tick at least one translation service");
+        *message = Text(QStringLiteral("strNoService"));
         return this;
     }
     return nullptr;

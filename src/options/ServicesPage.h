@@ -3,9 +3,12 @@
 #include "options/OptionsPage.h"
 #include "settings/ServiceSettings.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QLineEdit;
+class TsmlMsgLangRes;
 
 namespace Ui {
 class ServicesPage;
@@ -30,6 +33,12 @@ public:
     // A box that holds an address no service can have, or the page when no service is ticked.
     QWidget* Malformed(QString* message) override;
 
+    // Its messages (name=English text), which the dialog's component `messages` holds.
+    static QStringList MessageTexts();
+    void SetMessages(TsmlMsgLangRes* messages);
+    // The services' names (in the language the session words them in now) and the key box's note.
+    void ApplyTexts();
+
 private:
     void Show(const ServiceChain& chain, const QString& webAddress, bool keyUnreadable);
     ServiceSettings::Options Options() const;
@@ -40,6 +49,11 @@ private:
     void Move(int step);
     void ShowKeyWarning();
 
+    QString Text(const QString& name) const;
+    void ShowKeyState();
+
     std::unique_ptr<Ui::ServicesPage> m_ui;
+    QPointer<TsmlMsgLangRes> m_messages;
+    bool m_keyUnreadable = false;
     QString m_shownKey;
 };

@@ -3,15 +3,12 @@
 #include "desktop/GlobalShortcuts.h"
 #include "desktop/GnomeCustomShortcut.h"
 #include "desktop/ShortcutTexts.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "options/TfrShortcuts.h"
 #include "ui_ShortcutsPage.h"
 
 #include <QKeySequenceEdit>
-
-namespace {
-const QString LanguageFile = QStringLiteral("English.ini");
-}
 
 ShortcutsPage::ShortcutsPage(GlobalShortcuts* shortcuts, QWidget* parent)
     : OptionsPage(parent), m_shortcuts(shortcuts), m_ui(std::make_unique<Ui::ShortcutsPage>()),
@@ -26,7 +23,7 @@ ShortcutsPage::ShortcutsPage(GlobalShortcuts* shortcuts, QWidget* parent)
     m_texts = new ShortcutTexts(m_frame);
     m_langRes = new TsmlFormLangRes(m_frame);
     m_langRes->setObjectName(QStringLiteral("smlShortcutsLangRes"));
-    m_langRes->setLangFileName(LanguageFile);
+    m_langRes->setLangFileName(CurrentLangFile::Name());
     m_langRes->setIgnoreEmptyString(true);
     m_langRes->setAutoCreateMode(false);
     m_langRes->setAddBracket(false);

@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "langres/LanguageFiles.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/DesktopPage.h"
@@ -32,14 +33,6 @@ QPointer<TfrmOptions> frmOptions;
 
 namespace {
 
-const QString LanguageFile = QStringLiteral("English.ini");
-
-// The components look a bare file name up where the language files lie.
-QString ChosenLanguageFile() {
-    const QString chosen = InterfaceLanguage::File();
-    return chosen.isEmpty() ? LanguageFile : QFileInfo(chosen).fileName();
-}
-
 constexpr int ResultOk = 1;
 constexpr int ResultCancel = 2;
 constexpr int ConnectionPage = 1;
@@ -56,9 +49,10 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Before the language components, which caption the controls that exist when they start.
     // The services beside the connection, which all services go through; the dictionary after them.
-    AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
+    auto* services = new ServicesPage(m_ui->PageControl1);
+    AddPage(services, services->windowTitle());
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
-    AddPage(m_dictionary, QStringLiteral("Dictionary"));
+    AddPage(m_dictionary, m_dictionary->windowTitle());
     m_shortcuts = new ShortcutsPage(shortcuts, m_ui->PageControl1);
     AddPage(m_shortcuts, m_shortcuts->Title());
     m_recognition = new RecognitionPage(m_ui->PageControl1);
@@ -69,14 +63,16 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     setTabOrder(m_ui->cmbLang, fraInterfaceLanguage->Digits());
     FillLanguages();
     CreateLanguageComponents();
-    m_dictionary->CreateLanguageComponent(this, ChosenLanguageFile());
-    m_desktop->CreateLanguageComponents(ChosenLanguageFile());
+    services->SetMessages(smlOptionsMessages);
+    m_services = services;
+    m_dictionary->CreateLanguageComponent(this, CurrentLangFile::Name());
+    m_desktop->CreateLanguageComponents(CurrentLangFile::Name());
     CaptionDesktopPage();
-    fraInterfaceLanguage->SetLangFileName(ChosenLanguageFile());
+    fraInterfaceLanguage->SetLangFileName(CurrentLangFile::Name());
     m_ui->spnHistoryLimit->setLocale(InterfaceLanguage::NumberLocale());
     // Its texts come from a section of its own.
     m_speech = new SpeechPage(m_ui->PageControl1);
-    m_speech->SetLangFileName(ChosenLanguageFile());
+    m_speech->SetLangFileName(CurrentLangFile::Name());
     AddPage(m_speech, m_speech->Title());
     FitTabs();
 
@@ -122,7 +118,7 @@ void TfrmOptions::AddPage(OptionsPage* page, const QString& title) {
 void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1 = new TsmlFormLangRes(this);
     smlFormLangRes1->setObjectName(QStringLiteral("smlFormLangRes1"));
-    smlFormLangRes1->setLangFileName(ChosenLanguageFile());
+    smlFormLangRes1->setLangFileName(CurrentLangFile::Name());
     smlFormLangRes1->setIgnoreEmptyString(true);
     smlFormLangRes1->setAutoCreateMode(false);
     smlFormLangRes1->setAddBracket(false);
@@ -143,12 +139,48 @@ void TfrmOptions::CreateLanguageComponents() {
 
     smlMsgLangRes1 = new TsmlMsgLangRes(this);
     smlMsgLangRes1->setObjectName(QStringLiteral("smlMsgLangRes1"));
-    smlMsgLangRes1->setLangFileName(ChosenLanguageFile());
+    smlMsgLangRes1->setLangFileName(CurrentLangFile::Name());
     smlMsgLangRes1->setIgnoreEmptyString(false);
     smlMsgLangRes1->setAutoCreateMode(false);
     smlMsgLangRes1->setAddBracket(false);
     smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information")});
     smlMsgLangRes1->setActive(true);
+
+    // The texts the dialog and the services page set themselves; the title among them, which the
+    // form pass leaves alone.
+    smlOptionsMessages = new TsmlMsgLangRes(this);
+    smlOptionsMessages->setObjectName(QStringLiteral("smlOptionsMessages"));
+    smlOptionsMessages->setLangFileName(CurrentLangFile::Name());
+    smlOptionsMessages->setIgnoreEmptyString(false);
+    smlOptionsMessages->setAutoCreateMode(false);
+    smlOptionsMessages->setAddBracket(false);
+    smlOptionsMessages->setMsgList(
+        QStringList{
+            QStringLiteral("strOptionsCaption=Options"),
+            QStringLiteral("strPasswordUnreadable=stored password cannot be read"),
+            QStringLiteral("strPasswordUnreadableHint=The stored password cannot be read with this user's "
+                           "key. It is kept until you type a new one."),
+            QStringLiteral("strBadPort=The port must be a number from 1 to 65535"),
+            QStringLiteral(
+                "strPasswordTooLong=The password is too long to be stored. Please use a shorter one"),
+            QStringLiteral(
+                "strNotSaved=The settings were not saved. %1. Close the dialog again to leave without "
+                "saving")} +
+        ServicesPage::MessageTexts());
+    smlOptionsMessages->setActive(true);
+    setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
+}
+
+// The password box says so when the stored password cannot be read with this user's key.
+void TfrmOptions::ShowPasswordState() {
+    const bool unreadable = !m_settings.LoadPassword().plain;
+    m_ui->edtPassword->setPlaceholderText(unreadable ? Text(QStringLiteral("strPasswordUnreadable"))
+                                                     : QString());
+    m_ui->edtPassword->setToolTip(unreadable ? Text(QStringLiteral("strPasswordUnreadableHint")) : QString());
+}
+
+QString TfrmOptions::Text(const QString& name) const {
+    return smlOptionsMessages->Message(name);
 }
 
 void TfrmOptions::Execute(QWidget* mainForm, const std::function<void()>& afterClose,
@@ -206,11 +238,7 @@ void TfrmOptions::ShowSettings() {
     m_ui->spnHistoryLimit->setEnabled(history.Keep);
     m_ui->chkRestorePanes->setChecked(history.RestorePanes);
     m_shownPassword = m_ui->edtPassword->text();
-    const bool unreadable = !m_settings.LoadPassword().plain;
-    m_ui->edtPassword->setPlaceholderText(unreadable ? tr("stored password cannot be read") : QString());
-    m_ui->edtPassword->setToolTip(unreadable ? tr("The stored password cannot be read with this user's key. "
-                                                  "It is kept until you type a new one.")
-                                             : QString());
+    ShowPasswordState();
     rbNoProxyClick();
     for (OptionsPage* page : m_pages)
         page->Load(Params, m_settings);
@@ -275,7 +303,7 @@ void TfrmOptions::cmbLangChange() {
     }
     const QString language =
         m_ui->cmbLang->currentIndex() < 0 ? Params.DisplayLanguage : m_ui->cmbLang->currentData().toString();
-    InterfaceLanguage::Choose(LanguageFiles::PathFor(language), fraInterfaceLanguage->Chosen());
+    CurrentLangFile::Choose(LanguageFiles::PathFor(language), fraInterfaceLanguage->Chosen());
 }
 
 void TfrmOptions::ApplyLanguage() {
@@ -284,9 +312,13 @@ void TfrmOptions::ApplyLanguage() {
 }
 
 void TfrmOptions::ApplyLangFile() {
-    const QString langFile = m_langFile.isEmpty() ? ChosenLanguageFile() : m_langFile;
+    ApplyLangFile(m_langFile.isEmpty() ? CurrentLangFile::Name() : m_langFile);
+}
+
+void TfrmOptions::ApplyLangFile(const QString& langFile) {
     smlFormLangRes1->setLangFileName(langFile);
     smlMsgLangRes1->setLangFileName(langFile);
+    smlOptionsMessages->setLangFileName(langFile);
     m_dictionary->SetLangFileName(langFile);
     fraInterfaceLanguage->SetLangFileName(langFile);
     m_shortcuts->SetLangFileName(langFile);
@@ -296,6 +328,9 @@ void TfrmOptions::ApplyLangFile() {
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_speech), m_speech->Title());
     m_desktop->SetLangFileName(langFile);
     CaptionDesktopPage();
+    m_services->ApplyTexts();
+    ShowPasswordState();
+    setWindowTitle(Text(QStringLiteral("strOptionsCaption")));
 }
 
 // Its tab's text comes from its own section of the language file.
@@ -343,7 +378,7 @@ bool TfrmOptions::FormClose() {
             return RefuseClose(m_ui->edtPort);
         if (SettingsFile::PortOutOfRange(m_ui->edtPort->text())) {
             RefuseClose(m_ui->edtPort);
-            Application::ShowException(tr("The port must be a number from 1 to 65535"));
+            Application::ShowException(Text(QStringLiteral("strBadPort")));
             return false;
         }
     }
@@ -354,7 +389,7 @@ bool TfrmOptions::FormClose() {
     }
     if (!SettingsFile::PasswordFits(m_ui->edtPassword->text())) {
         RefuseClose(m_ui->edtPassword);
-        Application::ShowException(tr("The password is too long to be stored. Please use a shorter one"));
+        Application::ShowException(Text(QStringLiteral("strPasswordTooLong")));
         return false;
     }
     SaveSettings();
@@ -396,8 +431,7 @@ void TfrmOptions::ShowSaveFailure(const AppException& error) {
     m_saveFailed = true;
     const QString cause =
         error.reason().isEmpty() ? error.message() : error.message() + ": " + error.reason();
-    Application::ShowException(
-        tr("The settings were not saved. %1. Close the dialog again to leave without saving").arg(cause));
+    Application::ShowException(Text(QStringLiteral("strNotSaved")).arg(cause));
 }
 
 void TfrmOptions::reject() {

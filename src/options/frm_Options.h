@@ -15,6 +15,7 @@ class DictionaryPage;
 class GlobalShortcuts;
 class RecognitionPage;
 class OptionsPage;
+class ServicesPage;
 class QLineEdit;
 class ShortcutsPage;
 class SpeechPage;
@@ -60,6 +61,8 @@ public:
     // Points the language components at the chosen interface language's file (the one given
     // to the constructor, when one was).
     void ApplyLangFile();
+    // Every text of the dialog from the language file `langFile`, also while it is shown.
+    void ApplyLangFile(const QString& langFile);
 
     // Every close attempt ends here: "&OK" gives 1, the close box 2. A refused close keeps the
     // dialog open with the result reset to 0.
@@ -74,6 +77,8 @@ protected:
 
 private:
     void CreateLanguageComponents();
+    QString Text(const QString& name) const;
+    void ShowPasswordState();
     void FormCreate();
     void FormShow();
     // True when the dialog may close; it has saved then.
@@ -99,6 +104,7 @@ private:
     // The pages built from code, in their tabs' order.
     QList<OptionsPage*> m_pages;
     DictionaryPage* m_dictionary = nullptr;
+    ServicesPage* m_services = nullptr;
     ShortcutsPage* m_shortcuts = nullptr;
     RecognitionPage* m_recognition = nullptr;
     SpeechPage* m_speech = nullptr;
@@ -106,6 +112,7 @@ private:
     DesktopPage* m_desktop = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
+    TsmlMsgLangRes* smlOptionsMessages = nullptr;
 };
 
 // The dialog while the Options command runs; null otherwise, also when it ends by an error.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QStackedWidget>
@@ -64,6 +65,12 @@ const Binding Table[] = {
          const auto [tabs, index] = TabOf(o);
          tabs->setTabText(index, s);
      }},
+    {"Hint", [](const QObject* o) { return As<QWidget>(o) != nullptr; },
+     [](const QObject* o, int) { return As<QWidget>(o)->toolTip(); },
+     [](QObject* o, int, const QString& s) { As<QWidget>(o)->setToolTip(s); }},
+    {"TextHint", [](const QObject* o) { return As<QLineEdit>(o) != nullptr; },
+     [](const QObject* o, int) { return As<QLineEdit>(o)->placeholderText(); },
+     [](QObject* o, int, const QString& s) { As<QLineEdit>(o)->setPlaceholderText(s); }},
     {"Items", [](const QObject* o) { return As<QComboBox>(o) != nullptr; },
      [](const QObject* o, int i) { return As<QComboBox>(o)->itemText(i); },
      [](QObject* o, int i, const QString& s) { As<QComboBox>(o)->setItemText(i, s); },

@@ -11,7 +11,8 @@ class QObject;
 // compared without regard to case. A name is found in one of two places:
 // - the table of Windows names that Qt spells differently (PropertyAccess.cpp): "Caption" (text
 //   of buttons, check boxes, radio buttons and labels, title of a group box, tab text of a page
-//   in a tab widget, window title of a form), "Items" (entries of a combo box or list widget) and
+//   in a tab widget, window title of a form), "Hint" (a widget's tool tip), "TextHint" (the
+//   placeholder text of a line edit), "Items" (entries of a combo box or list widget) and
 //   "Tabs" (texts of a tab bar; a tab widget has no "Tabs": its texts are its pages' captions);
 // - the object's Qt properties (text, toolTip, placeholderText, font, ...). "Font" needs no table
 //   entry: every widget has the Qt property "font".

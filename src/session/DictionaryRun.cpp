@@ -1,5 +1,7 @@
 #include "session/DictionaryRun.h"
 
+#include "core/UserText.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -8,7 +10,7 @@ namespace {
 DictionaryOutcome OutOfMemory(const QString& text) {
     DictionaryOutcome outcome;
     outcome.word = text;
-    outcome.cause = QStringLiteral("Not enough memory for the dictionary's entries.");
+    outcome.cause = UserText::Get("strDictEntriesNoMemory");
     return outcome;
 }
 

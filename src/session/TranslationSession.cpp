@@ -1,6 +1,7 @@
 #include "session/TranslationSession.h"
 
 #include "core/AppException.h"
+#include "core/UserText.h"
 #include "history/HistoryEntry.h"
 #include "history/HistoryStore.h"
 #include "history/PaneStore.h"
@@ -18,13 +19,11 @@ namespace {
 
 TranslationOutcome NotStarted(const std::exception& error) {
     TranslationOutcome outcome;
-    outcome.text = QStringLiteral("Translation could not start.");
+    outcome.text = QString::fromLatin1(TranslationOutcome::NotStartedText);
     const auto* system = dynamic_cast<const std::system_error*>(&error);
-    outcome.cause =
-        system && system->code() == std::errc::resource_unavailable_try_again
-            ? QStringLiteral("The system allows no further thread now; close some programs and try "
-                             "again.")
-            : QString::fromLocal8Bit(error.what()) + QLatin1Char('.');
+    outcome.cause = system && system->code() == std::errc::resource_unavailable_try_again
+                        ? UserText::Get("strNoThread")
+                        : QString::fromLocal8Bit(error.what()) + QLatin1Char('.');
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include "core/FileWriting.h"
 #include "core/IntegerText.h"
 #include "core/ProfileFile.h"
+#include "core/UserText.h"
 
 #include <QFileInfo>
 
@@ -40,6 +41,6 @@ void IniPutStrings(const QString& fileName, const QList<ProfileFile::Entry>& ent
         nearest = QFileInfo(nearest.absolutePath());
     if (nearest.filePath() != folder && nearest.isDir() && ProfileFile::MayWrite(nearest.filePath()))
         if (const QString reason = FileWriting::MakeFolder(folder); !reason.isEmpty())
-            throw AppException(QStringLiteral("Unable to write to %1").arg(fileName), reason);
+            throw AppException(UserText::Get("strUnableToWrite").arg(fileName), reason);
     ProfileFile(fileName).WriteStrings(entries);
 }

@@ -3,6 +3,7 @@
 #include "core/AppException.h"
 #include "core/DataProtection.h"
 #include "core/IntegerText.h"
+#include "core/UserText.h"
 #include "settings/IniAccess.h"
 
 namespace {
@@ -53,7 +54,7 @@ QString ServiceSettings::StoredKey(const std::optional<QString>& newKey) const {
         return kept;
     const QString plain = newKey ? *newKey : kept;
     if (DataProtection::ProtectedLength(plain) > ProfileFile::MaxValueLength)
-        throw AppException(QStringLiteral("Unable to write to %1").arg(m_fileName),
+        throw AppException(UserText::Get("strUnableToWrite").arg(m_fileName),
                            QStringLiteral("the LibreTranslate key is too long to be stored"));
     return DataProtection::Protect(plain);
 }

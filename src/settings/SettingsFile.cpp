@@ -4,6 +4,7 @@
 #include "core/DataProtection.h"
 #include "core/IntegerText.h"
 #include "core/ProfileFile.h"
+#include "core/UserText.h"
 #include "settings/IniAccess.h"
 #include "translation/HttpClient.h"
 #include "translation/ServiceRequest.h"
@@ -163,7 +164,7 @@ QString SettingsFile::StoredForm(const std::optional<QString>& newPassword) cons
         return kept.stored;
     const QString plain = newPassword ? *newPassword : kept.stored;
     if (!PasswordFits(plain))
-        throw AppException(QStringLiteral("Unable to write to %1").arg(m_fileName),
+        throw AppException(UserText::Get("strUnableToWrite").arg(m_fileName),
                            newPassword ? QStringLiteral("the password is too long to be stored")
                                        : QStringLiteral("the stored password is too long to be stored "
                                                         "protected; please type a shorter one"));

@@ -1,6 +1,7 @@
 #include "shell/frm_About.h"
 
 #include "core/ProductProfile.h"
+#include "langres/FormLanguage.h"
 #include "platform/FormStyle.h"
 #include "ui_frm_About.h"
 
@@ -17,6 +18,13 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent), m_ui(std::make_unique<
     m_ui->labVer->setFont(TahomaFont(12, true));
     connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
+    // The product's name is the same in every language; the other two lines are messages.
+    m_language = std::make_unique<FormLanguage>(
+        this,
+        QStringList{QStringLiteral("strVersion=Ver %1"),
+                    QStringLiteral("strCopyright=") + CopyrightText(QStringLiteral("%1"))},
+        QStringList{QStringLiteral("labProduct"), QStringLiteral("labVer"), QStringLiteral("labCopy")});
+    ApplyTexts();
 }
 
 TfrmAbout::~TfrmAbout() = default;
@@ -37,6 +45,17 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 void TfrmAbout::FormCreate() {
     TfrmRoot::FormCreate();
     m_ui->labProduct->setText(QString::fromLatin1(ProductProfile::ProductTitle));
-    m_ui->labVer->setText(QString::fromLatin1(ProductProfile::VersionText));
-    m_ui->labCopy->setText(CopyrightText(QDate::currentDate().toString(u"yyyy")));
+}
+
+void TfrmAbout::ApplyLangFile(const QString& langFile) {
+    m_language->Apply(langFile);
+    ApplyTexts();
+}
+
+// The version's number is the last word of the product's version text.
+void TfrmAbout::ApplyTexts() {
+    const QString number = QString::fromLatin1(ProductProfile::VersionText).section(QLatin1Char(' '), -1);
+    m_ui->labVer->setText(m_language->Text(QStringLiteral("strVersion")).arg(number));
+    m_ui->labCopy->setText(
+        m_language->Text(QStringLiteral("strCopyright")).arg(QDate::currentDate().toString(u"yyyy")));
 }

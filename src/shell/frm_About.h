@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class FormLanguage;
 namespace Ui {
 class TfrmAbout;
 }
@@ -19,11 +20,16 @@ public:
     // The copyright line for a year: a format with exactly one placeholder.
     static QString CopyrightText(const QString& year);
 
+    // Its texts from the language file `langFile`, also while it is shown.
+    void ApplyLangFile(const QString& langFile);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();
+    void ApplyTexts();
 
     std::unique_ptr<Ui::TfrmAbout> m_ui;
+    std::unique_ptr<FormLanguage> m_language;
 };

@@ -1,5 +1,6 @@
 #include "translation/FailureCause.h"
 
+#include "core/UserText.h"
 #include "translation/HttpClient.h"
 
 #include <QDateTime>
@@ -16,13 +17,15 @@ QString quoted(const QString& statusLine) {
     return QLatin1Char('"') + line + QLatin1Char('"');
 }
 
+// HttpClient::Destination words a proxy with the same text.
 bool viaProxy(const QString& where) {
-    return where.startsWith(QLatin1String("the proxy "));
+    const QString proxy = UserText::Get("strTheProxy");
+    return where.startsWith(proxy.left(proxy.indexOf(QLatin1String("%1"))));
 }
 
 // "the service at host:port" or "the proxy host:port".
 QString named(const QString& where) {
-    return viaProxy(where) ? where : QStringLiteral("the service at ") + where;
+    return viaProxy(where) ? where : UserText::Get("strTheServiceAt").arg(where);
 }
 
 // The same, to start a sentence.
@@ -32,45 +35,45 @@ QString place(const QString& where) {
     return sentenceStart;
 }
 
-const QString ProxyCredentialsHint =
-    QStringLiteral(" The proxy wants a user name and password: check them in Help > Options.");
+// A second sentence, after the first one's end.
+QString then(const char* key) {
+    return QLatin1Char(' ') + UserText::Get(key);
+}
 
 QString tunnelHint(int status) {
-    return status == 401 || status == 407 ? ProxyCredentialsHint : QString();
+    return status == 401 || status == 407 ? then("strProxyCredentials") : QString();
 }
 
 // A wait in the largest unit that keeps it readable, rounded up: the service said "not before".
 QString spokenWait(qint64 seconds) {
-    const auto count = [](qint64 number, const char* unit) {
-        return QStringLiteral("%1 %2%3").arg(number).arg(QLatin1String(unit)).arg(number == 1 ? "" : "s");
+    const auto count = [](qint64 number, const char* one, const char* more) {
+        return UserText::Get(number == 1 ? one : more).arg(number);
     };
     if (seconds < 120)
-        return count(seconds, "second");
+        return count(seconds, "strSecond", "strSeconds");
     const qint64 minutes = (seconds + 59) / 60;
     if (minutes < 120)
-        return count(minutes, "minute");
-    return count((minutes + 59) / 60, "hour");
+        return count(minutes, "strMinute", "strMinutes");
+    return count((minutes + 59) / 60, "strHour", "strHours");
 }
 
 QString tooManyRequestsHint(const QString& wait) {
     if (wait.isEmpty())
-        return QStringLiteral(" The service gets too many requests from this address: try again later.");
-    return QStringLiteral(" The service gets too many requests from this address and asks to wait %1 "
-                          "before the next one.")
-        .arg(wait);
+        return then("strTooManyRequests");
+    return then("strTooManyRequestsWait").arg(wait);
 }
 
 QString statusHint(const HttpError& error, bool throughProxy) {
     switch (error.status()) {
     case 401:
         // tinyproxy answers wrong credentials with 401, not 407.
-        return throughProxy ? ProxyCredentialsHint : QString();
+        return throughProxy ? then("strProxyCredentials") : QString();
     case 407:
-        return ProxyCredentialsHint;
+        return then("strProxyCredentials");
     case 429:
         return tooManyRequestsHint(RequestedWait(error));
     case 403:
-        return QStringLiteral(" The service refuses requests from this address or program.");
+        return then("strForbidden");
     default:
         return QString();
     }
@@ -78,8 +81,8 @@ QString statusHint(const HttpError& error, bool throughProxy) {
 
 QString statusCause(const HttpError& error) {
     const QString& where = error.where();
-    const QString answer = viaProxy(where) ? QStringLiteral("The answer through %1 was %2.").arg(where)
-                                           : QStringLiteral("%1 answered %2.").arg(place(where));
+    const QString answer = viaProxy(where) ? UserText::Get("strAnswerThrough").arg(where)
+                                           : UserText::Get("strAnswered").arg(place(where));
     return answer.arg(quoted(error.message())) + statusHint(error, viaProxy(where));
 }
 
@@ -89,37 +92,34 @@ QString FailureCause(const HttpError& error) {
     const QString& where = error.where();
     switch (error.kind()) {
     case HttpError::Kind::Closed:
-        return QStringLiteral("%1 closed the connection without an answer.").arg(place(where));
+        return UserText::Get("strClosedWithoutAnswer").arg(place(where));
     case HttpError::Kind::Refused:
-        return QStringLiteral("Connection refused by %1.").arg(named(where));
+        return UserText::Get("strRefusedBy").arg(named(where));
     case HttpError::Kind::HostNotFound:
-        return QStringLiteral("Host not found: %1. Check the network connection and the %2 address in "
-                              "Help > Options.")
-            .arg(named(where), viaProxy(where) ? QStringLiteral("proxy") : QStringLiteral("service"));
+        return UserText::Get(viaProxy(where) ? "strHostNotFoundProxy" : "strHostNotFoundService")
+            .arg(named(where));
     case HttpError::Kind::Reset:
-        return QStringLiteral("Connection reset by %1.").arg(named(where));
+        return UserText::Get("strResetBy").arg(named(where));
     case HttpError::Kind::ConnectTimedOut:
     case HttpError::Kind::ReadTimedOut:
     case HttpError::Kind::ExchangeTimedOut:
-        return QStringLiteral("Timed out: %1%2")
-            .arg(error.message().left(1).toLower(), error.message().mid(1));
+        return UserText::Get("strTimedOut").arg(error.message().left(1).toLower() + error.message().mid(1));
     case HttpError::Kind::TooLarge:
-        return QStringLiteral("Answer too large: %1").arg(error.message());
+        return UserText::Get("strAnswerTooLarge").arg(error.message());
     case HttpError::Kind::Status:
         return statusCause(error);
     case HttpError::Kind::TunnelRefused:
-        return QStringLiteral("%1 refused the tunnel to the service: %2.")
-                   .arg(place(where), quoted(error.message())) +
+        return UserText::Get("strTunnelRefused").arg(place(where), quoted(error.message())) +
                tunnelHint(error.status());
     case HttpError::Kind::Certificate:
-        return error.message() + QStringLiteral(" Nothing was sent.");
+        return error.message() + then("strNothingSent");
     default:
         return QStringLiteral("%1 (%2)").arg(error.message(), named(where));
     }
 }
 
 QString NoTranslationCause(const QString& where) {
-    return QStringLiteral("The answer from %1 holds no translation.").arg(named(where));
+    return UserText::Get("strNoTranslation").arg(named(where));
 }
 
 std::optional<qint64> RetryAfterSeconds(const QByteArray& value, const QDateTime& now) {

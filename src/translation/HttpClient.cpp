@@ -1,5 +1,6 @@
 #include "translation/HttpClient.h"
 
+#include "core/UserText.h"
 #include "translation/AnswerBody.h"
 #include "translation/CancelFlag.h"
 #include "translation/CookieStore.h"
@@ -114,28 +115,21 @@ struct HttpClient::Private {
                   const HttpClient& client);
 
     HttpError lineTooLong() const {
-        return connection.Error(
-            QStringLiteral("The server sent a status or header line longer than %1 characters.")
-                .arg(HttpClient::MaxLineLength),
-            Kind::Other);
+        return connection.Error(UserText::Get("strLineTooLong").arg(HttpClient::MaxLineLength), Kind::Other);
     }
     HttpError headerTooLarge() const {
         return connection.Error(
-            QStringLiteral("The header lines of the answer from %1 are larger than %2 KiB.")
-                .arg(connection.Where())
-                .arg(HttpClient::MaxHeaderBytes / 1024),
+            UserText::Get("strHeaderTooLarge").arg(connection.Where()).arg(HttpClient::MaxHeaderBytes / 1024),
             Kind::TooLarge);
     }
     HttpError bodyTooLarge(qint64 max) const {
         const QString size =
-            max >= (1 << 20) ? QStringLiteral("%1 MiB").arg(max >> 20) : QStringLiteral("%1 bytes").arg(max);
-        return connection.Error(
-            QStringLiteral("The answer from %1 is larger than %2.").arg(connection.Where(), size),
-            Kind::TooLarge);
+            max >= (1 << 20) ? UserText::Get("strMiB").arg(max >> 20) : UserText::Get("strBytes").arg(max);
+        return connection.Error(UserText::Get("strBodyTooLarge").arg(connection.Where(), size),
+                                Kind::TooLarge);
     }
     HttpError malformed(const error_code& ec) const {
-        return connection.Error(QStringLiteral("The server sent a malformed answer: %1.").arg(text(ec)),
-                                Kind::Other);
+        return connection.Error(UserText::Get("strMalformedAnswer").arg(text(ec)), Kind::Other);
     }
 };
 
@@ -190,9 +184,7 @@ void HttpClient::Private::readHead(beast::flat_buffer& buffer, std::size_t& budg
         if (closed && lineStart == 0)
             throw connection.Error(QString::fromLatin1(ClosedGracefully), Kind::Closed);
         if (closed)
-            throw connection.Error(
-                QStringLiteral("The connection closed before the answer's header was complete."),
-                Kind::Other);
+            throw connection.Error(UserText::Get("strHeaderIncomplete"), Kind::Other);
     }
 }
 
@@ -388,7 +380,7 @@ void HttpClient::ClearProxy() {
 
 QString HttpClient::Destination(const QUrl& server) const {
     if (!Proxy.Server.isEmpty())
-        return QStringLiteral("the proxy %1:%2").arg(Proxy.Server).arg(Proxy.Port);
+        return UserText::Get("strTheProxy").arg(QStringLiteral("%1:%2").arg(Proxy.Server).arg(Proxy.Port));
     return QStringLiteral("%1:%2").arg(server.host()).arg(port(server));
 }
 

@@ -1,5 +1,6 @@
 #include "translation/HttpConnection.h"
 
+#include "core/UserText.h"
 #include "translation/CancelFlag.h"
 #include "translation/TlsPolicy.h"
 
@@ -86,9 +87,7 @@ error_code HttpConnection::await(Start start, Clock::time_point deadline, bool o
     if (cancelled)
         return asio::error::operation_aborted;
     if (until == m_deadline)
-        throw Error(QStringLiteral("The exchange with %1 did not end within %2 seconds.")
-                        .arg(m_where)
-                        .arg(seconds(m_exchangeLimit)),
+        throw Error(UserText::Get("strExchangeTookLong").arg(m_where).arg(seconds(m_exchangeLimit)),
                     Kind::ExchangeTimedOut);
     return asio::error::timed_out;
 }
@@ -99,31 +98,28 @@ HttpError HttpConnection::Error(const QString& message, Kind kind, int status) c
 
 HttpError HttpConnection::connectError(const error_code& ec, milliseconds limit) const {
     if (ec == asio::error::operation_aborted)
-        return Error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
+        return Error(UserText::Get("strExchangeCancelled"), Kind::Cancelled);
     if (ec == asio::error::timed_out)
-        return Error(
-            QStringLiteral("No connection to %1 within %2 seconds.").arg(m_where).arg(seconds(limit)),
-            Kind::ConnectTimedOut);
+        return Error(UserText::Get("strNoConnectionWithin").arg(m_where).arg(seconds(limit)),
+                     Kind::ConnectTimedOut);
     if (ec == asio::error::connection_refused)
-        return Error(QStringLiteral("Could not connect to %1: the connection was refused.").arg(m_where),
-                     Kind::Refused);
+        return Error(UserText::Get("strConnectionRefused").arg(m_where), Kind::Refused);
     if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
         ec == asio::error::no_data)
-        return Error(QStringLiteral("Could not find the host of %1.").arg(m_where), Kind::HostNotFound);
-    return Error(QStringLiteral("Could not connect to %1: %2.").arg(m_where, text(ec)), Kind::Other);
+        return Error(UserText::Get("strHostOfNotFound").arg(m_where), Kind::HostNotFound);
+    return Error(UserText::Get("strCouldNotConnect").arg(m_where, text(ec)), Kind::Other);
 }
 
 HttpError HttpConnection::TransferError(const error_code& ec, milliseconds limit) const {
     if (ec == asio::error::operation_aborted)
-        return Error(QStringLiteral("The exchange was cancelled."), Kind::Cancelled);
+        return Error(UserText::Get("strExchangeCancelled"), Kind::Cancelled);
     if (ec == asio::error::timed_out)
-        return Error(QStringLiteral("No answer from %1 for %2 seconds.").arg(m_where).arg(seconds(limit)),
-                     Kind::ReadTimedOut);
+        return Error(UserText::Get("strNoAnswerFor").arg(m_where).arg(seconds(limit)), Kind::ReadTimedOut);
     if (ec == asio::error::connection_reset)
-        return Error(QStringLiteral("The connection was reset by the server."), Kind::Reset);
+        return Error(UserText::Get("strResetByServer"), Kind::Reset);
     if (ec == http::error::partial_message || ec == asio::error::eof)
-        return Error(QStringLiteral("The connection closed before the whole answer arrived."), Kind::Other);
-    return Error(QStringLiteral("The exchange with the server failed: %1.").arg(text(ec)), Kind::Other);
+        return Error(UserText::Get("strClosedBeforeAnswer"), Kind::Other);
+    return Error(UserText::Get("strExchangeFailed").arg(text(ec)), Kind::Other);
 }
 
 // The system's resolver cannot be interrupted: HostLookup waits for it on a thread that a cancel
@@ -138,14 +134,10 @@ void HttpConnection::lookUp(const QString& host, int port, std::shared_ptr<HostL
                              handler(e);
                          });
     } catch (const HostLookup::Busy&) {
-        throw Error(QStringLiteral("The host of %1 cannot be looked up now: %2 other names still wait for "
-                                   "the name server.")
-                        .arg(m_where)
-                        .arg(HostLookup::MostRunning),
+        throw Error(UserText::Get("strLookUpBusy").arg(m_where).arg(HostLookup::MostRunning),
                     Kind::ConnectTimedOut);
     } catch (const std::system_error& failed) {
-        throw Error(QStringLiteral("The host of %1 cannot be looked up: %2.")
-                        .arg(m_where, QString::fromLocal8Bit(failed.what())),
+        throw Error(UserText::Get("strLookUpFailed").arg(m_where, QString::fromLocal8Bit(failed.what())),
                     Kind::Other);
     }
 }
@@ -177,10 +169,9 @@ void HttpConnection::StartTls(const QString& host, milliseconds limit) {
         !problem.isEmpty())
         throw Error(problem, Kind::Certificate);
     if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
-        throw Error(QStringLiteral("The connection closed during the secure handshake with %1.").arg(host),
-                    Kind::Other);
+        throw Error(UserText::Get("strHandshakeClosed").arg(host), Kind::Other);
     if (ec.category() == asio::error::get_ssl_category())
-        throw Error(QStringLiteral("No secure connection with %1: %2.").arg(host, text(ec)), Kind::Other);
+        throw Error(UserText::Get("strNoSecureConnection").arg(host, text(ec)), Kind::Other);
     throw TransferError(ec, limit);
 }
 

@@ -1,6 +1,7 @@
 #include "translation/JsonService.h"
 
 #include "core/ProductProfile.h"
+#include "core/UserText.h"
 #include "translation/AnswerSink.h"
 #include "translation/FailureCause.h"
 #include "translation/HttpClient.h"
@@ -50,11 +51,9 @@ QString said(const QString& text, const QString& secret) {
 TranslationOutcome ownWords(const HttpError& error, const QString& text) {
     const QString wait = IsTooManyRequests(error) ? RequestedWait(error) : QString();
     const QString stop = text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
-    TranslationOutcome outcome = TranslationFailed(
-        ResultParser::ParseError,
-        wait.isEmpty()
-            ? text
-            : text + stop + QStringLiteral("The service asks to wait %1 before the next request.").arg(wait));
+    TranslationOutcome outcome =
+        TranslationFailed(ResultParser::ParseError,
+                          wait.isEmpty() ? text : text + stop + UserText::Get("strAsksToWait").arg(wait));
     outcome.tooManyRequests = IsTooManyRequests(error);
     return outcome;
 }
@@ -121,10 +120,9 @@ TranslationOutcome JsonService::Exchange(HttpClient& http, const QUrl& server, c
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
     } catch (const std::exception& error) {
-        return TranslationFailed(
-            ResultParser::ParseError,
-            said(QStringLiteral("The translation failed: %1 (%2)")
-                     .arg(QString::fromLocal8Bit(error.what()), http.Destination(server)),
-                 secret));
+        return TranslationFailed(ResultParser::ParseError, said(UserText::Get("strTranslationError")
+                                                                    .arg(QString::fromLocal8Bit(error.what()),
+                                                                         http.Destination(server)),
+                                                                secret));
     }
 }

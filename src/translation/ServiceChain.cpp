@@ -1,5 +1,6 @@
 #include "translation/ServiceChain.h"
 
+#include "core/UserText.h"
 #include "translation/CancelFlag.h"
 #include "translation/LibreTranslate.h"
 #include "translation/Lingva.h"
@@ -21,13 +22,10 @@ std::optional<QUrl> addressOf(const QString& stored, Service service, Translatio
     const std::optional<QUrl> address = ServiceChain::Address(stored);
     if (!address) {
         const QString title = ServiceChain::Title(service);
-        failure = TranslationFailed(
-            ResultParser::ParseError,
-            stored.trimmed().isEmpty()
-                ? QStringLiteral("No address is set for %1: set one in Help > Options.").arg(title)
-                : QStringLiteral("The address of %1, \"%2\", is not an http:// or https:// address: correct "
-                                 "it in Help > Options.")
-                      .arg(title, stored.trimmed()));
+        failure = TranslationFailed(ResultParser::ParseError,
+                                    stored.trimmed().isEmpty()
+                                        ? UserText::Get("strNoAddressSet").arg(title)
+                                        : UserText::Get("strAddressNotWeb").arg(title, stored.trimmed()));
     }
     return address;
 }
@@ -99,7 +97,7 @@ QString ServiceChain::Title(Service service) {
     case Service::Lingva:
         return QStringLiteral("Lingva");
     default:
-        return QStringLiteral("Web service");
+        return UserText::Get("strWebService");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "translation/TlsPolicy.h"
 
+#include "core/UserText.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <openssl/ssl.h>
@@ -11,19 +13,19 @@ namespace {
 QString reason(long result) {
     switch (result) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
-        return QStringLiteral("it has expired");
+        return UserText::Get("strCertExpired");
     case X509_V_ERR_CERT_NOT_YET_VALID:
-        return QStringLiteral("it is not valid yet");
+        return UserText::Get("strCertNotYetValid");
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
-        return QStringLiteral("it was made for another host");
+        return UserText::Get("strCertOtherHost");
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-        return QStringLiteral("it is self-signed");
+        return UserText::Get("strCertSelfSigned");
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-        return QStringLiteral("its issuer is unknown");
+        return UserText::Get("strCertUnknownIssuer");
     default:
         return QString();
     }
@@ -56,7 +58,6 @@ QString TlsPolicy::CertificateProblem(SSL* ssl, const QString& host) {
         return QString();
     const QString openssl = QString::fromLatin1(X509_verify_cert_error_string(result));
     const QString why = reason(result);
-    return why.isEmpty()
-               ? QStringLiteral("The certificate of %1 cannot be trusted (%2).").arg(host, openssl)
-               : QStringLiteral("The certificate of %1 cannot be trusted: %2 (%3).").arg(host, why, openssl);
+    return why.isEmpty() ? UserText::Get("strUntrusted").arg(host, openssl)
+                         : UserText::Get("strUntrustedBecause").arg(host, why, openssl);
 }

@@ -1,11 +1,28 @@
 #include "translation/Translation.h"
 
+#include "core/UserText.h"
 #include "translation/AnswerReader.h"
 #include "translation/FailureCause.h"
 #include "translation/HttpClient.h"
 #include "translation/ResultParser.h"
 
 #include <utility>
+
+namespace {
+
+// The fixed first line in the language the user reads; the outcome keeps the English one.
+QString FixedText(const QString& text) {
+    static const std::pair<const char*, const char*> Keys[] = {
+        {ResultParser::ParseError, "strFailedToParse"},
+        {ResultParser::ConnectionClosedError, "strConnectionClosed"},
+        {TranslationOutcome::NotStartedText, "strNotStarted"}};
+    for (const auto& [english, key] : Keys)
+        if (text == QLatin1String(english))
+            return UserText::Get(key);
+    return text;
+}
+
+} // namespace
 
 TranslationOutcome TranslationFailed(const char* fixedText, const QString& cause) {
     return TranslationOutcome::Of(TranslationOutcome::Result::Failed, QString::fromLatin1(fixedText), cause);
@@ -30,9 +47,9 @@ QString TranslationOutcome::ShownText() const {
     case Result::Translated:
         return text;
     case Result::Cancelled:
-        return QString::fromLatin1(CancelledText);
+        return UserText::Get("strCancelled");
     default:
-        return text + QLatin1Char('\n') + cause;
+        return FixedText(text) + QLatin1Char('\n') + cause;
     }
 }
 
@@ -42,20 +59,17 @@ TranslationOutcome translate(HttpClient& http, const QString& sourceText, const 
                              const QString& targetCode, CancelFlag* cancel, const QUrl& service) {
     // A mistyped scheme would otherwise go out as plain HTTP.
     if (!ServiceRequest::IsServiceAddress(service))
-        return TranslationFailed(
-            ResultParser::ParseError,
-            QStringLiteral("The service address \"%1\" is not an https:// or http:// address of a "
-                           "server.")
-                .arg(service.toString()));
+        return TranslationFailed(ResultParser::ParseError,
+                                 UserText::Get("strNoServiceAddress").arg(service.toString()));
     PrepareRequest(http);
     // The answer is read as it arrives, so that its body and its text are never held together.
     AnswerReader answer;
     SendTranslationRequest(http, sourceText, sourceCode, targetCode, service, answer, cancel);
     const QString where = http.Destination(service);
     if (answer.IsConnectionClosedAnswer())
-        return TranslationFailed(ResultParser::ConnectionClosedError,
-                                 QStringLiteral("The answer from %1 says: %2")
-                                     .arg(where, QLatin1String(ResultParser::ConnectionClosedAnswer)));
+        return TranslationFailed(
+            ResultParser::ConnectionClosedError,
+            UserText::Get("strAnswerSays").arg(where, QLatin1String(ResultParser::ConnectionClosedAnswer)));
     QString text;
     if (!answer.Finish(text))
         return TranslationFailed(ResultParser::ParseError, NoTranslationCause(where));
@@ -74,13 +88,13 @@ TranslationOutcome Translate(HttpClient& http, const QString& sourceText, const 
         return OutOfMemory();
     } catch (const std::exception& error) {
         return TranslationFailed(ResultParser::ParseError,
-                                 QStringLiteral("The translation failed: %1 (%2)")
+                                 UserText::Get("strTranslationError")
                                      .arg(QString::fromLocal8Bit(error.what()), http.Destination(service)));
     }
 }
 
 TranslationOutcome OutOfMemory() {
-    return TranslationFailed(ResultParser::ParseError, QStringLiteral("Not enough memory for the answer."));
+    return TranslationFailed(ResultParser::ParseError, UserText::Get("strNotEnoughMemory"));
 }
 
 QString UnescapeSequences(QString text) {

@@ -17,6 +17,7 @@ class HttpError;
 struct TranslationOutcome {
     enum class Result { Translated, Failed, Cancelled };
     static constexpr char CancelledText[] = "Translation cancelled.";
+    static constexpr char NotStartedText[] = "Translation could not start.";
 
     Result result = Result::Failed;
     QString text;  // the translation, or the failure's fixed text
@@ -39,7 +40,8 @@ struct TranslationOutcome {
     }
 
     bool Translated() const { return result == Result::Translated; }
-    // The translation; a failure's fixed text with its cause on the next line; the cancel text.
+    // The translation; a failure's fixed text with its cause on the next line; the cancel text;
+    // in the language the window handed in (UserText), English otherwise.
     QString ShownText() const;
 };
 

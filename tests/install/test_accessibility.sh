@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 program="$work/program"
 mkdir -p "$program" "$work/home"
 chmod 700 "$work/home"
-cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$program/"
+cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$build/Arabic.ini" "$program/"
 # Port 9 on loopback: nothing listens, nothing leaves the machine.
 cat > "$program/Zarnovel.ini" <<'INI'
 [General]

@@ -24,9 +24,10 @@ share="$root/usr/share"
 [ -x "$root/usr/bin/zarnovel" ] || fail "no program in usr/bin"
 [ -x "$root/usr/bin/zarnovel-window" ] || fail "no window program in usr/bin"
 [ -x "$root/usr/bin/zarnovel-cli" ] || fail "no command-line program in usr/bin"
-[ -f "$share/zarnovel/English.ini" ] || fail "no language file in usr/share/zarnovel"
-[ -f "$share/zarnovel/Arabic.ini" ] || fail "no Arabic language file in usr/share/zarnovel"
-[ ! -e "$root/usr/bin/English.ini" ] || fail "a language file in usr/bin"
+for language in English Arabic; do
+    [ -f "$share/zarnovel/$language.ini" ] || fail "no $language language file in usr/share/zarnovel"
+    [ ! -e "$root/usr/bin/$language.ini" ] || fail "a language file in usr/bin"
+done
 [ -f "$root/usr/lib/zarnovel/print.so" ] || fail "no print module in usr/lib/zarnovel"
 [ -f "$root/usr/lib/zarnovel/clicommands.so" ] || fail "no command-line module in usr/lib/zarnovel"
 [ -f "$root/usr/lib/zarnovel/clihistory.so" ] || fail "no history module of the command line in usr/lib/zarnovel"
@@ -91,7 +92,7 @@ grep -q '^Direction=1' "$roothome/.config/Zarnovel/Zarnovel.ini" || fail "root's
 # folder: the window starts without them all.
 portable="$work/portable"
 mkdir -p "$portable"
-cp "$root/usr/bin/zarnovel" "$root/usr/bin/zarnovel-cli" "$root/usr/bin/zarnovel-window" "$root/usr/share/zarnovel/English.ini" "$portable/"
+cp "$root/usr/bin/zarnovel" "$root/usr/bin/zarnovel-cli" "$root/usr/bin/zarnovel-window" "$root/usr/share/zarnovel/English.ini" "$root/usr/share/zarnovel/Arabic.ini" "$portable/"
 printf '[General]\r\nDirection=0\r\nAutoCopy=1\r\n' > "$portable/Zarnovel.ini"
 chmod 755 "$portable"
 chmod 666 "$portable/Zarnovel.ini"

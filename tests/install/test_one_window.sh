@@ -28,7 +28,7 @@ for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 program="$work/program"
 mkdir -p "$program" "$work/home"
 chmod 700 "$work/home"
-cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$program/"
+cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$build/Arabic.ini" "$program/"
 printf '[General]\nDirection=0\nAutoCopy=1\n[Service]\nWebAddress=http://translate.google.com\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=%s\n' \
     "$(cat "$work/port")" > "$program/Zarnovel.ini"
 

@@ -33,6 +33,10 @@ grep -qx './usr/lib/zarnovel/print.so' "$work/contents" || fail "no print module
 dpkg-deb -f "$deb" Recommends | grep -q 'libqt6printsupport6' || fail "libqt6printsupport6 is not recommended"
 ! dpkg-deb -f "$deb" Depends | grep -q 'libqt6printsupport6' || fail "the package depends on libqt6printsupport6"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on libqt6widgets6"
+# Both interface languages are shipped.
+for language in English Arabic; do
+    grep -qx "./usr/share/zarnovel/$language.ini" "$work/contents" || fail "no $language.ini in usr/share/zarnovel"
+done
 # The command line's translation and lookup are a module too; the window links what it needs.
 grep -qx './usr/lib/zarnovel/clicommands.so' "$work/contents" || fail "no command-line module in usr/lib/zarnovel"
 grep -qx './usr/lib/zarnovel/clihistory.so' "$work/contents" || fail "no history module of the command line in usr/lib/zarnovel"

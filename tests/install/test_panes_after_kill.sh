@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 program="$work/program"
 mkdir -p "$program" "$work/home"
 chmod 700 "$work/home"
-cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$program/"
+cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$build/Arabic.ini" "$program/"
 # The services and the dictionary at a loopback port that nothing listens on: nothing leaves the
 # machine.
 printf '[General]\nDirection=0\n[Service]\nWebAddress=http://127.0.0.1:9\n[Dictionary]\nServers=dict://127.0.0.1:9\n' \

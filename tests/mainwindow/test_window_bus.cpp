@@ -394,12 +394,13 @@ private slots:
         }
     }
 
-    // The shipped file's sections of the window hold exactly the notes the window looks up: the
-    // bus's, the module commands', Listen's and the picture command's.
+    // The shipped file's section of the window holds exactly what the window looks up: its
+    // captions and hints, its messages, the panes', the bus's, the module commands', Listen's and
+    // the picture command's.
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
-        for (TsmlMsgLangRes* messages : m_form->findChildren<TsmlMsgLangRes*>()) {
+        for (TsmlLangRes* messages : m_form->findChildren<TsmlLangRes*>(Qt::FindDirectChildrenOnly)) {
             messages->setActive(false);
             messages->setAutoCreateMode(true);
             messages->setLangFileName(NameFromProgramFolder(path));

@@ -640,7 +640,8 @@ void TestOptionsDialog::shippedLanguageFileHoldsTheDialogsKeys() {
     auto* msgRes = dialog.findChild<TsmlMsgLangRes*>();
     auto* dictionaryRes = dialog.findChild<TsmlMsgLangRes*>(QStringLiteral("smlDictionaryMessages"));
     QVERIFY(dictionaryRes);
-    for (TsmlLangRes* res : std::initializer_list<TsmlLangRes*>{formRes, msgRes, dictionaryRes}) {
+    QVERIFY(formRes && msgRes);
+    for (TsmlLangRes* res : dialog.findChildren<TsmlLangRes*>(Qt::FindDirectChildrenOnly)) {
         res->setActive(false);
         res->setAutoCreateMode(true);
         res->setLangFileName(NameFromProgramFolder(path));

@@ -81,8 +81,7 @@ bool HasArabicLetter(const QString& text) {
 // Font settings, the code of Qt's translation and the English sample the voice reads are no words
 // of the interface.
 bool IsFontKey(const QString& key) {
-    return key.contains(QLatin1String("_Font")) || key == QLatin1String("strQtTranslation") ||
-           key == QLatin1String("strSpeechSampleEnglish");
+    return key.contains(QLatin1String("_Font")) || key == QLatin1String("strSpeechSampleEnglish");
 }
 
 // What a text may hold besides Arabic: names of products, services, programs and Debian packages,

@@ -1,5 +1,7 @@
 #include "mainwindow/PictureCommand.h"
 
+#include "langres/CurrentLangFile.h"
+
 #include "capture/AreaPicker.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/PaneNote.h"
@@ -16,8 +18,6 @@
 namespace {
 
 using Result = RecognitionOutcome::Result;
-
-const QString LanguageFile = QStringLiteral("English.ini");
 
 const ModuleDescription RecognitionModule{
     QStringLiteral("recognition"),
@@ -52,7 +52,7 @@ PictureCommand::PictureCommand(RichTextPane& pane, QStatusBar* bar, QWidget* win
     for (QWidget* control : controls)
         m_controls.append(control);
     m_messages->setObjectName(QStringLiteral("smlPictureMessages"));
-    m_messages->setLangFileName(LanguageFile);
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
@@ -262,4 +262,8 @@ void PictureCommand::Disable(const QString& reason) {
         control->setToolTip(m_reason);
         control->setAccessibleDescription(m_reason);
     }
+}
+
+void PictureCommand::ApplyLangFile(const QString& langFile) {
+    m_messages->setLangFileName(langFile);
 }

@@ -41,6 +41,8 @@ public:
     // Whether the file's content is a picture (a look at its first bytes).
     static bool IsPicture(const QString& fileName);
     QString ReadScreenCaption() const { return Message(QStringLiteral("strReadScreen")); }
+    // Its texts from another language file, while the window is open.
+    void ApplyLangFile(const QString& langFile);
     // The open dialog's filter of pictures.
     QString PictureFilter() const;
 

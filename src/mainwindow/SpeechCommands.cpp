@@ -1,5 +1,7 @@
 #include "mainwindow/SpeechCommands.h"
 
+#include "langres/CurrentLangFile.h"
+
 #include "mainwindow/ModuleCommand.h"
 #include "mainwindow/RichTextPane.h"
 #include "options/TdmSpeech.h"
@@ -15,7 +17,6 @@
 #include <QToolButton>
 
 namespace {
-const QString LanguageFile = QStringLiteral("English.ini");
 // Marks the window's own extra selection among those of others (the spelling's underlines).
 constexpr int SpokenSentence = QTextFormat::UserProperty + 0x5e;
 
@@ -38,12 +39,8 @@ SpeechCommands::SpeechCommands(QWidget* window, const QList<PaneCommands>& panes
                                const QString& settingsFile)
     : QObject(window), m_window(window), m_panes(panes), m_bar(bar), m_settingsFile(settingsFile),
       m_texts(new TdmSpeech(this)) {
-    m_texts->SetLangFileName(LanguageFile);
-    // Before the module command, which replaces them with the reason when the module is missing.
-    for (const PaneCommands& commands : m_panes) {
-        commands.listen->setToolTip(m_texts->Text(QStringLiteral("strListen")));
-        commands.save->setToolTip(m_texts->Text(QStringLiteral("strSaveSound")));
-    }
+    // Before the module command, which replaces the hints with the reason when the module is missing.
+    ApplyLangFile(CurrentLangFile::Name());
     m_module = new ModuleCommand(SpeechModule(), QString(), m_texts->Text(QStringLiteral("strSpeechModule")),
                                  Controls(panes), bar, window);
     // Escape is the window's key only while it reads.
@@ -239,4 +236,15 @@ void SpeechCommands::Ended(bool saved, SpeechEnd end, const QString& message) {
 void SpeechCommands::Tell(const QString& text) {
     if (m_bar)
         m_bar->showMessage(text);
+}
+
+// A command that cannot run keeps its reason as its hint.
+void SpeechCommands::ApplyLangFile(const QString& langFile) {
+    m_texts->SetLangFileName(langFile);
+    if (m_disabled)
+        return;
+    for (const PaneCommands& commands : m_panes) {
+        commands.listen->setToolTip(m_texts->Text(QStringLiteral("strListen")));
+        commands.save->setToolTip(m_texts->Text(QStringLiteral("strSaveSound")));
+    }
 }

@@ -38,6 +38,8 @@ public:
     SpeechCommands(QWidget* window, const QList<PaneCommands>& panes, QStatusBar* bar,
                    const QString& settingsFile);
     ~SpeechCommands() override;
+    // Its texts from another language file, while the window is open.
+    void ApplyLangFile(const QString& langFile);
 
     void Listen(RichTextPane* pane);
     void SaveSound(RichTextPane* pane);

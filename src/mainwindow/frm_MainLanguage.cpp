@@ -1,8 +1,8 @@
 // The main window in the interface language: read from the right, its controls mirrored, the
 // help menu opening towards the left, the swap arrows in reading order, shortcut names kept left
 // to right.
-#include "mainwindow/frm_Main.h"
 #include "langres/CurrentLangFile.h"
+#include "mainwindow/frm_Main.h"
 #include "platform/InterfaceLanguage.h"
 #include "ui_frm_Main.h"
 

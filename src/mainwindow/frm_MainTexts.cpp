@@ -9,13 +9,16 @@
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/KeyboardCommands.h"
 #include "mainwindow/ModuleCommand.h"
+#include "mainwindow/PictureCommand.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/SpeechCommands.h"
 #include "mainwindow/frm_Main.h"
 #include "shell/frm_About.h"
 #include "ui_frm_Main.h"
 
 #include <QDate>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -63,13 +66,16 @@ const QString HistoryKey = QStringLiteral("\tCtrl+H");
 } // namespace
 
 // The title is the product's name in every language; the translate button's caption follows the
-// run and the language labels the direction, so the window sets them.
+// run and the language labels the direction, so the window sets them. Listen's and the picture
+// command's controls take their texts from sections of their own.
 void TfrmMain::CreateLanguage() {
-    FLanguage = std::make_unique<FormLanguage>(this, MainMessages(),
-                                               QStringList{QStringLiteral("btnTranslate"),
-                                                           QStringLiteral("labFromLang"),
-                                                           QStringLiteral("labToLang")},
-                                               true);
+    FLanguage = std::make_unique<FormLanguage>(
+        this, MainMessages(),
+        QStringList{QStringLiteral("btnTranslate"), QStringLiteral("labFromLang"),
+                    QStringLiteral("labToLang"), QStringLiteral("btnListen"), QStringLiteral("btnListen2"),
+                    QStringLiteral("btnSaveSound"), QStringLiteral("btnSaveSound2"),
+                    QStringLiteral("btnReadScreen")},
+        true);
     FCauses = new TsmlMsgLangRes(this);
     FCauses->setObjectName(QStringLiteral("smlCauseMessages"));
     FCauses->setLangFileName(CurrentLangFile::Name());
@@ -88,6 +94,12 @@ void TfrmMain::ApplyLangFile(const QString& langFile) {
         component->setLangFileName(langFile);
     if (FHistoryWindow)
         FHistoryWindow->ApplyLangFile(langFile);
+    if (FSpeechCommands)
+        FSpeechCommands->ApplyLangFile(langFile);
+    if (FPictures) {
+        FPictures->ApplyLangFile(langFile);
+        findChild<QPushButton*>(QStringLiteral("btnReadScreen"))->setText(FPictures->ReadScreenCaption());
+    }
     ApplyTexts();
 }
 

@@ -1,8 +1,8 @@
 #include "options/frm_Options.h"
 
 #include "core/AppException.h"
-#include "langres/LanguageFiles.h"
 #include "langres/CurrentLangFile.h"
+#include "langres/LanguageFiles.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/DesktopPage.h"
@@ -26,8 +26,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QShowEvent>
-#include <QTabBar>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 
 QPointer<TfrmOptions> frmOptions;
 
@@ -56,6 +56,7 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     m_shortcuts = new ShortcutsPage(shortcuts, m_ui->PageControl1);
     AddPage(m_shortcuts, m_shortcuts->Title());
     m_recognition = new RecognitionPage(m_ui->PageControl1);
+    m_recognition->SetLangFileName(CurrentLangFile::Name());
     AddPage(m_recognition, m_recognition->Title());
     m_desktop = new DesktopPage(QSystemTrayIcon::isSystemTrayAvailable(), m_ui->PageControl1);
     AddPage(m_desktop, m_desktop->Title());
@@ -126,11 +127,11 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
     // The Shortcuts, Recognition and Desktop pages caption their controls (and the Shortcuts page
     // its tab) from sections of their own.
-    smlFormLangRes1->setIgnoreControls(QStringList{QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"),
-                                                   QStringLiteral("labRecognitionLanguages"),
-                                                   QStringLiteral("cmbRecognitionLanguages"),
-                                                   QStringLiteral("chkTranslateAtOnce")} +
-                                       m_desktop->OwnControls());
+    smlFormLangRes1->setIgnoreControls(
+        QStringList{QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"),
+                    QStringLiteral("labRecognitionLanguages"), QStringLiteral("cmbRecognitionLanguages"),
+                    QStringLiteral("chkTranslateAtOnce")} +
+        m_desktop->OwnControls());
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);
@@ -324,6 +325,7 @@ void TfrmOptions::ApplyLangFile(const QString& langFile) {
     m_shortcuts->SetLangFileName(langFile);
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_shortcuts), m_shortcuts->Title());
     m_recognition->SetLangFileName(langFile);
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_recognition), m_recognition->Title());
     m_speech->SetLangFileName(langFile);
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_speech), m_speech->Title());
     m_desktop->SetLangFileName(langFile);

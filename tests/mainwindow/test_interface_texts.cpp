@@ -91,7 +91,8 @@ bool OnlyNamesAndSigns(QString text) {
         "sudo apt install[ "
         "a-z-]*|dictd|gsettings|[a-z][a-z0-9]*(-[a-z0-9]+)+|SQLite|Qt|libqt6[a-z0-9-]+|dict-freedict-[a-z-]+|"
         "Zarnovel "
-        "Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|Ctrl\\+[A-Za-z0-9+]+|"
+        "Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|PNG|JPEG|WebP|BMP|TIFF|WAV|"
+        "GNOME|KDE|Esc|Ctrl\\+[A-Za-z0-9+]+|"
         "https?://[^ ]*|dict://[^ ]*|fd-[a-z-]+|\\*\\.[a-z]+|%L?[0-9]|[0-9.]+"));
     text.remove(allowed);
     // The tatweel joins "لـ" to a Latin name; Unicode counts it in no script.
@@ -219,10 +220,14 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
-        CurrentLangFile::SetName(FromProgramFolder(Shipped + QStringLiteral("Arabic.ini")));
+        CurrentLangFile::Choose(FromProgramFolder(Shipped + QStringLiteral("Arabic.ini")),
+                                InterfaceLanguage::Digits::Usual);
     }
 
-    void cleanup() { CurrentLangFile::SetName(QString::fromLatin1(CurrentLangFile::EnglishFile)); }
+    void cleanup() {
+        CurrentLangFile::Choose(FromProgramFolder(Shipped + QStringLiteral("English.ini")),
+                                InterfaceLanguage::Digits::Usual);
+    }
 
     // Every key in both files, the same placeholders, at most one accelerator, and words in Arabic.
     void arabicHasEveryKeyOfEnglish() {
@@ -248,7 +253,8 @@ private slots:
                 QVERIFY2(!shown.isEmpty(), qPrintable(where));
                 QCOMPARE(Placeholders(shown), Placeholders(value));
                 QVERIFY2(Accelerators(shown) <= 1, qPrintable(where));
-                if (!IsFontKey(key) && !OnlyNamesAndSigns(value))
+                // The language's description holds names of directions, digits and fonts.
+                if (section != QLatin1String("Language") && !IsFontKey(key) && !OnlyNamesAndSigns(value))
                     QVERIFY2(HasArabicLetter(shown) && OnlyNamesAndSigns(shown), qPrintable(where));
             }
         }
@@ -263,7 +269,8 @@ private slots:
     }
     void shippedFileHoldsWhatTheWindowsLookUp() {
         QFETCH(QString, window);
-        CurrentLangFile::SetName(QString::fromLatin1(CurrentLangFile::EnglishFile));
+        CurrentLangFile::Choose(FromProgramFolder(Shipped + QStringLiteral("English.ini")),
+                                InterfaceLanguage::Digits::Usual);
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
         HistoryKeeper keeper(m_dir->filePath(QStringLiteral("history.sqlite")));
         std::unique_ptr<QWidget> shown;
@@ -345,7 +352,8 @@ private slots:
         });
         ShowMsg(QStringLiteral("x"), MsgInformation);
         QVERIFY2(HasArabicLetter(ok), qPrintable(ok));
-        form->ApplyLangFile(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+        CurrentLangFile::Choose(FromProgramFolder(Shipped + QStringLiteral("English.ini")),
+                                InterfaceLanguage::Digits::Usual);
         OnNextModal<QMessageBox>([&](QMessageBox* box) {
             ok = box->button(QMessageBox::Ok)->text();
             box->accept();
@@ -432,7 +440,8 @@ private slots:
 
     // An open window takes another file at once, and back again: the pass can run any number of times.
     void openWindowsTakeAnotherLanguage() {
-        CurrentLangFile::SetName(FromProgramFolder(Shipped + QStringLiteral("English.ini")));
+        CurrentLangFile::Choose(FromProgramFolder(Shipped + QStringLiteral("English.ini")),
+                                InterfaceLanguage::Digits::Usual);
         const auto form = ShowMainWindow(m_ini);
         TfrmOptions dialog(m_ini);
         auto* translate = Find<QAbstractButton>(form.get(), "btnTranslate");

@@ -400,7 +400,7 @@ private slots:
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
-        for (TsmlLangRes* messages : m_form->findChildren<TsmlLangRes*>(Qt::FindDirectChildrenOnly)) {
+        for (TsmlLangRes* messages : m_form->findChildren<TsmlLangRes*>()) {
             messages->setActive(false);
             messages->setAutoCreateMode(true);
             messages->setLangFileName(NameFromProgramFolder(path));

@@ -9,7 +9,10 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           at-spi2-core python3-pyatspi
           dictd dict-freedict-eng-ara dict-freedict-ara-eng
           dbus libdbus-1-dev libglib2.0-bin xclip
-          libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev)
+          libqt6svg6 libxcb1-dev qt6-gtk-platformtheme openbox sqlite3 libsqlite3-dev
+          # spelling (the module and its dictionaries) and the Latin transliteration
+          libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar libicu-dev
+          )
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,83 @@
+#include "spelling/HunspellChecker.h"
+
+#include "spelling/SpellDictionaries.h"
+#include "spelling/WordScanner.h"
+
+#include <QDir>
+
+#include <hunspell.hxx>
+
+HunspellChecker::HunspellChecker(const SpellSetup& setup)
+    : m_english(Open(setup, SpellDictionaries::EnglishName(setup.british), QStringLiteral("words-en.txt"))),
+      m_arabic(Open(setup, SpellDictionaries::ArabicName(), QStringLiteral("words-ar.txt"))) {}
+
+HunspellChecker::~HunspellChecker() = default;
+
+HunspellChecker::Language HunspellChecker::Open(const SpellSetup& setup, const QString& name,
+                                                const QString& listName) {
+    Language language;
+    const QString base = SpellDictionaries::Find(setup.dictionaryFolders, name);
+    if (base.isEmpty())
+        return language;
+    language.dictionary =
+        std::make_unique<Hunspell>(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
+                                   QFile::encodeName(base + QStringLiteral(".dic")).constData());
+    language.personal = std::make_unique<PersonalWordList>(QDir(setup.personalFolder).filePath(listName));
+    for (const QString& word : language.personal->Read())
+        language.dictionary->add(WordScanner::ForDictionary(word).toStdString());
+    return language;
+}
+
+bool HunspellChecker::Checks(SpellLanguage language) const {
+    return Of(language).dictionary != nullptr;
+}
+
+bool HunspellChecker::Known(SpellLanguage language, const QString& word) {
+    Hunspell* dictionary = Of(language).dictionary.get();
+    return !dictionary || m_ignored.contains(word) || dictionary->spell(word.toStdString());
+}
+
+QList<SpellRange> HunspellChecker::Misspelled(QStringView text) {
+    std::lock_guard lock(m_mutex);
+    QList<SpellRange> found;
+    WordScanner::Scan(text, [&](const WordScanner::Word& word) {
+        if (!Known(word.language, WordScanner::ForDictionary(text.mid(word.start, word.length))))
+            found.append({word.start, word.length});
+    });
+    return found;
+}
+
+SpellLanguage HunspellChecker::LanguageOf(const QString& word) {
+    for (const QChar c : word)
+        if (WordScanner::IsArabicLetter(c))
+            return SpellLanguage::Arabic;
+    return SpellLanguage::English;
+}
+
+QStringList HunspellChecker::Suggestions(const QString& word) {
+    std::lock_guard lock(m_mutex);
+    Hunspell* dictionary = Of(LanguageOf(word)).dictionary.get();
+    QStringList suggestions;
+    if (!dictionary)
+        return suggestions;
+    for (const std::string& suggestion : dictionary->suggest(WordScanner::ForDictionary(word).toStdString()))
+        suggestions << QString::fromStdString(suggestion);
+    return suggestions;
+}
+
+bool HunspellChecker::AddToDictionary(const QString& word, QString* error) {
+    std::lock_guard lock(m_mutex);
+    Language& language = Of(LanguageOf(word));
+    if (!language.dictionary)
+        return true;
+    const QString plain = WordScanner::ForDictionary(word);
+    if (!language.personal->Add(plain, error))
+        return false;
+    language.dictionary->add(plain.toStdString());
+    return true;
+}
+
+void HunspellChecker::Ignore(const QString& word) {
+    std::lock_guard lock(m_mutex);
+    m_ignored.insert(WordScanner::ForDictionary(word));
+}

@@ -65,16 +65,16 @@ QStringList HunspellChecker::Suggestions(const QString& word) {
     return suggestions;
 }
 
-bool HunspellChecker::AddToDictionary(const QString& word, QString* error) {
+std::optional<SpellListFailure> HunspellChecker::AddToDictionary(const QString& word) {
     std::lock_guard lock(m_mutex);
     Language& language = Of(LanguageOf(word));
     if (!language.dictionary)
-        return true;
+        return std::nullopt;
     const QString plain = WordScanner::ForDictionary(word);
-    if (!language.personal->Add(plain, error))
-        return false;
-    language.dictionary->add(plain.toStdString());
-    return true;
+    std::optional<SpellListFailure> failure = language.personal->Add(plain);
+    if (!failure)
+        language.dictionary->add(plain.toStdString());
+    return failure;
 }
 
 void HunspellChecker::Ignore(const QString& word) {

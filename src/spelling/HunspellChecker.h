@@ -19,7 +19,7 @@ public:
     bool Checks(SpellLanguage language) const override;
     QList<SpellRange> Misspelled(QStringView text) override;
     QStringList Suggestions(const QString& word) override;
-    bool AddToDictionary(const QString& word, QString* error) override;
+    std::optional<SpellListFailure> AddToDictionary(const QString& word) override;
     void Ignore(const QString& word) override;
 
 private:

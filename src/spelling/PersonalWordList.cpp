@@ -2,18 +2,12 @@
 
 #include "core/FileWriting.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
 namespace {
 constexpr int LockWaitMs = 10000;
-
-QString Failure(const QString& path, const QString& cause) {
-    return QStringLiteral("Cannot write the personal word list %1: %2.")
-        .arg(QDir::toNativeSeparators(path), cause);
-}
 } // namespace
 
 QStringList PersonalWordList::Read() const {
@@ -29,24 +23,19 @@ QStringList PersonalWordList::Read() const {
     return words;
 }
 
-bool PersonalWordList::Add(const QString& word, QString* error) const {
-    if (const QString failure = FileWriting::MakeFolder(QFileInfo(m_path).absolutePath());
-        !failure.isEmpty()) {
-        *error = Failure(m_path, failure);
-        return false;
-    }
+std::optional<SpellListFailure> PersonalWordList::Add(const QString& word) const {
+    if (const QString failure = FileWriting::MakeFolder(QFileInfo(m_path).absolutePath()); !failure.isEmpty())
+        return SpellListFailure{m_path, failure};
     QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMs)) {
-        *error = Failure(m_path, QStringLiteral("another program holds it"));
-        return false;
-    }
+    if (!lock.tryLock(LockWaitMs))
+        return SpellListFailure{m_path, QString(), true};
     QStringList words = Read();
     if (words.contains(word))
-        return true;
+        return std::nullopt;
     words << word;
-    const QString failure =
-        FileWriting::Replace(m_path, (words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!failure.isEmpty())
-        *error = Failure(m_path, failure);
-    return failure.isEmpty();
+    if (const QString failure =
+            FileWriting::Replace(m_path, (words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        !failure.isEmpty())
+        return SpellListFailure{m_path, failure};
+    return std::nullopt;
 }

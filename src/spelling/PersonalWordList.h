@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spelling/SpellChecker.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,8 @@ public:
 
     QString Path() const { return m_path; }
     QStringList Read() const;
-    // False, with a message, when the folder or the file cannot be written.
-    bool Add(const QString& word, QString* error) const;
+    // What went wrong when the folder or the file cannot be written.
+    std::optional<SpellListFailure> Add(const QString& word) const;
 
 private:
     QString m_path;

@@ -7,6 +7,7 @@
 #include <QtPlugin>
 
 #include <memory>
+#include <optional>
 
 enum class SpellLanguage { English, Arabic };
 
@@ -24,6 +25,13 @@ struct SpellRange {
     friend bool operator==(const SpellRange&, const SpellRange&) = default;
 };
 
+// Why a word could not be added to a personal word list.
+struct SpellListFailure {
+    QString path;
+    QString cause;     // the system's words; empty when `busy`
+    bool busy = false; // another process held the list's lock for too long
+};
+
 // A checker over one English and one Arabic dictionary. Each word is checked against the
 // dictionary of its letters; vowel marks and tatweel play no part. Made and used on one worker
 // thread at a time; Suggestions and the word list calls may come from another thread, they wait
@@ -35,9 +43,9 @@ public:
     virtual bool Checks(SpellLanguage language) const = 0;
     virtual QList<SpellRange> Misspelled(QStringView text) = 0;
     virtual QStringList Suggestions(const QString& word) = 0;
-    // Into the personal word list of the word's language, kept across starts; false with a
-    // message the user can act on when the list cannot be written.
-    virtual bool AddToDictionary(const QString& word, QString* error) = 0;
+    // Into the personal word list of the word's language, kept across starts; what went wrong
+    // when the list cannot be written.
+    virtual std::optional<SpellListFailure> AddToDictionary(const QString& word) = 0;
     // For the rest of the session.
     virtual void Ignore(const QString& word) = 0;
 };

@@ -62,9 +62,8 @@ int AddWordsChild(const QString& folder, const QString& prefix) {
     if (!checker)
         return 3;
     for (int i = 0; i < WordsPerProcess; ++i) {
-        QString error;
-        if (!checker->AddToDictionary(ChildWord(prefix, i), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        if (const auto failure = checker->AddToDictionary(ChildWord(prefix, i))) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(failure->path), qPrintable(failure->cause));
             return 4;
         }
     }
@@ -190,12 +189,11 @@ void TestSpellChecker::ignoreLastsForTheChecker() {
 // start) reads it.
 void TestSpellChecker::addedWordKeptAcrossRestart() {
     QTemporaryDir folder;
-    QString error;
     {
         const std::unique_ptr<SpellChecker> checker = Open(folder.path());
         QVERIFY(checker);
-        QVERIFY2(checker->AddToDictionary(QStringLiteral("Zarnovel"), &error), qPrintable(error));
-        QVERIFY2(checker->AddToDictionary(QStringLiteral("زَرنوفل"), &error), qPrintable(error));
+        QVERIFY(!checker->AddToDictionary(QStringLiteral("Zarnovel")));
+        QVERIFY(!checker->AddToDictionary(QStringLiteral("زَرنوفل")));
         QCOMPARE(Flagged(*checker, QStringLiteral("Zarnovel زرنوفل")), QStringList{});
     }
     const std::unique_ptr<SpellChecker> restarted = Open(folder.path());
@@ -246,14 +244,15 @@ void TestSpellChecker::failedWriteKeepsTheList() {
     }
     const QStringList outcome = RunUnderFileSizeLimit(before.size() + 4, [&] {
         const std::unique_ptr<SpellChecker> checker = Open(folder.path());
-        QString error;
-        const bool added = checker && checker->AddToDictionary(QStringLiteral("overflowing"), &error);
-        return QStringList{added ? QStringLiteral("added") : QStringLiteral("failed"), error};
+        if (!checker)
+            return QStringList{QStringLiteral("no checker")};
+        const auto failure = checker->AddToDictionary(QStringLiteral("overflowing"));
+        return failure ? QStringList{QStringLiteral("failed"), failure->path, failure->cause}
+                       : QStringList{QStringLiteral("added")};
     });
     QCOMPARE(outcome.value(0), QStringLiteral("failed"));
-    QVERIFY2(outcome.value(1).contains(path) &&
-                 outcome.value(1).contains(QString::fromLocal8Bit(strerror(EFBIG))),
-             qPrintable(outcome.value(1)));
+    QCOMPARE(outcome.value(1), path);
+    QVERIFY2(outcome.value(2).contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(outcome.value(2)));
     QFile list(path);
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll(), before);

@@ -10,6 +10,7 @@
 #include <optional>
 
 class PrintPreview;
+class QMenu;
 
 // The HTML editing pane of both text panes. Its document is ready when it is constructed; it
 // raises created() once the event loop runs. While a file loads (off the GUI thread, so that a
@@ -59,6 +60,9 @@ public:
     bool ReplaceSelection(const QString& text);
     bool ShowContextMenu(int x, int y);
     void Invalidate();
+    // A widget under the text, inside the pane's frame, as wide as the text and two lines high;
+    // null takes it away.
+    void SetFooter(QWidget* footer);
 
     static QString RunSaveDialog(QWidget* parent, const QString& initialFolder);
 
@@ -73,6 +77,8 @@ signals:
     // one included.
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
                    int y);
+    // ShowContextMenu's menu, before it opens at `at` (pane coordinates): items may be added.
+    void contextMenuPreparing(QMenu* menu, const QPoint& at);
 
 protected:
     // A text never makes the pane read a file or address: images and style sheets that HTML names
@@ -84,6 +90,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowHtml(const QString& html);
@@ -112,4 +119,6 @@ private:
     QTextCharFormat m_sheetFormat; // what the style sheet gives the body: the pane's own font
     int m_textSize = 0;            // 0: the style sheet's size
     int m_wheelTurn = 0;
+    QWidget* m_footer = nullptr;
+    void PlaceFooter();
 };

@@ -61,6 +61,7 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     CreateHistory();
     FormCreate();
     CreateDictionaryPanel();
+    CreateWritingAids();
     LayOutControls();
     CreateShortcuts();
     ApplyColours();
@@ -305,6 +306,7 @@ void TfrmMain::miOptionsClick() {
     TfrmOptions::Execute(this, [this] {
         PlaceLanguageLabels();
         LoadSettings();
+        ApplyWritingOptions();
     });
 }
 

@@ -18,13 +18,18 @@
 class DictionaryPanel;
 class HistoryWindow;
 class InputGuard;
+class LatinLettersStrip;
 class ModuleCommand;
 class PaneNote;
+class PaneSpelling;
 class QAction;
 class QFileDialog;
 class QMenu;
+class QToolButton;
 class QTimer;
 class RichTextPane;
+class TdmWriting;
+class VowelMarks;
 struct HistoryEntry;
 struct TranslationOutcome;
 namespace Ui {
@@ -167,6 +172,9 @@ private:
     void HistoryFailed(const QString& message);
     void PanesFailed(const QString& message);
     void Tell(const QString& message);
+    // Spelling, vowel marks and Latin letters (frm_MainWriting.cpp).
+    void CreateWritingAids();
+    void ApplyWritingOptions();
 
     TranslationSession* FSession;
     bool FOwnsSession;
@@ -195,4 +203,9 @@ private:
     QSet<QString> FToldNotices;
     bool FHistoryFailed = false;
     bool FPanesFailed = false;
+    TdmWriting* dmWriting = nullptr;
+    QToolButton* btnVowelMarks = nullptr;
+    VowelMarks* FVowelMarks = nullptr;
+    LatinLettersStrip* labLatinLetters = nullptr;
+    PaneSpelling* FSpelling = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/VowelMarks.h"
 #include "mainwindow/frm_Main.h"
 #include "settings/Params.h"
 #include "translation/Translation.h"
@@ -81,7 +82,7 @@ void TfrmMain::ShowOutcome(const TranslationOutcome& outcome, const QString& fro
         return; // another front's translation, or the window was closed meanwhile and showed the cancel
     EndTranslation();
     m_ui->e2->BeginUpdate();
-    m_ui->e2->ReplaceBodyText(WithNextStep(outcome).ShownText(), true);
+    m_ui->e2->ReplaceBodyText(FVowelMarks->AsShown(WithNextStep(outcome).ShownText()), true);
     m_ui->e2->EndUpdate();
     ShowServiceNote(outcome);
     if (outcome.Translated() && Params.AutoCopy) {

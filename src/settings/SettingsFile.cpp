@@ -117,7 +117,9 @@ void SettingsFile::SaveOptions(const Options& options) const {
                                       {Connection, Password, password},
                                       {Service, WebAddress, options.WebAddress.trimmed()},
                                   } +
-                                  services + DictionaryEntries(options.Dictionary));
+                                  services + DictionaryEntries(options.Dictionary) +
+                                  (options.Writing ? WritingSettings::Entries(*options.Writing)
+                                                   : QList<ProfileFile::Entry>{}));
 }
 
 // A password whose protected form would be cut on reading is refused, a kept plain one too: the

@@ -4,6 +4,7 @@
 #include "dictionary/Dictionary.h"
 #include "settings/Params.h"
 #include "settings/ServiceSettings.h"
+#include "settings/WritingSettings.h"
 
 #include <QRect>
 #include <QString>
@@ -38,6 +39,7 @@ public:
         QString WebAddress;
         ServiceSettings::Options Services;
         DictionaryConfig Dictionary; // its limits are not stored
+        std::optional<WritingSettings::Options> Writing; // nothing: not written
     };
 
     explicit SettingsFile(QString fileName);

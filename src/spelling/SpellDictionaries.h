@@ -9,11 +9,10 @@
 // files, so that the options page can say what is missing without loading the module.
 namespace SpellDictionaries {
 
+// hunspell's own variable DICPATH, when it is set, names the folders; else Debian's folder.
 inline QStringList DefaultFolders() {
-    // hunspell's own variable first, as the hunspell program reads it.
-    QStringList folders = qEnvironmentVariable("DICPATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    folders << QStringLiteral("/usr/share/hunspell");
-    return folders;
+    const QStringList chosen = qEnvironmentVariable("DICPATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return chosen.isEmpty() ? QStringList{QStringLiteral("/usr/share/hunspell")} : chosen;
 }
 
 inline QString EnglishName(bool british) {

@@ -38,7 +38,7 @@ public:
         std::optional<QString> NewPassword; // nothing: the stored value is written back unchanged
         QString WebAddress;
         ServiceSettings::Options Services;
-        DictionaryConfig Dictionary; // its limits are not stored
+        DictionaryConfig Dictionary;                     // its limits are not stored
         std::optional<WritingSettings::Options> Writing; // nothing: not written
     };
 

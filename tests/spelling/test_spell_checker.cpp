@@ -252,7 +252,8 @@ void TestSpellChecker::failedWriteKeepsTheList() {
     });
     QCOMPARE(outcome.value(0), QStringLiteral("failed"));
     QCOMPARE(outcome.value(1), path);
-    QVERIFY2(outcome.value(2).contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(outcome.value(2)));
+    QVERIFY2(outcome.value(2).contains(QString::fromLocal8Bit(strerror(EFBIG))),
+             qPrintable(outcome.value(2)));
     QFile list(path);
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll(), before);

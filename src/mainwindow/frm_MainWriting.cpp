@@ -18,8 +18,9 @@
 #include <QToolButton>
 
 namespace {
-// Beside the result pane, under its last button.
-const QRect VowelMarksPlace(491, 420, 25, 25);
+// Under the result pane's column of buttons, beside the direction: it keeps its distance to the
+// bottom, so that the panes may shrink as far as before.
+const QRect VowelMarksPlace(491, 434, 25, 25);
 } // namespace
 
 void TfrmMain::CreateWritingAids() {
@@ -28,7 +29,8 @@ void TfrmMain::CreateWritingAids() {
     btnVowelMarks->setObjectName(QStringLiteral("btnVowelMarks"));
     btnVowelMarks->setGeometry(VowelMarksPlace);
     FVowelMarks = new VowelMarks(btnVowelMarks, m_ui->e2, *dmWriting, IniFileName);
-    FLayout.Add(btnVowelMarks, MainWindowLayout::Across::Right, MainWindowLayout::Down::BelowUpperPane);
+    FLayout.Add(btnVowelMarks, MainWindowLayout::Across::Right, MainWindowLayout::Down::Bottom);
+    QWidget::setTabOrder(m_ui->btnPrint, btnVowelMarks);
     labLatinLetters = new LatinLettersStrip(m_ui->e2, m_ui->E1, *dmWriting);
     FSpelling =
         new PaneSpelling(m_ui->E1, dmWriting->Texts(), ModuleLoader::Folders(Application::ExeFolder()));

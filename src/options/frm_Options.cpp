@@ -6,6 +6,7 @@
 #include "options/DictionaryPage.h"
 #include "options/OptionsPage.h"
 #include "options/ServicesPage.h"
+#include "options/SpellingPage.h"
 #include "platform/Application.h"
 #include "settings/Params.h"
 
@@ -42,6 +43,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(new ServicesPage(m_ui->PageControl1), tr("Services"));
     m_dictionary = new DictionaryPage(m_ui->PageControl1);
     AddPage(m_dictionary, QStringLiteral("Dictionary"));
+    auto* spelling = new SpellingPage(m_ui->PageControl1);
+    AddPage(spelling, spelling->Title());
     CreateLanguageComponents();
     m_dictionary->CreateLanguageComponent(this, LanguageFile);
 
@@ -79,7 +82,9 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    smlFormLangRes1->setIgnoreControls({QStringLiteral("rbTransNo2")});
+    // The Spelling page captions its controls from a section of its own.
+    smlFormLangRes1->setIgnoreControls(QStringList{QStringLiteral("rbTransNo2")} +
+                                       SpellingPage::ControlNames());
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);

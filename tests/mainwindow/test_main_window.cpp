@@ -246,14 +246,15 @@ private slots:
         QApplication::setActiveWindow(form.get());
         Find<RichTextPane>(form.get(), "E1")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 17; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         // The buttons beside each pane follow it; Tab then comes back to the first pane.
-        QCOMPARE(visited, QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste",
-                                       "btnSwap", "e2", "btnClear2", "btnSave2", "btnCopy2", "btnPaste2",
-                                       "btnPrint", "rbEngToChn", "btnHelp", "btnTranslate", "E1"}));
+        QCOMPARE(visited,
+                 QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste", "btnSwap", "e2",
+                              "btnClear2", "btnSave2", "btnCopy2", "btnPaste2", "btnPrint", "btnVowelMarks",
+                              "rbEngToChn", "btnHelp", "btnTranslate", "E1"}));
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

@@ -367,7 +367,7 @@ private slots:
         }
         QCOMPARE(names, QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste", "btnSwap",
                                      "e2", "btnClear2", "btnSave2", "btnCopy2", "btnPaste2", "btnPrint",
-                                     "rbEngToChn", "btnHelp", "btnTranslate"}));
+                                     "btnVowelMarks", "rbEngToChn", "btnHelp", "btnTranslate"}));
         // Nothing that takes the focus is left out of the chain.
         for (QWidget* widget : m_form->findChildren<QWidget*>()) {
             const bool focusable = (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&

@@ -295,7 +295,7 @@ private slots:
     }
 
     // The shipped file's section of the window holds exactly the notes the window looks up: the
-    // bus's and the module commands'.
+    // bus's and the module commands'; the writing aids' section holds theirs.
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
@@ -306,7 +306,8 @@ private slots:
             messages->setActive(true);
         }
         const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-        QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmMain]")));
+        QCOMPARE(Entries(ReadFile(path)), Section(Entries(shipped), QStringLiteral("[TfrmMain]")) +
+                                              Section(Entries(shipped), QStringLiteral("[TdmWriting]")));
     }
 
     // A starting program that finds no window on the bus starts its own.

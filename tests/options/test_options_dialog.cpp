@@ -262,7 +262,8 @@ void TestOptionsDialog::closeSavesInOrder() {
     QCOMPARE(lines.mid(11),
              QStringList({"[Service]", "WebAddress=https://translate.google.com", "Order=web", "TryNext=1",
                           "LibreTranslateAddress=", "LibreTranslateKey=", "LingvaAddress=", "[Dictionary]",
-                          "Enabled=1", "Servers=dict://localhost:2628", "Databases=fd-eng-ara,fd-ara-eng"}));
+                          "Enabled=1", "Servers=dict://localhost:2628", "Databases=fd-eng-ara,fd-ara-eng",
+                          "[Writing]", "Spelling=1", "BritishSpelling=0", "LatinLetters=0"}));
     lines = lines.mid(0, 11);
     QVERIFY(lines.last().startsWith(QStringLiteral("Password=enc1:")));
     lines.removeLast();
@@ -646,7 +647,7 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     const QString before = child<QPushButton>(*dialog, "btnOk")->text();
     emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
     QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
-    QCOMPARE(Entries(contents()).size(), 22);
+    QCOMPARE(Entries(contents()).size(), 26);
     QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QString());
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QString());
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>(QStringLiteral("smlDictionaryMessages"))->LangFileName(),

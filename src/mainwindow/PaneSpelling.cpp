@@ -110,6 +110,10 @@ void PaneSpelling::Apply(bool on, const SpellSetup& setup) {
 void PaneSpelling::Opened(const SpellWorker::Opened& opened) {
     if (opened.generation != m_generation || !m_on)
         return;
+    // The old checker ends in the worker's thread: freeing a dictionary takes tens of milliseconds.
+    if (m_checker && m_worker)
+        QMetaObject::invokeMethod(
+            m_worker, [old = std::move(m_checker)] {}, Qt::QueuedConnection);
     m_checker = opened.checker;
     m_failure.clear();
     if (opened.failure)

@@ -33,8 +33,18 @@ bool HunspellChecker::Checks(SpellLanguage language) const {
 }
 
 bool HunspellChecker::Known(SpellLanguage language, const QString& word) {
-    Hunspell* dictionary = Of(language).dictionary.get();
-    return !dictionary || m_ignored.contains(word) || dictionary->spell(word.toStdString());
+    Language& checked = Of(language);
+    if (!checked.dictionary || m_ignored.contains(word))
+        return true;
+    const auto found = checked.known.constFind(word);
+    if (found != checked.known.cend())
+        return *found;
+    constexpr qsizetype MaxRemembered = 200000;
+    if (checked.known.size() >= MaxRemembered)
+        checked.known.clear();
+    const bool known = checked.dictionary->spell(word.toStdString());
+    checked.known.insert(word, known);
+    return known;
 }
 
 QList<SpellRange> HunspellChecker::Misspelled(QStringView text) {
@@ -72,8 +82,10 @@ std::optional<SpellListFailure> HunspellChecker::AddToDictionary(const QString& 
         return std::nullopt;
     const QString plain = WordScanner::ForDictionary(word);
     std::optional<SpellListFailure> failure = language.personal->Add(plain);
-    if (!failure)
+    if (!failure) {
         language.dictionary->add(plain.toStdString());
+        language.known.clear(); // the word may be known in other cases too (Zarnovel, ZARNOVEL)
+    }
     return failure;
 }
 

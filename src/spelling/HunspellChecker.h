@@ -3,6 +3,7 @@
 #include "spelling/PersonalWordList.h"
 #include "spelling/SpellChecker.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -26,6 +27,8 @@ private:
     struct Language {
         std::unique_ptr<Hunspell> dictionary;
         std::unique_ptr<PersonalWordList> personal;
+        // A text repeats its common words: each is asked once. Bounded; emptied when full.
+        QHash<QString, bool> known;
     };
     Language& Of(SpellLanguage language) { return language == SpellLanguage::Arabic ? m_arabic : m_english; }
     const Language& Of(SpellLanguage language) const {

@@ -9,7 +9,10 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -235,17 +238,33 @@ void PaneSpelling::TakeAnswer(quint64 batch, const QList<QList<SpellRange>>& ran
     SendBatch();
 }
 
-// The first and last document positions on screen, whichever way the text runs.
+// The first and last document positions on screen. The widget's own hit test walks the laid-out
+// paragraphs one by one, which for a long text costs more the further its layout has come: the
+// paragraphs' places are searched by halves instead. Those not laid out yet count as below.
 std::pair<int, int> PaneSpelling::VisibleBlocks() const {
-    const QRect area = m_pane->viewport()->rect();
-    int first = INT_MAX;
-    int last = 0;
-    for (const QPoint corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
-        const int position = m_pane->cursorForPosition(corner).position();
-        first = std::min(first, position);
-        last = std::max(last, position);
+    const QTextDocument* document = m_pane->document();
+    const qreal top = m_pane->verticalScrollBar()->value();
+    const qreal bottom = top + m_pane->viewport()->height();
+    // Read from the paragraph's own layout, which asks for no layout that has not been done.
+    const auto topOf = [&](int number) {
+        const QTextLayout* laidOut = document->findBlockByNumber(number).layout();
+        return laidOut->lineCount() == 0 && number > 0 ? std::numeric_limits<qreal>::max()
+                                                       : laidOut->position().y();
+    };
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) { // the last paragraph that begins at or above the top
+        const int middle = low + (high - low + 1) / 2;
+        if (topOf(middle) <= top)
+            low = middle;
+        else
+            high = middle - 1;
     }
-    return {first, last};
+    QTextBlock first = document->findBlockByNumber(low);
+    QTextBlock last = first;
+    while (last.next().isValid() && topOf(last.next().blockNumber()) < bottom)
+        last = last.next();
+    return {first.position(), last.position() + last.length() - 1};
 }
 
 void PaneSpelling::ShowVisible() {

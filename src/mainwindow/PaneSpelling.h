@@ -43,10 +43,12 @@ public:
     QString Failure() const { return m_failure; }
     // The misspelled words as the pane shows them now: each with its place in the document.
     QList<QTextCursor> Underlined() const;
+    // Nothing waits to be checked: the whole text has its answer.
+    bool IsIdle() const { return !m_inFlight && m_edited.isEmpty() && m_scanFrom == INT_MAX; }
 
     // How much text one batch holds at most.
-    static constexpr int BatchCharacters = 32 * 1024;
-    static constexpr int BatchBlocks = 512;
+    static constexpr int BatchCharacters = 128 * 1024;
+    static constexpr int BatchBlocks = 2048;
     // Typing rests this long before the change is sent.
     static constexpr int RestMs = 60;
 

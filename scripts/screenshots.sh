@@ -42,6 +42,8 @@ trap 'kill $service $stalling $dictionary 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && [ -s "$work/stall-port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 cp "$build/zarnovel" "$build/zarnovel-cli" "$build/zarnovel-window" "$build/English.ini" "$work/"
+# The modules (print, spelling) beside the copy, where it looks for them.
+cp -r "$build/lib" "$work/"
 mkdir -p docs/screenshots
 
 # shoot <direction> <picture> <steps>: starts the program, runs the steps (a bash snippet that
@@ -71,6 +73,8 @@ shoot() {
         eval "$2"
         sleep 1.5
         import -window "$shot" "$1"
+        # The whole screen (for a menu beside the window) is cut to what is on it.
+        [ "$shot" != root ] || convert "$1" -trim +repage "$1"
         kill $program' "$work" "$PWD/docs/screenshots/$2" "$3" "${wm:-}"
     echo "saved docs/screenshots/$2"
 }
@@ -120,6 +124,15 @@ text="Hello, world. This is a small translator between English and Arabic." port
 text="Hello, world. This is a small translator between English and Arabic." \
     shoot 0 print-preview.png "$translate; xdotool mousemove --window \$window 503 402 click 1
         shot=\$(xdotool search --sync --onlyvisible --name 'Print Preview' | head -1)"
+# Spelling: misspelled words of both languages underlined, the menu of one of them; the vowel
+# marks of a result shown and hidden by the toggle beside it, with the Latin letters under it.
+text=$'The bok and الكتاب في المدرسة كتتاب\nWe recieve it.' \
+    shoot 0 spelling-menu.png "xdotool type --delay 60 \"\$text\"; sleep 1.5
+        xdotool mousemove --window \$window 50 73 click 3; sleep 0.5; shot=root"
+text="A very nice book, my friend." services=$'[Writing]\nLatinLetters=1\n' \
+    shoot 0 vowel-marks-shown.png "$translate; shot=\$window"
+text="A very nice book, my friend." services=$'[Writing]\nLatinLetters=1\n' \
+    shoot 0 vowel-marks-hidden.png "$translate; xdotool mousemove --window \$window 503 446 click 1; shot=\$window"
 key=Down shoot 0 options-general.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)"
 key=Down shoot 0 options-connection.png "$help_item

@@ -7,7 +7,8 @@
 #include <QLockFile>
 
 namespace {
-constexpr int LockWaitMs = 10000;
+// Another window adds one word in milliseconds: a lock held longer belongs to a stuck program.
+constexpr int LockWaitMs = 2000;
 } // namespace
 
 QStringList PersonalWordList::Read() const {

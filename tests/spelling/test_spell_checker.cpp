@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,7 @@
 namespace {
 
 const char AddWordsArgument[] = "--add-words";
+const char HoldLockArgument[] = "--hold-lock";
 constexpr int WordsPerProcess = 40;
 
 SpellModule* LoadModule() {
@@ -85,6 +88,7 @@ private slots:
     void addedWordKeptAcrossRestart();
     void twoProcessesAddAtOnce();
     void failedWriteKeepsTheList();
+    void listLockedByAnotherProcess();
     void missingDictionary_data();
     void missingDictionary();
 
@@ -260,6 +264,30 @@ void TestSpellChecker::failedWriteKeepsTheList() {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("words-en.txt")});
 }
 
+// Another process holds the list's lock (as a second window in the middle of its write would):
+// the word is not added and the list is not touched; once the lock is free, it is.
+void TestSpellChecker::listLockedByAnotherProcess() {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("words-en.txt"));
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(HoldLockArgument), path});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    const std::unique_ptr<SpellChecker> checker = Open(folder.path());
+    QVERIFY(checker);
+    const std::optional<SpellListFailure> failure = checker->AddToDictionary(QStringLiteral("Zarnovel"));
+    QVERIFY(failure);
+    QVERIFY(failure->busy);
+    QCOMPARE(failure->path, path);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(Flagged(*checker, QStringLiteral("Zarnovel")), QStringList{QStringLiteral("Zarnovel")});
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(!checker->AddToDictionary(QStringLiteral("Zarnovel")));
+    QCOMPARE(Flagged(*checker, QStringLiteral("Zarnovel")), QStringList{});
+}
+
 void TestSpellChecker::missingDictionary_data() {
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("text");
@@ -290,6 +318,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], AddWordsArgument) == 0)
         return AddWordsChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], HoldLockArgument) == 0) {
+        QLockFile lock(QString::fromLocal8Bit(argv[2]) + QStringLiteral(".lock"));
+        if (!lock.lock())
+            return 3;
+        std::printf("locked\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        return 0;
+    }
     TestSpellChecker test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -133,6 +133,8 @@ bool PaneSpelling::Checks(SpellLanguage language) const {
 // change (a file, a paste) moves the background pass back to its start. New paragraphs have no
 // data and are unchecked by that alone.
 void PaneSpelling::ContentsChange(int position, int removed, int added) {
+    if (!m_on)
+        return; // switching on checks everything anew
     if (position < m_scanFrom && m_scanFrom != INT_MAX)
         m_scanFrom = position + removed <= m_scanFrom ? m_scanFrom + added - removed : position;
     const QTextDocument* document = m_pane->document();
@@ -153,8 +155,7 @@ void PaneSpelling::ContentsChange(int position, int removed, int added) {
         MarkDirty(last);
         m_scanFrom = std::min(m_scanFrom, first.position());
     }
-    if (m_on)
-        m_rest->start();
+    m_rest->start();
 }
 
 void PaneSpelling::MarkDirty(const QTextBlock& block) {

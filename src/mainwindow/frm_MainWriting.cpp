@@ -34,6 +34,11 @@ void TfrmMain::CreateWritingAids() {
     labLatinLetters = new LatinLettersStrip(m_ui->e2, m_ui->E1, *dmWriting);
     FSpelling =
         new PaneSpelling(m_ui->E1, dmWriting->Texts(), ModuleLoader::Folders(Application::ExeFolder()));
+    // A module that cannot start says so once, in the status bar, with the package to install.
+    connect(FSpelling, &PaneSpelling::dictionariesLoaded, this, [this] {
+        if (!FSpelling->Failure().isEmpty())
+            m_ui->Bar->showMessage(FSpelling->Failure());
+    });
     ApplyWritingOptions();
 }
 

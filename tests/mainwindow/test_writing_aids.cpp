@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolButton>
@@ -69,6 +70,8 @@ private slots:
     void ignoredForTheSession();
     void missingDictionaryLeavesItsLanguage();
     void spellingOff();
+    void spellingModuleMissing_data();
+    void spellingModuleMissing();
     void typingKeepsPainting_data();
     void typingKeepsPainting();
     void vowelMarksToggle();
@@ -251,6 +254,32 @@ void TestWritingAids::spellingOff() {
     QTest::qWait(500);
     QCOMPARE(Underlined(*m_spelling), QString());
     QVERIFY(!m_spelling->IsOn());
+}
+
+// The module folder without the spelling module, or with a file in its place that is none: the
+// pane is not checked, and the status bar says which package to install.
+void TestWritingAids::spellingModuleMissing_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("not a module");
+}
+
+void TestWritingAids::spellingModuleMissing() {
+    QFETCH(QByteArray, file);
+    const QByteArray builtModules = qgetenv("ZN_MODULE_DIR");
+    QTemporaryDir modules;
+    if (!file.isEmpty())
+        QVERIFY(WriteFile(modules.filePath(QStringLiteral("spelling.so")), file));
+    qputenv("ZN_MODULE_DIR", QFile::encodeName(modules.path()));
+    Start();
+    qputenv("ZN_MODULE_DIR", builtModules);
+    const QString reason = QStringLiteral(
+        "Spelling is not checked: the spelling module cannot start (Debian package zarnovel).");
+    QTRY_COMPARE_WITH_TIMEOUT(m_spelling->Failure(), reason, 10000);
+    QCOMPARE(Find<QStatusBar>(m_form.get(), "Bar")->currentMessage(), reason);
+    m_source->SetBodyText(QStringLiteral("wrold كتتاب"));
+    QTest::qWait(300);
+    QCOMPARE(Underlined(*m_spelling), QString());
 }
 
 // Keys typed at full speed: into a 1 MiB text that is being checked, and at the start while the

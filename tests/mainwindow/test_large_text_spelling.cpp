@@ -10,6 +10,12 @@
 // The spelling of the longest text a pane opens, in a program of its own: it takes some seconds.
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 LongestLayoutStepMs = 1000;
+#else
+constexpr qint64 LongestLayoutStepMs = 250;
+#endif
+
 QString Underlined(const PaneSpelling& spelling) {
     QStringList words;
     for (const QTextCursor& cursor : spelling.Underlined())
@@ -69,8 +75,10 @@ void TestLargeTextSpelling::largeTextCheckedInTheBackground() {
     QTRY_VERIFY_WITH_TIMEOUT(m_spelling->IsIdle(), 60000);
     ticker.stop();
     // The pane lays a text this long out in steps of about 50 ms of its own, now and then a longer
-    // one; a check on the GUI thread would hold it for seconds.
-    QVERIFY2(longestWait <= 250, qPrintable(QStringLiteral("the window waited %1 ms").arg(longestWait)));
+    // one, and more under the sanitizers' allocator; a check on the GUI thread would hold it for
+    // seconds.
+    QVERIFY2(longestWait <= LongestLayoutStepMs,
+             qPrintable(QStringLiteral("the window waited %1 ms").arg(longestWait)));
     QVERIFY(checked.count() > 100);
     m_source->moveCursor(QTextCursor::End);
     m_source->ensureCursorVisible();

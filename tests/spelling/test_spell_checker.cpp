@@ -93,12 +93,25 @@ private slots:
     void missingDictionary();
 
 private:
+    // One checker for each English, made once: a load takes a while.
+    SpellChecker& Shared(bool british);
+
     QTemporaryDir m_personal;
+    std::unique_ptr<SpellChecker> m_american;
+    std::unique_ptr<SpellChecker> m_british;
 };
+
+SpellChecker& TestSpellChecker::Shared(bool british) {
+    std::unique_ptr<SpellChecker>& checker = british ? m_british : m_american;
+    if (!checker)
+        checker = Open(m_personal.path(), british);
+    return *checker;
+}
 
 void TestSpellChecker::initTestCase() {
     QVERIFY(LoadModule());
     QVERIFY(m_personal.isValid());
+    QVERIFY(Open(m_personal.path()));
 }
 
 // The words are checked one by one; "flagged" is whether the dictionary of their letters refuses it.
@@ -142,16 +155,15 @@ void TestSpellChecker::words() {
     QFETCH(QString, word);
     QFETCH(bool, british);
     QFETCH(bool, flagged);
-    const std::unique_ptr<SpellChecker> checker = Open(m_personal.path(), british);
-    QVERIFY(checker && checker->Checks(SpellLanguage::English) && checker->Checks(SpellLanguage::Arabic));
+    SpellChecker& checker = Shared(british);
+    QVERIFY(checker.Checks(SpellLanguage::English) && checker.Checks(SpellLanguage::Arabic));
     const QString text = QStringLiteral("(") + word + QStringLiteral(").");
-    QCOMPARE(Flagged(*checker, text), flagged ? QStringList{word} : QStringList{});
+    QCOMPARE(Flagged(checker, text), flagged ? QStringList{word} : QStringList{});
 }
 
 // Positions are the text's own; letters of the other script end a word.
 void TestSpellChecker::rangesOfMixedText() {
-    const std::unique_ptr<SpellChecker> checker = Open(m_personal.path());
-    QVERIFY(checker);
+    SpellChecker* checker = &Shared(false);
     const QString text = QStringLiteral("The wrold كتتاب is 42 bigg\u2029والكتاب nxtكتتاب");
     const QList<SpellRange> ranges = checker->Misspelled(text);
     QCOMPARE(ranges, (QList<SpellRange>{{4, 5}, {10, 5}, {22, 4}, {35, 3}, {38, 5}}));
@@ -171,9 +183,7 @@ void TestSpellChecker::suggestions() {
     QFETCH(QString, word);
     QFETCH(bool, british);
     QFETCH(QString, expected);
-    const std::unique_ptr<SpellChecker> checker = Open(m_personal.path(), british);
-    QVERIFY(checker);
-    const QStringList suggestions = checker->Suggestions(word);
+    const QStringList suggestions = Shared(british).Suggestions(word);
     QVERIFY2(suggestions.contains(expected), qPrintable(suggestions.join(QLatin1Char(' '))));
 }
 

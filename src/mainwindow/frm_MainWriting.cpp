@@ -11,9 +11,11 @@
 #include "platform/Application.h"
 #include "settings/Params.h"
 #include "settings/WritingSettings.h"
+#include "shell/frm_About.h"
 #include "spelling/SpellDictionaries.h"
 #include "ui_frm_Main.h"
 
+#include <QDate>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -34,9 +36,12 @@ void TfrmMain::CreateWritingAids() {
     labLatinLetters = new LatinLettersStrip(m_ui->e2, m_ui->E1, *dmWriting);
     FSpelling =
         new PaneSpelling(m_ui->E1, dmWriting->Texts(), ModuleLoader::Folders(Application::ExeFolder()));
-    // A module that cannot start says so once, in the status bar, with the package to install.
+    // A module that cannot start says so once, in the status bar, with the package to install,
+    // unless the bar tells something else than the copyright already (another missing module).
     connect(FSpelling, &PaneSpelling::dictionariesLoaded, this, [this] {
-        if (!FSpelling->Failure().isEmpty())
+        const QString copyright =
+            TfrmAbout::CopyrightText(QDate::currentDate().toString(QStringLiteral("yyyy")));
+        if (!FSpelling->Failure().isEmpty() && m_ui->Bar->currentMessage() == copyright)
             m_ui->Bar->showMessage(FSpelling->Failure());
     });
     ApplyWritingOptions();

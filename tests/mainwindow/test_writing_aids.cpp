@@ -240,9 +240,7 @@ void TestWritingAids::missingDictionaryLeavesItsLanguage() {
                             dictionaries.filePath(QLatin1String(file))));
     qputenv("DICPATH", QFile::encodeName(dictionaries.path()));
     Start();
-    QSignalSpy loaded(m_spelling, &PaneSpelling::dictionariesLoaded);
-    QVERIFY(loaded.wait(10000));
-    QVERIFY(m_spelling->Checks(SpellLanguage::English));
+    QTRY_VERIFY_WITH_TIMEOUT(m_spelling->Checks(SpellLanguage::English), 10000);
     QVERIFY(!m_spelling->Checks(SpellLanguage::Arabic));
     m_source->SetBodyText(QStringLiteral("wrold كتتاب"));
     QVERIFY(WaitChecked(QStringLiteral("wrold")));
@@ -268,6 +266,9 @@ void TestWritingAids::spellingModuleMissing() {
     QFETCH(QByteArray, file);
     const QByteArray builtModules = qgetenv("ZN_MODULE_DIR");
     QTemporaryDir modules;
+    // The print module stays: the status bar tells one missing module at a time.
+    QVERIFY(QFile::copy(QFile::decodeName(builtModules) + QStringLiteral("/print.so"),
+                        modules.filePath(QStringLiteral("print.so"))));
     if (!file.isEmpty())
         QVERIFY(WriteFile(modules.filePath(QStringLiteral("spelling.so")), file));
     qputenv("ZN_MODULE_DIR", QFile::encodeName(modules.path()));

@@ -25,6 +25,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           trayer # an XEmbed tray host for the tray icon's test
           weston qt6-wayland # a real Wayland compositor for the clipboard's test, and Qt's client of it
           wl-clipboard # wl-copy: another program setting the clipboard under weston
+          # spelling (the module and its dictionaries) and the Latin transliteration
+          libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar libicu-dev
           )
 
 missing=()

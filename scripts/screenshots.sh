@@ -128,6 +128,15 @@ text="Hello, world. This is a small translator between English and Arabic." port
 text="Hello, world. This is a small translator between English and Arabic." \
     shoot 0 print-preview.png "$translate; xdotool mousemove --window \$window 503 402 click 1
         shot=\$(xdotool search --sync --onlyvisible --name 'Print Preview' | head -1)"
+# Spelling: misspelled words of both languages underlined, the menu of one of them; the vowel
+# marks of a result shown and hidden by the toggle beside it, with the Latin letters under it.
+text=$'The bok and الكتاب في المدرسة كتتاب\nWe recieve it.' \
+    shoot 0 spelling-menu.png "xdotool type --delay 60 \"\$text\"; sleep 1.5
+        xdotool mousemove --window \$window 50 73 click 3; sleep 0.5; shot=root"
+text="A very nice book, my friend." services=$'[Writing]\nLatinLetters=1\n' \
+    shoot 0 vowel-marks-shown.png "$translate; shot=\$window"
+text="A very nice book, my friend." services=$'[Writing]\nLatinLetters=1\n' \
+    shoot 0 vowel-marks-hidden.png "$translate; xdotool mousemove --window \$window 503 446 click 1; shot=\$window"
 key=Down shoot 0 options-general.png "$help_item
         shot=\$(xdotool search --sync --onlyvisible --name '^Options$' | head -1)"
 key=Down shoot 0 options-connection.png "$help_item

@@ -19,7 +19,9 @@ TRANSLATIONS = {
           "Arabic text reads from right to left; the word مرحبا means hello.",
 }
 # The words of the dictionary's pictures get a word.
-WORDS = {"book": "كتاب", "كتاب": "Book"}
+WORDS = {"book": "كتاب", "كتاب": "Book",
+         # A vocalised answer, for the pictures of the vowel-mark toggle and the Latin letters.
+         "A very nice book, my friend.": "كِتَابٌ جَمِيلٌ جِدًّا يَا صَدِيقِي."}
 
 
 STALL = len(sys.argv) > 2 and sys.argv[2] == "--stall"

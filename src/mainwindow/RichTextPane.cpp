@@ -426,12 +426,33 @@ bool RichTextPane::ShowContextMenu(int x, int y) {
         return false;
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    emit contextMenuPreparing(menu, QPoint(x, y));
     menu->popup(mapToGlobal(QPoint(x, y)));
     return true;
 }
 
 void RichTextPane::Invalidate() {
     viewport()->update();
+}
+
+void RichTextPane::SetFooter(QWidget* footer) {
+    m_footer = footer;
+    PlaceFooter();
+}
+
+void RichTextPane::PlaceFooter() {
+    const int height = m_footer ? 2 * fontMetrics().lineSpacing() + 6 : 0;
+    setViewportMargins(0, 0, 0, height);
+    if (m_footer) {
+        const QRect shown = viewport()->geometry();
+        m_footer->setGeometry(shown.left(), shown.bottom() + 1, shown.width(), height);
+    }
+}
+
+void RichTextPane::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (m_footer)
+        PlaceFooter();
 }
 
 // The answer must not be empty: the document would then read the named file itself, and an

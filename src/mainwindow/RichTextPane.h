@@ -12,6 +12,7 @@
 
 class PrintPreview;
 class TsmlMsgLangRes;
+class QMenu;
 
 // The HTML editing pane of both text panes. Its document is ready when it is constructed; it
 // raises created() once the event loop runs. While a file loads (off the GUI thread, so that a
@@ -64,6 +65,9 @@ public:
     bool ReplaceSelection(const QString& text);
     bool ShowContextMenu(int x, int y);
     void Invalidate();
+    // A widget under the text, inside the pane's frame, as wide as the text and two lines high;
+    // null takes it away.
+    void SetFooter(QWidget* footer);
 
     static QString RunSaveDialog(QWidget* parent, const QString& initialFolder);
 
@@ -85,6 +89,8 @@ signals:
                    int y);
     void pictureReceived(const QImage& picture);
     void pictureFileReceived(const QString& path);
+    // ShowContextMenu's menu, before it opens at `at` (pane coordinates): items may be added.
+    void contextMenuPreparing(QMenu* menu, const QPoint& at);
 
 protected:
     // A text never makes the pane read a file or address: images and style sheets that HTML names
@@ -98,6 +104,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowHtml(const QString& html);
@@ -128,4 +135,6 @@ private:
     int m_textSize = 0;                  // 0: the style sheet's size
     int m_wheelTurn = 0;
     bool m_acceptPictures = false;
+    QWidget* m_footer = nullptr;
+    void PlaceFooter();
 };

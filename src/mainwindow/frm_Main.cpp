@@ -65,6 +65,7 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     CreateHistory();
     FormCreate();
     CreateDictionaryPanel();
+    CreateWritingAids();
     CreateLanguage();
     LayOutControls();
     CreateShortcuts();
@@ -304,6 +305,7 @@ void TfrmMain::miOptionsClick() {
         [this] {
             PlaceLanguageLabels();
             LoadSettings();
+            ApplyWritingOptions();
             if (FGlobalShortcuts)
                 FGlobalShortcuts->Apply(SettingsFile(IniFileName).LoadShortcuts());
         },

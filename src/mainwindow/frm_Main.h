@@ -22,16 +22,21 @@ class KeyboardCommands;
 class TsmlMsgLangRes;
 class HistoryWindow;
 class InputGuard;
+class LatinLettersStrip;
 class ModuleCommand;
 class PaneNote;
 class PictureCommand;
+class PaneSpelling;
 class QAction;
 class QFileDialog;
 class QLabel;
 class QMenu;
+class QToolButton;
 class QTimer;
 class RichTextPane;
 class SpeechCommands;
+class TdmWriting;
+class VowelMarks;
 struct HistoryEntry;
 struct TranslationOutcome;
 namespace Ui {
@@ -201,6 +206,9 @@ private:
     void HistoryFailed(const QString& message);
     void PanesFailed(const QString& message);
     void Tell(const QString& message);
+    // Spelling, vowel marks and Latin letters (frm_MainWriting.cpp).
+    void CreateWritingAids();
+    void ApplyWritingOptions();
 
     TranslationSession* FSession;
     bool FOwnsSession;
@@ -238,4 +246,9 @@ private:
     QSet<QString> FToldNotices;
     bool FHistoryFailed = false;
     bool FPanesFailed = false;
+    TdmWriting* dmWriting = nullptr;
+    QToolButton* btnVowelMarks = nullptr;
+    VowelMarks* FVowelMarks = nullptr;
+    LatinLettersStrip* labLatinLetters = nullptr;
+    PaneSpelling* FSpelling = nullptr;
 };

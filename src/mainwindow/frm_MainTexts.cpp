@@ -87,10 +87,10 @@ void TfrmMain::CreateLanguage() {
     ApplyTexts();
 }
 
-// Every language component of the window reads the file: its own two, the panes', the bus's and
-// the commands'; then the texts set from code follow.
+// Every language component of the window reads the file: its own two, the panes', the bus's,
+// the commands' and those of its parts; then the texts set from code follow.
 void TfrmMain::ApplyLangFile(const QString& langFile) {
-    for (TsmlLangRes* component : findChildren<TsmlLangRes*>(Qt::FindDirectChildrenOnly))
+    for (TsmlLangRes* component : findChildren<TsmlLangRes*>())
         component->setLangFileName(langFile);
     if (FHistoryWindow)
         FHistoryWindow->ApplyLangFile(langFile);

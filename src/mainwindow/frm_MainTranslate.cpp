@@ -5,6 +5,7 @@
 #include "mainwindow/InputGuard.h"
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/VowelMarks.h"
 #include "mainwindow/frm_Main.h"
 #include "settings/Params.h"
 #include "translation/Translation.h"
@@ -79,7 +80,8 @@ void TfrmMain::ShowOutcome(const TranslationOutcome& outcome, const QString& fro
     EndTranslation();
     m_ui->e2->BeginUpdate();
     m_ui->e2->ReplaceBodyText(
-        WithNextStep(outcome, Text(QStringLiteral("strTickAnotherService"))).ShownText(), true);
+        FVowelMarks->AsShown(WithNextStep(outcome, Text(QStringLiteral("strTickAnotherService"))).ShownText()),
+        true);
     m_ui->e2->EndUpdate();
     ShowServiceNote(outcome);
     if (outcome.Translated() && Params.AutoCopy) {

@@ -13,6 +13,7 @@
 #include "options/ServicesPage.h"
 #include "options/ShortcutsPage.h"
 #include "options/SpeechPage.h"
+#include "options/SpellingPage.h"
 #include "platform/Application.h"
 #include "platform/InterfaceLanguage.h"
 #include "settings/Params.h"
@@ -62,6 +63,8 @@ TfrmOptions::TfrmOptions(const QString& settingsFile, const QString& langFile, Q
     AddPage(m_desktop, m_desktop->Title());
     fraInterfaceLanguage = new TfraInterfaceLanguage(m_ui->rgLang);
     setTabOrder(m_ui->cmbLang, fraInterfaceLanguage->Digits());
+    m_spelling = new SpellingPage(m_ui->PageControl1);
+    AddPage(m_spelling, m_spelling->Title());
     FillLanguages();
     CreateLanguageComponents();
     services->SetMessages(smlOptionsMessages);
@@ -125,13 +128,13 @@ void TfrmOptions::CreateLanguageComponents() {
     smlFormLangRes1->setAddBracket(false);
     smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
     smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    // The Shortcuts, Recognition and Desktop pages caption their controls (and the Shortcuts page
+    // The Shortcuts, Recognition, Desktop and Spelling pages caption their controls (and the Shortcuts page
     // its tab) from sections of their own.
     smlFormLangRes1->setIgnoreControls(
         QStringList{QStringLiteral("rbTransNo2"), QStringLiteral("tsShortcuts"),
                     QStringLiteral("labRecognitionLanguages"), QStringLiteral("cmbRecognitionLanguages"),
                     QStringLiteral("chkTranslateAtOnce")} +
-        m_desktop->OwnControls());
+        m_desktop->OwnControls() + SpellingPage::ControlNames());
     smlFormLangRes1->setIgnoreFormCaption(true);
     smlFormLangRes1->setIncludeListViewItems(false);
     smlFormLangRes1->setIncludeListViewHead(true);

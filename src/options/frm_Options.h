@@ -19,6 +19,7 @@ class ServicesPage;
 class QLineEdit;
 class ShortcutsPage;
 class SpeechPage;
+class SpellingPage;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
 class TfraInterfaceLanguage;
@@ -110,6 +111,7 @@ private:
     SpeechPage* m_speech = nullptr;
     TfraInterfaceLanguage* fraInterfaceLanguage = nullptr;
     DesktopPage* m_desktop = nullptr;
+    SpellingPage* m_spelling = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
     TsmlMsgLangRes* smlOptionsMessages = nullptr;

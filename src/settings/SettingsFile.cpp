@@ -137,7 +137,8 @@ void SettingsFile::SaveOptions(const Options& options) const {
                       (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()) +
                       (options.Recognition ? RecognitionSettings::Entries(*options.Recognition)
                                            : QList<ProfileFile::Entry>{}) +
-                      DesktopEntries(options.Desktop));
+                      DesktopEntries(options.Desktop) +
+                      (options.Writing ? WritingSettings::Entries(*options.Writing) : QList<ProfileFile::Entry>{}));
 }
 
 QList<ProfileFile::Entry> SettingsFile::DesktopEntries(const std::optional<DesktopOptions>& options) {

@@ -7,6 +7,7 @@
 #include "settings/ServiceSettings.h"
 #include "settings/ShortcutKeys.h"
 #include "settings/SpeechSettings.h"
+#include "settings/WritingSettings.h"
 
 #include <QRect>
 #include <QString>
@@ -60,6 +61,7 @@ public:
         std::optional<ShortcutKeys> Shortcuts;         // nothing: the section is not written
         std::optional<RecognitionOptions> Recognition; // nothing: the section is not written
         std::optional<DesktopOptions> Desktop;         // nothing: the [Desktop] section is not written
+        std::optional<WritingSettings::Options> Writing; // nothing: not written
     };
 
     explicit SettingsFile(QString fileName);

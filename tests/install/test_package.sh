@@ -31,6 +31,10 @@ dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -qx ' *qt6-wayland' || fail "
 # The print preview is a module: its library is recommended, not needed to start.
 grep -qx './usr/lib/zarnovel/print.so' "$work/contents" || fail "no print module in usr/lib/zarnovel"
 dpkg-deb -f "$deb" Recommends | grep -q 'libqt6printsupport6' || fail "libqt6printsupport6 is not recommended"
+# The spelling module's library and the dictionaries it checks with.
+for package in libhunspell-1.7-0 hunspell-en-us hunspell-ar; do
+    dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -q "^ *$package" || fail "$package is not recommended"
+done
 ! dpkg-deb -f "$deb" Depends | grep -q 'libqt6printsupport6' || fail "the package depends on libqt6printsupport6"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on libqt6widgets6"
 # Both interface languages are shipped.

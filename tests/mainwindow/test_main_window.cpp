@@ -246,11 +246,16 @@ private slots:
         QApplication::setActiveWindow(form.get());
         Find<RichTextPane>(form.get(), "E1")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
+<<<<<<< HEAD
         for (int i = 0; i < 21; ++i) {
+=======
+        for (int i = 0; i < 17; ++i) {
+>>>>>>> h-spell
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         // The buttons beside each pane follow it; Tab then comes back to the first pane.
+<<<<<<< HEAD
         QCOMPARE(
             visited,
             QStringList(
@@ -258,6 +263,12 @@ private slots:
                  "btnSaveSound", "btnListen",     "btnSwap",      "e2",         "btnClear2",  "btnSave2",
                  "btnCopy2",     "btnPaste2",     "btnPrint",     "btnListen2", "rbEngToChn", "btnSaveSound2",
                  "btnHelp",      "btnReadScreen", "btnTranslate", "E1"}));
+=======
+        QCOMPARE(visited,
+                 QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste", "btnSwap", "e2",
+                              "btnClear2", "btnSave2", "btnCopy2", "btnPaste2", "btnPrint", "btnVowelMarks",
+                              "rbEngToChn", "btnHelp", "btnTranslate", "E1"}));
+>>>>>>> h-spell
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

@@ -395,8 +395,8 @@ private slots:
     }
 
     // The shipped file's section of the window holds exactly what the window looks up: its
-    // captions and hints, its messages, the panes', the bus's, the module commands', Listen's and
-    // the picture command's.
+    // captions and hints, its messages, the panes', the bus's, the module commands', Listen's,
+    // the picture command's and the writing aids'.
     void shippedLanguageFileHoldsTheNotes() {
         QVERIFY(m_form->findChild<TsmlMsgLangRes*>(QStringLiteral("smlBusMessages")));
         const QString path = m_dir->filePath(QStringLiteral("English.ini"));
@@ -407,11 +407,12 @@ private slots:
             messages->setActive(true);
         }
         const QByteArray shipped = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini"));
-        // The window's own section, and the sections of Listen's and the picture command's texts.
+        // The window's own section, and the sections of Listen's, the picture command's and the
+        // writing aids' texts.
         const QStringList written = Entries(ReadFile(path));
         QStringList sections;
         for (const QString& header : {QStringLiteral("[TfrmMain]"), QStringLiteral("[TdmSpeech]"),
-                                      QStringLiteral("[PictureCommand]")}) {
+                                      QStringLiteral("[PictureCommand]"), QStringLiteral("[TdmWriting]")}) {
             QCOMPARE(Section(written, header), Section(Entries(shipped), header));
             sections << Section(written, header);
         }

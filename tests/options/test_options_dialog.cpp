@@ -271,7 +271,8 @@ void TestOptionsDialog::closeSavesInOrder() {
              QStringList({"[Service]", "WebAddress=https://translate.google.com", "Order=web", "TryNext=1",
                           "LibreTranslateAddress=", "LibreTranslateKey=", "LingvaAddress=", "[Dictionary]",
                           "Enabled=1", "Servers=dict://localhost:2628", "Databases=fd-eng-ara,fd-ara-eng",
-                          "[Speech]", "Rate=175", "English=en-us"}));
+                          "[Speech]", "Rate=175", "English=en-us",
+                          "[Writing]", "Spelling=1", "BritishSpelling=0", "LatinLetters=0"}));
     lines = lines.mid(0, 11);
     QVERIFY(lines.last().startsWith(QStringLiteral("Password=enc1:")));
     lines.removeLast();
@@ -657,7 +658,7 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
     const QString before = child<QPushButton>(*dialog, "btnOk")->text();
     emit child<QComboBox>(*dialog, "cmbLang")->activated(0);
     QCOMPARE(IniGetString(m_ini, "Connection", "NoProxy"), QStringLiteral("1"));
-    QCOMPARE(Entries(contents()).size(), 25);
+    QCOMPARE(Entries(contents()).size(), 29);
     // No language is chosen in this program: the components keep English.ini.
     QCOMPARE(dialog->findChild<TsmlFormLangRes*>()->LangFileName(), QStringLiteral("English.ini"));
     QCOMPARE(dialog->findChild<TsmlMsgLangRes*>()->LangFileName(), QStringLiteral("English.ini"));

@@ -23,3 +23,8 @@ QString LangTexts::Text(const QString& name) const {
             return line.mid(prefix.size());
     return QString();
 }
+
+void LangTexts::SetLangFile(const QString& langFile) {
+    if (m_messages)
+        m_messages->setLangFileName(langFile);
+}

@@ -16,6 +16,8 @@ public:
               const QString& langFile = QString());
 
     QString Text(const QString& name) const;
+    // Another language file, for the texts asked from now on.
+    void SetLangFile(const QString& langFile);
 
 private:
     QPointer<TsmlMsgLangRes> m_messages;

@@ -105,3 +105,8 @@ void LatinLettersStrip::Follow() {
     setText(m_texts.Text(QStringLiteral("strLatinLetters")).arg(m_latin));
     setAccessibleName(text());
 }
+
+void LatinLettersStrip::ApplyTexts() {
+    setToolTip(m_texts.Text(QStringLiteral("strLatinLettersNote")));
+    Follow();
+}

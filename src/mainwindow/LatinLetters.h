@@ -37,6 +37,8 @@ public:
     LatinLettersStrip(RichTextPane* result, RichTextPane* source, const TdmWriting& texts);
 
     void SetOn(bool on);
+    // Its texts again, from the language file its data module now reads.
+    void ApplyTexts();
     bool IsOn() const { return m_on; }
     // What the line says now, for its reader.
     QString Latin() const { return m_latin; }

@@ -21,13 +21,13 @@ public:
     void SetMarksShown(bool shown);
     // The translation that the result pane is about to show, as it is to be shown.
     QString AsShown(const QString& translation);
+    // The button pressed or not, with the hint that goes with it, in the current language.
+    void ShowState();
 
     // Harakat, tanwin, shadda, sukun and the dagger alif taken out.
     static QString Without(const QString& text);
 
 private:
-    void ShowState();
-
     QToolButton* m_button;
     RichTextPane* m_result;
     const TdmWriting& m_texts;

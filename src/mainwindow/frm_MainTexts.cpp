@@ -8,10 +8,12 @@
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/HistoryWindow.h"
 #include "mainwindow/KeyboardCommands.h"
+#include "mainwindow/LatinLetters.h"
 #include "mainwindow/ModuleCommand.h"
 #include "mainwindow/PictureCommand.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SpeechCommands.h"
+#include "mainwindow/VowelMarks.h"
 #include "mainwindow/frm_Main.h"
 #include "shell/frm_About.h"
 #include "ui_frm_Main.h"
@@ -66,15 +68,16 @@ const QString HistoryKey = QStringLiteral("\tCtrl+H");
 } // namespace
 
 // The title is the product's name in every language; the translate button's caption follows the
-// run and the language labels the direction, so the window sets them. Listen's and the picture
-// command's controls take their texts from sections of their own.
+// run and the language labels the direction, so the window sets them. Listen's, the picture
+// command's and the writing aids' controls take their texts from sections of their own.
 void TfrmMain::CreateLanguage() {
     FLanguage = std::make_unique<FormLanguage>(
         this, MainMessages(),
         QStringList{QStringLiteral("btnTranslate"), QStringLiteral("labFromLang"),
                     QStringLiteral("labToLang"), QStringLiteral("btnListen"), QStringLiteral("btnListen2"),
                     QStringLiteral("btnSaveSound"), QStringLiteral("btnSaveSound2"),
-                    QStringLiteral("btnReadScreen")},
+                    QStringLiteral("btnReadScreen"), QStringLiteral("btnVowelMarks"),
+                    QStringLiteral("labLatinLetters")},
         true);
     FCauses = new TsmlMsgLangRes(this);
     FCauses->setObjectName(QStringLiteral("smlCauseMessages"));
@@ -94,6 +97,10 @@ void TfrmMain::ApplyLangFile(const QString& langFile) {
         component->setLangFileName(langFile);
     if (FHistoryWindow)
         FHistoryWindow->ApplyLangFile(langFile);
+    if (FVowelMarks)
+        FVowelMarks->ShowState();
+    if (labLatinLetters)
+        labLatinLetters->ApplyTexts();
     if (FSpeechCommands)
         FSpeechCommands->ApplyLangFile(langFile);
     if (FPictures) {

@@ -80,7 +80,8 @@ void TfrmMain::ShowOutcome(const TranslationOutcome& outcome, const QString& fro
     EndTranslation();
     m_ui->e2->BeginUpdate();
     m_ui->e2->ReplaceBodyText(
-        FVowelMarks->AsShown(WithNextStep(outcome, Text(QStringLiteral("strTickAnotherService"))).ShownText()),
+        FVowelMarks->AsShown(
+            WithNextStep(outcome, Text(QStringLiteral("strTickAnotherService"))).ShownText()),
         true);
     m_ui->e2->EndUpdate();
     ShowServiceNote(outcome);

@@ -22,7 +22,7 @@
 namespace {
 // Under the result pane's column of buttons, beside the direction: it keeps its distance to the
 // bottom, so that the panes may shrink as far as before.
-const QRect VowelMarksPlace(491, 434, 25, 25);
+const QRect VowelMarksPlace(491, 428, 25, 25);
 } // namespace
 
 void TfrmMain::CreateWritingAids() {

@@ -32,15 +32,12 @@ SpellingPage::SpellingPage(QWidget* parent)
       labSpellingMissing(new QLabel(this)), chkLatinLetters(new QCheckBox(this)) {
     setObjectName(QStringLiteral("tsSpelling"));
     chkSpelling->setObjectName(QStringLiteral("chkSpelling"));
-    chkSpelling->setText(m_texts->Text(QStringLiteral("strSpellingOn")));
-    rbAmerican->setObjectName(QStringLiteral("rbAmerican"));
-    rbAmerican->setText(m_texts->Text(QStringLiteral("strSpellingAmerican")));
-    rbBritish->setObjectName(QStringLiteral("rbBritish"));
-    rbBritish->setText(m_texts->Text(QStringLiteral("strSpellingBritish")));
+    rbAmerican->setObjectName(QStringLiteral("rbSpellingAmerican"));
+    rbBritish->setObjectName(QStringLiteral("rbSpellingBritish"));
     labSpellingMissing->setObjectName(QStringLiteral("labSpellingMissing"));
     labSpellingMissing->setWordWrap(true);
     chkLatinLetters->setObjectName(QStringLiteral("chkLatinLetters"));
-    chkLatinLetters->setText(m_texts->Text(QStringLiteral("strLatinLettersOn")));
+    ApplyTexts();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chkSpelling);
     layout->addWidget(rbAmerican);
@@ -57,8 +54,21 @@ SpellingPage::SpellingPage(QWidget* parent)
 
 QStringList SpellingPage::ControlNames() {
     return {QStringLiteral("tsSpelling"),         QStringLiteral("chkSpelling"),
-            QStringLiteral("rbAmerican"),         QStringLiteral("rbBritish"),
+            QStringLiteral("rbSpellingAmerican"), QStringLiteral("rbSpellingBritish"),
             QStringLiteral("labSpellingMissing"), QStringLiteral("chkLatinLetters")};
+}
+
+void SpellingPage::SetLangFileName(const QString& langFile) {
+    m_texts->SetLangFileName(langFile);
+    ApplyTexts();
+    ShowMissing();
+}
+
+void SpellingPage::ApplyTexts() {
+    chkSpelling->setText(m_texts->Text(QStringLiteral("strSpellingOn")));
+    rbAmerican->setText(m_texts->Text(QStringLiteral("strSpellingAmerican")));
+    rbBritish->setText(m_texts->Text(QStringLiteral("strSpellingBritish")));
+    chkLatinLetters->setText(m_texts->Text(QStringLiteral("strLatinLettersOn")));
 }
 
 QString SpellingPage::Title() const {

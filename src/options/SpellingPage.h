@@ -17,6 +17,7 @@ class TdmSpellingPage : public DataModule {
 public:
     explicit TdmSpellingPage(QObject* parent);
     QString Text(const QString& name) const { return m_texts.Text(name); }
+    void SetLangFileName(const QString& langFile) { m_texts.SetLangFile(langFile); }
 
 private:
     LangTexts m_texts;
@@ -31,6 +32,8 @@ public:
     explicit SpellingPage(QWidget* parent = nullptr);
 
     QString Title() const;
+    // Its captions from another language file, while the dialog is open.
+    void SetLangFileName(const QString& langFile);
     // The controls that take their captions from the page's own section.
     static QStringList ControlNames();
     void Load(const TParams& params, const SettingsFile& settings) override;
@@ -40,6 +43,7 @@ public:
     QWidget* Malformed(QString*) override { return nullptr; }
 
 private:
+    void ApplyTexts();
     void Show(const WritingSettings::Options& options);
     void ShowMissing();
 

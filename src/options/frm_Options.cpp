@@ -332,6 +332,8 @@ void TfrmOptions::ApplyLangFile(const QString& langFile) {
     m_speech->SetLangFileName(langFile);
     m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_speech), m_speech->Title());
     m_desktop->SetLangFileName(langFile);
+    m_spelling->SetLangFileName(langFile);
+    m_ui->PageControl1->setTabText(m_ui->PageControl1->indexOf(m_spelling), m_spelling->Title());
     CaptionDesktopPage();
     m_services->ApplyTexts();
     ShowPasswordState();

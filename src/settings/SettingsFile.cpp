@@ -122,23 +122,23 @@ void SettingsFile::SaveOptions(const Options& options) const {
         general.append({General, Digits, options.Digits});
     if (options.DirectionFromText)
         general.append({General, DirectionFromText, Flag(*options.DirectionFromText)});
-    IniPutStrings(m_fileName,
-                  general +
-                      QList<ProfileFile::Entry>{
-                          {Connection, NoProxy, Flag(options.NoProxy)},
-                          {Connection, Address, options.Address},
-                          {Connection, Port, options.Port},
-                          {Connection, UserName, options.UserName},
-                          {Connection, Password, password},
-                          {Service, WebAddress, options.WebAddress.trimmed()},
-                      } +
-                      services + DictionaryEntries(options.Dictionary) +
-                      SpeechSettings::Entries(options.Speech) +
-                      (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()) +
-                      (options.Recognition ? RecognitionSettings::Entries(*options.Recognition)
-                                           : QList<ProfileFile::Entry>{}) +
-                      DesktopEntries(options.Desktop) +
-                      (options.Writing ? WritingSettings::Entries(*options.Writing) : QList<ProfileFile::Entry>{}));
+    IniPutStrings(
+        m_fileName,
+        general +
+            QList<ProfileFile::Entry>{
+                {Connection, NoProxy, Flag(options.NoProxy)},
+                {Connection, Address, options.Address},
+                {Connection, Port, options.Port},
+                {Connection, UserName, options.UserName},
+                {Connection, Password, password},
+                {Service, WebAddress, options.WebAddress.trimmed()},
+            } +
+            services + DictionaryEntries(options.Dictionary) + SpeechSettings::Entries(options.Speech) +
+            (options.Shortcuts ? options.Shortcuts->Entries() : QList<ProfileFile::Entry>()) +
+            (options.Recognition ? RecognitionSettings::Entries(*options.Recognition)
+                                 : QList<ProfileFile::Entry>{}) +
+            DesktopEntries(options.Desktop) +
+            (options.Writing ? WritingSettings::Entries(*options.Writing) : QList<ProfileFile::Entry>{}));
 }
 
 QList<ProfileFile::Entry> SettingsFile::DesktopEntries(const std::optional<DesktopOptions>& options) {

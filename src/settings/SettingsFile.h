@@ -58,9 +58,9 @@ public:
         ServiceSettings::Options Services;
         DictionaryConfig Dictionary; // its limits are not stored
         SpeechSettings::Options Speech;
-        std::optional<ShortcutKeys> Shortcuts;         // nothing: the section is not written
-        std::optional<RecognitionOptions> Recognition; // nothing: the section is not written
-        std::optional<DesktopOptions> Desktop;         // nothing: the [Desktop] section is not written
+        std::optional<ShortcutKeys> Shortcuts;           // nothing: the section is not written
+        std::optional<RecognitionOptions> Recognition;   // nothing: the section is not written
+        std::optional<DesktopOptions> Desktop;           // nothing: the [Desktop] section is not written
         std::optional<WritingSettings::Options> Writing; // nothing: not written
     };
 

@@ -91,7 +91,8 @@ bool OnlyNamesAndSigns(QString text) {
         "sudo apt install[ "
         "a-z-]*|dictd|gsettings|[a-z][a-z0-9]*(-[a-z0-9]+)+|SQLite|Qt|libqt6[a-z0-9-]+|dict-freedict-[a-z-]+|"
         "Zarnovel "
-        "Software|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|PNG|JPEG|WebP|BMP|TIFF|WAV|"
+        "Software|colou?r|cent(?:er|re)|Zarnovel|Morvessa|LibreTranslate|Lingva|API|CSV|HTML|MiB|KiB|PNG|"
+        "JPEG|WebP|BMP|TIFF|WAV|"
         "GNOME|KDE|Esc|Ctrl\\+[A-Za-z0-9+]+|"
         "https?://[^ ]*|dict://[^ ]*|fd-[a-z-]+|\\*\\.[a-z]+|%L?[0-9]|[0-9.]+"));
     text.remove(allowed);

@@ -246,29 +246,34 @@ private slots:
         QApplication::setActiveWindow(form.get());
         Find<RichTextPane>(form.get(), "E1")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-<<<<<<< HEAD
-        for (int i = 0; i < 21; ++i) {
-=======
-        for (int i = 0; i < 17; ++i) {
->>>>>>> h-spell
+        for (int i = 0; i < 22; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         // The buttons beside each pane follow it; Tab then comes back to the first pane.
-<<<<<<< HEAD
-        QCOMPARE(
-            visited,
-            QStringList(
-                {"E1",           "btnOpen",       "btnClear",     "btnSave",    "btnCopy",    "btnPaste",
-                 "btnSaveSound", "btnListen",     "btnSwap",      "e2",         "btnClear2",  "btnSave2",
-                 "btnCopy2",     "btnPaste2",     "btnPrint",     "btnListen2", "rbEngToChn", "btnSaveSound2",
-                 "btnHelp",      "btnReadScreen", "btnTranslate", "E1"}));
-=======
-        QCOMPARE(visited,
-                 QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste", "btnSwap", "e2",
-                              "btnClear2", "btnSave2", "btnCopy2", "btnPaste2", "btnPrint", "btnVowelMarks",
-                              "rbEngToChn", "btnHelp", "btnTranslate", "E1"}));
->>>>>>> h-spell
+        QCOMPARE(visited, QStringList({"E1",
+                                       "btnOpen",
+                                       "btnClear",
+                                       "btnSave",
+                                       "btnCopy",
+                                       "btnPaste",
+                                       "btnSaveSound",
+                                       "btnListen",
+                                       "btnSwap",
+                                       "e2",
+                                       "btnClear2",
+                                       "btnSave2",
+                                       "btnCopy2",
+                                       "btnPaste2",
+                                       "btnPrint",
+                                       "btnVowelMarks",
+                                       "rbEngToChn",
+                                       "btnListen2",
+                                       "btnSaveSound2",
+                                       "btnHelp",
+                                       "btnReadScreen",
+                                       "btnTranslate",
+                                       "E1"}));
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

@@ -365,18 +365,28 @@ private slots:
             QVERIFY2(here.y() > before.y() || (here.y() == before.y() && here.x() > before.x()),
                      qPrintable(names.join(QStringLiteral(", "))));
         }
-<<<<<<< HEAD
-        QCOMPARE(names,
-                 QStringList({"E1",          "btnOpen",      "btnClear",      "btnSave",   "btnCopy",
-                              "btnPaste",    "btnSaveSound", "btnListen",     "btnSwap",   "e2",
-                              "btnClear2",   "btnSave2",     "btnCopy2",      "btnPaste2", "btnPrint",
-                              "btnListen2",  "rbEngToChn",   "btnSaveSound2", "btnHelp",   "btnReadScreen",
-                              "btnTranslate"}));
-=======
-        QCOMPARE(names, QStringList({"E1", "btnOpen", "btnClear", "btnSave", "btnCopy", "btnPaste", "btnSwap",
-                                     "e2", "btnClear2", "btnSave2", "btnCopy2", "btnPaste2", "btnPrint",
-                                     "btnVowelMarks", "rbEngToChn", "btnHelp", "btnTranslate"}));
->>>>>>> h-spell
+        QCOMPARE(names, QStringList({"E1",
+                                     "btnOpen",
+                                     "btnClear",
+                                     "btnSave",
+                                     "btnCopy",
+                                     "btnPaste",
+                                     "btnSaveSound",
+                                     "btnListen",
+                                     "btnSwap",
+                                     "e2",
+                                     "btnClear2",
+                                     "btnSave2",
+                                     "btnCopy2",
+                                     "btnPaste2",
+                                     "btnPrint",
+                                     "btnVowelMarks",
+                                     "rbEngToChn",
+                                     "btnListen2",
+                                     "btnSaveSound2",
+                                     "btnHelp",
+                                     "btnReadScreen",
+                                     "btnTranslate"}));
         // Nothing that takes the focus is left out of the chain.
         for (QWidget* widget : m_form->findChildren<QWidget*>()) {
             const bool focusable = (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&

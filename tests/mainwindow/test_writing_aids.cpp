@@ -266,9 +266,11 @@ void TestWritingAids::spellingModuleMissing() {
     QFETCH(QByteArray, file);
     const QByteArray builtModules = qgetenv("ZN_MODULE_DIR");
     QTemporaryDir modules;
-    // The print module stays: the status bar tells one missing module at a time.
-    QVERIFY(QFile::copy(QFile::decodeName(builtModules) + QStringLiteral("/print.so"),
-                        modules.filePath(QStringLiteral("print.so"))));
+    // The other modules stay: the status bar tells one missing module at a time.
+    const QDir built(QFile::decodeName(builtModules));
+    for (const QString& name : built.entryList({QStringLiteral("*.so")}, QDir::Files))
+        if (name != QLatin1String("spelling.so"))
+            QVERIFY(QFile::copy(built.filePath(name), modules.filePath(name)));
     if (!file.isEmpty())
         QVERIFY(WriteFile(modules.filePath(QStringLiteral("spelling.so")), file));
     qputenv("ZN_MODULE_DIR", QFile::encodeName(modules.path()));

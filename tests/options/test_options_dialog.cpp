@@ -271,8 +271,8 @@ void TestOptionsDialog::closeSavesInOrder() {
              QStringList({"[Service]", "WebAddress=https://translate.google.com", "Order=web", "TryNext=1",
                           "LibreTranslateAddress=", "LibreTranslateKey=", "LingvaAddress=", "[Dictionary]",
                           "Enabled=1", "Servers=dict://localhost:2628", "Databases=fd-eng-ara,fd-ara-eng",
-                          "[Speech]", "Rate=175", "English=en-us",
-                          "[Writing]", "Spelling=1", "BritishSpelling=0", "LatinLetters=0"}));
+                          "[Speech]", "Rate=175", "English=en-us", "[Writing]", "Spelling=1",
+                          "BritishSpelling=0", "LatinLetters=0"}));
     lines = lines.mid(0, 11);
     QVERIFY(lines.last().startsWith(QStringLiteral("Password=enc1:")));
     lines.removeLast();

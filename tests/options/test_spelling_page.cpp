@@ -78,7 +78,7 @@ void TestSpellingPage::showsDefaultsWithoutSection() {
     QCOMPARE(pages->tabText(pages->indexOf(child<QWidget>(*dialog, "tsSpelling"))),
              QStringLiteral("Spelling"));
     QVERIFY(child<QCheckBox>(*dialog, "chkSpelling")->isChecked());
-    QVERIFY(child<QRadioButton>(*dialog, "rbAmerican")->isChecked());
+    QVERIFY(child<QRadioButton>(*dialog, "rbSpellingAmerican")->isChecked());
     QVERIFY(!child<QCheckBox>(*dialog, "chkLatinLetters")->isChecked());
     QVERIFY(!child<QLabel>(*dialog, "labSpellingMissing")->isVisible());
 }
@@ -87,11 +87,11 @@ void TestSpellingPage::showsAndSavesTheSection() {
     QVERIFY(WriteFile(m_ini, "[Writing]\nSpelling=0\nBritishSpelling=1\nLatinLetters=1\nVowelMarks=0\n"));
     const auto dialog = showDialog();
     QVERIFY(!child<QCheckBox>(*dialog, "chkSpelling")->isChecked());
-    QVERIFY(child<QRadioButton>(*dialog, "rbBritish")->isChecked());
-    QVERIFY(!child<QRadioButton>(*dialog, "rbBritish")->isEnabled());
+    QVERIFY(child<QRadioButton>(*dialog, "rbSpellingBritish")->isChecked());
+    QVERIFY(!child<QRadioButton>(*dialog, "rbSpellingBritish")->isEnabled());
     QVERIFY(child<QCheckBox>(*dialog, "chkLatinLetters")->isChecked());
     child<QCheckBox>(*dialog, "chkSpelling")->click();
-    child<QRadioButton>(*dialog, "rbAmerican")->click();
+    child<QRadioButton>(*dialog, "rbSpellingAmerican")->click();
     child<QCheckBox>(*dialog, "chkLatinLetters")->click();
     child<QPushButton>(*dialog, "btnOk")->click();
     QCOMPARE(IniGetString(m_ini, "Writing", "Spelling"), QStringLiteral("1"));
@@ -105,7 +105,7 @@ void TestSpellingPage::defaultResetsThePage() {
     const auto dialog = showDialog();
     child<QPushButton>(*dialog, "btnDefault")->click();
     QVERIFY(child<QCheckBox>(*dialog, "chkSpelling")->isChecked());
-    QVERIFY(child<QRadioButton>(*dialog, "rbAmerican")->isChecked());
+    QVERIFY(child<QRadioButton>(*dialog, "rbSpellingAmerican")->isChecked());
     QVERIFY(!child<QCheckBox>(*dialog, "chkLatinLetters")->isChecked());
     QCOMPARE(IniGetString(m_ini, "Writing", "Spelling"), QStringLiteral("0")); // nothing written yet
 }
@@ -141,7 +141,7 @@ void TestSpellingPage::namesMissingPackages() {
     qputenv("DICPATH", QFile::encodeName(dictionaries.path()));
     const auto dialog = showDialog();
     if (british)
-        child<QRadioButton>(*dialog, "rbBritish")->click();
+        child<QRadioButton>(*dialog, "rbSpellingBritish")->click();
     auto* label = child<QLabel>(*dialog, "labSpellingMissing");
     QCOMPARE(label->text(), said);
     QCOMPARE(label->isVisible(), !said.isEmpty());

@@ -222,12 +222,13 @@ for size in 100 200; do
     scale=$((size / 100)) screen=$shown language=Arabic
     text="Hello, world. The Arabic word مرحبا means hello." \
         shoot 0 arabic-main$suffix.png "$keyed; shot=\$window"
-    page=0
-    for name in general connection services dictionary history; do
+    # Each page by its place among the tabs.
+    for named in general:0 connection:1 services:2 dictionary:3 shortcuts:4 pictures:5 desktop:6 spelling:7 \
+        speech:8 history:9; do
+        name=${named%:*} page=${named#*:}
         turns=$(printf 'ctrl+Tab %.0s' $(seq $page))
         key=Down shoot 0 arabic-options-$name$suffix.png "$arabic_help; $dialog
             sleep 0.5; [ $page = 0 ] || xdotool key --window \$shot $turns"
-        page=$((page + 1))
     done
     history=1 shoot 0 arabic-history$suffix.png "xdotool key ctrl+h; $dialog"
     key=Up shoot 0 arabic-about$suffix.png "$arabic_help; $dialog"

@@ -1,5 +1,7 @@
 #include "mainwindow/RichTextPane.h"
 
+#include "core/FileWriting.h"
+
 #include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/PaneFont.h"
@@ -15,7 +17,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWheelEvent>
@@ -242,13 +243,14 @@ QString RichTextPane::Text(const QString& name) const {
     return m_messages ? m_messages->Message(name) : QString();
 }
 
+// Not QSaveFile: under a file size limit it commits the part that was written and says nothing.
 bool RichTextPane::WriteHtml(const QString& fileName) {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(toHtml().toUtf8()) >= 0 && file.commit())
+    const QString failure = FileWriting::Replace(fileName, toHtml().toUtf8());
+    if (failure.isEmpty())
         return true;
     QMessageBox::warning(
         this, Application::Title(),
-        Text(QStringLiteral("strPaneNotSaved")).arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        Text(QStringLiteral("strPaneNotSaved")).arg(QDir::toNativeSeparators(fileName), failure));
     return false;
 }
 

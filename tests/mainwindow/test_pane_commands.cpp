@@ -3,11 +3,15 @@
 #include "shell/untCommon.h"
 #include "support/FifoWatch.h"
 #include "support/FifoWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/StandInService.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -329,6 +333,31 @@ private slots:
         const QString html = QString::fromUtf8(ReadFile(target + QStringLiteral(".html")));
         QVERIFY2(html.contains(QLatin1String("<html")), qPrintable(html));
         QVERIFY2(html.contains(text.toHtmlEscaped()), qPrintable(html));
+    }
+
+    // A file size limit that stops the write part-way (a full disk): the user is told, and the
+    // file saved before stays whole.
+    void saveCutShortKeepsTheOldFile() {
+        Start();
+        const QString target = Path(QStringLiteral("kept.html"));
+        const QByteArray before = "<html>the text saved before</html>";
+        QVERIFY(WriteFile(target, before));
+        m_result->SetBodyText(QString(20000, QLatin1Char('x')));
+        m_result->setSaveDialog([target](QWidget*, const QString&) { return target; });
+        QString told;
+        OnNextModal<QMessageBox>([&told](QMessageBox* box) {
+            told = box->text();
+            box->accept();
+        });
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            Click(QStringLiteral("btnSave2"));
+        }
+        QVERIFY2(told.contains(QFileInfo(target).fileName()), qPrintable(told));
+        QCOMPARE(ReadFile(target), before);
+        QCOMPARE(QDir(Path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")),
+                 QStringList{QStringLiteral("kept.html")});
     }
 
     void saveOffersHtmlFiles() {

@@ -11,8 +11,10 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 Q_DECLARE_METATYPE(SpeechEnd)
@@ -36,15 +38,21 @@ std::optional<Wave> ReadWave(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " ||
-        qFromLittleEndian<quint16>(bytes.constData() + 20) != 1 ||
-        qFromLittleEndian<quint16>(bytes.constData() + 22) != 1 || bytes.mid(36, 4) != "data")
+    if (bytes.size() < 44)
         return std::nullopt;
-    const quint32 dataBytes = qFromLittleEndian<quint32>(bytes.constData() + 40);
+    // The header copied out: the compiler cannot then take the bytes for an empty array's.
+    std::array<char, 44> header{};
+    std::memcpy(header.data(), bytes.constData(), header.size());
+    const auto field = [&header](std::size_t offset) { return header.data() + offset; };
+    if (!bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " ||
+        qFromLittleEndian<quint16>(field(20)) != 1 || qFromLittleEndian<quint16>(field(22)) != 1 ||
+        bytes.mid(36, 4) != "data")
+        return std::nullopt;
+    const quint32 dataBytes = qFromLittleEndian<quint32>(field(40));
     if (dataBytes != quint32(bytes.size() - 44))
         return std::nullopt;
     Wave wave;
-    wave.sampleRate = int(qFromLittleEndian<quint32>(bytes.constData() + 24));
+    wave.sampleRate = int(qFromLittleEndian<quint32>(field(24)));
     for (qsizetype at = 44; at + 1 < bytes.size(); at += 2)
         wave.samples.append(qFromLittleEndian<qint16>(bytes.constData() + at));
     return wave;

@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = --sanitize ]; then
     shift
     export ZN_BUILD_DIR=build-sanitize ZN_CMAKE_ARGS=-DZN_SANITIZE=ON
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$PWD/tests/asan.supp"
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

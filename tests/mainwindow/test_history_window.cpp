@@ -355,11 +355,16 @@ private slots:
         QCOMPARE(Listed(window), QStringList{"alpha 3 text …"});
         // The window, its thread and what SQLite keeps of the last values it read take some
         // megabytes whatever the history; holding the texts listed takes most of their size.
+        // AddressSanitizer keeps freed blocks resident in its quarantine: the figure counts them too.
         const qint64 grown = Resident() - idle;
+#ifndef __SANITIZE_ADDRESS__
         QVERIFY2(
             grown < LongHistoryBytes / 3,
             qPrintable(
                 QStringLiteral("%1 MB more for %2 MB of text").arg(grown >> 20).arg(LongHistoryBytes >> 20)));
+#else
+        Q_UNUSED(grown);
+#endif
 
         HistoryEntry recalled;
         connect(window, &HistoryWindow::recalled, window,

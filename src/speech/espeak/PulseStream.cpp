@@ -5,6 +5,17 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include <tuple>
+#include <type_traits>
+
+namespace {
+// The sample format a stream is made with: the type of pa_stream_new's third parameter.
+template <class Result, class... Parameters>
+std::tuple<Parameters...> ParametersOf(Result (*)(Parameters...));
+using SampleFormat =
+    std::remove_cv_t<std::remove_pointer_t<std::tuple_element_t<2, decltype(ParametersOf(&pa_stream_new))>>>;
+} // namespace
+
 namespace {
 void Signal(pa_threaded_mainloop* loop) {
     pa_threaded_mainloop_signal(loop, 0);
@@ -50,8 +61,8 @@ QString PulseStream::Open(int sampleRate, int bufferMs) {
     WaitUntilReady(false);
     if (pa_context_get_state(m_context) != PA_CONTEXT_READY)
         return QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(sampleRate), 1};
-    m_stream = pa_stream_new(m_context, "Listen", &spec, nullptr);
+    const SampleFormat format{PA_SAMPLE_S16LE, uint32_t(sampleRate), 1};
+    m_stream = pa_stream_new(m_context, "Listen", &format, nullptr);
     pa_stream_set_state_callback(
         m_stream, [](pa_stream*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }, m_loop);
     const uint32_t bytesPerMs = uint32_t(sampleRate) * 2 / 1000;

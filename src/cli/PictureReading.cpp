@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "core/ModuleLoader.h"
+#include "recognition/RecognitionModule.h"
 #include "recognition/TextRecognition.h"
 #include "settings/RecognitionSettings.h"
 
@@ -12,24 +13,6 @@ namespace {
 
 using Console::Fail;
 using Result = RecognitionOutcome::Result;
-
-const ModuleDescription Recognition{QStringLiteral("recognition"),
-                                    QStringLiteral("zarnovel"),
-                                    {{QStringLiteral("libtesseract.so.5"), QStringLiteral("libtesseract5")},
-                                     {QStringLiteral("liblept.so.5"), QStringLiteral("liblept5")},
-                                     {QStringLiteral("libQt6Gui.so.6"), QStringLiteral("libqt6gui6")}}};
-
-RecognitionLanguages languagesOf(RecognitionOptions::Languages languages) {
-    switch (languages) {
-    case RecognitionOptions::Languages::Arabic:
-        return RecognitionLanguages::Arabic;
-    case RecognitionOptions::Languages::English:
-        return RecognitionLanguages::English;
-    case RecognitionOptions::Languages::Both:
-        break;
-    }
-    return RecognitionLanguages::Both;
-}
 
 int notInstalled(const ModuleLoader& loader) {
     const ModuleFailure& failure = *loader.Failure();
@@ -84,13 +67,12 @@ int PictureReading::Read(const QString& path, const QString& iniFileName, QStrin
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable())
         return Fail(CommandLine::BadUsage, QStringLiteral("cannot read the picture %1.").arg(path));
-    ModuleLoader loader(Recognition, ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
+    ModuleLoader loader(RecognitionModule(), ModuleLoader::Folders(QCoreApplication::applicationDirPath()));
     TextRecognition* recognition = loader.Load<TextRecognition>();
     if (!recognition)
         return notInstalled(loader);
     const RecognitionOptions options = RecognitionSettings(iniFileName).Load();
-    const RecognitionOutcome outcome =
-        recognition->ReadFile(path, languagesOf(options.ReadLanguages), nullptr);
+    const RecognitionOutcome outcome = recognition->ReadFile(path, options.ReadLanguages, nullptr);
     if (outcome.result != Result::Read)
         return failure(outcome, path);
     text = outcome.text;

@@ -63,13 +63,17 @@ void ModuleCommand::Disable() {
         m_reason = Message(QStringLiteral("strModuleBroken")).arg(part, failure.package);
         break;
     }
-    for (QWidget* control : m_controls) {
+    DisableControls(m_controls, m_reason);
+    if (m_bar)
+        m_bar->showMessage(m_reason);
+}
+
+void ModuleCommand::DisableControls(const QList<QPointer<QWidget>>& controls, const QString& reason) {
+    for (QWidget* control : controls) {
         if (!control)
             continue;
         control->setEnabled(false);
-        control->setToolTip(m_reason);
-        control->setAccessibleDescription(m_reason);
+        control->setToolTip(reason);
+        control->setAccessibleDescription(reason);
     }
-    if (m_bar)
-        m_bar->showMessage(m_reason);
 }

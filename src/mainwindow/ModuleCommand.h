@@ -35,6 +35,8 @@ public:
     QString Reason() const { return m_reason; }
     // After the window's language components read another file: the reason in its words.
     void Retext();
+    // Disabled controls carry the reason in their hint and their accessible description.
+    static void DisableControls(const QList<QPointer<QWidget>>& controls, const QString& reason);
 
     // The texts in the language file's absence.
     static constexpr char NotInstalledText[] = "%1 is not installed (Debian package %2)";

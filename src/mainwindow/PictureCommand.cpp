@@ -4,9 +4,11 @@
 
 #include "capture/AreaPicker.h"
 #include "langres/SMLMsgLangRes.h"
+#include "mainwindow/ModuleCommand.h"
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
 #include "platform/Application.h"
+#include "recognition/RecognitionModule.h"
 #include "settings/Params.h"
 #include "settings/RecognitionSettings.h"
 
@@ -19,24 +21,6 @@ namespace {
 
 using Result = RecognitionOutcome::Result;
 
-const ModuleDescription RecognitionModule{
-    QStringLiteral("recognition"),
-    QStringLiteral("zarnovel"),
-    {{QStringLiteral("libtesseract.so.5"), QStringLiteral("libtesseract5")},
-     {QStringLiteral("liblept.so.5"), QStringLiteral("liblept5")}}};
-
-RecognitionLanguages languagesOf(RecognitionOptions::Languages languages) {
-    switch (languages) {
-    case RecognitionOptions::Languages::Arabic:
-        return RecognitionLanguages::Arabic;
-    case RecognitionOptions::Languages::English:
-        return RecognitionLanguages::English;
-    case RecognitionOptions::Languages::Both:
-        break;
-    }
-    return RecognitionLanguages::Both;
-}
-
 QString line(const char* name, const char* text) {
     return QString::fromLatin1(name) + QLatin1Char('=') + QString::fromLatin1(text);
 }
@@ -46,7 +30,7 @@ QString line(const char* name, const char* text) {
 PictureCommand::PictureCommand(RichTextPane& pane, QStatusBar* bar, QWidget* window,
                                const QList<QWidget*>& controls)
     : DataModule(window), m_pane(pane), m_bar(bar),
-      m_loader(RecognitionModule, ModuleLoader::Folders(Application::ExeFolder())),
+      m_loader(RecognitionModule(), ModuleLoader::Folders(Application::ExeFolder())),
       m_note(new PaneNote(&pane)), m_stop(new QShortcut(QKeySequence(Qt::Key_Escape), window)),
       m_picker(new AreaPicker(this)), m_window(window), m_messages(new TsmlMsgLangRes(this)) {
     for (QWidget* control : controls)
@@ -61,10 +45,10 @@ PictureCommand::PictureCommand(RichTextPane& pane, QStatusBar* bar, QWidget* win
          line("strNoTextInPicture", NoTextText), line("strPictureTooLarge", TooLargeText),
          line("strNotAPicture", NotAPictureText), line("strRecognitionNoData", NoDataText),
          line("strRecognitionFailed", FailedText), line("strRecognitionStopped", StoppedText),
-         line("strPictureFilter", FilterText), line("strModuleNotInstalled", NotInstalledText),
-         line("strModuleLibraryMissing", LibraryMissingText), line("strModuleBroken", BrokenText),
-         line("strReadScreen", ReadScreenText), line("strNoScreenArea", NoScreenAreaText),
-         line("strScreenFailed", ScreenFailedText)});
+         line("strPictureFilter", FilterText), line("strModuleNotInstalled", ModuleCommand::NotInstalledText),
+         line("strModuleLibraryMissing", ModuleCommand::LibraryMissingText),
+         line("strModuleBroken", ModuleCommand::BrokenText), line("strReadScreen", ReadScreenText),
+         line("strNoScreenArea", NoScreenAreaText), line("strScreenFailed", ScreenFailedText)});
     m_messages->setActive(true);
     m_stop->setEnabled(false);
     connect(m_stop, &QShortcut::activated, this, &PictureCommand::Cancel);
@@ -123,11 +107,7 @@ QString PictureCommand::PictureFilter() const {
 }
 
 QString PictureCommand::Message(const QString& name) const {
-    const QString prefix = name + QLatin1Char('=');
-    for (const QString& text : m_messages->MsgList().lines())
-        if (text.startsWith(prefix))
-            return text.mid(prefix.size());
-    return QString();
+    return m_messages ? m_messages->Message(name) : QString();
 }
 
 void PictureCommand::ReadFile(const QString& fileName) {
@@ -170,7 +150,7 @@ TextRecognition* PictureCommand::Recognition(RecognitionLanguages languages) {
 }
 
 void PictureCommand::Start(Work work) {
-    const RecognitionLanguages languages = languagesOf(RecognitionSettings(IniFileName).Load().ReadLanguages);
+    const RecognitionLanguages languages = RecognitionSettings(IniFileName).Load().ReadLanguages;
     TextRecognition* recognition = Recognition(languages);
     if (!recognition)
         return;
@@ -255,13 +235,7 @@ void PictureCommand::Disable(const QString& reason) {
     if (!m_reason.isEmpty())
         return;
     m_reason = reason;
-    for (QWidget* control : m_controls) {
-        if (!control)
-            continue;
-        control->setEnabled(false);
-        control->setToolTip(m_reason);
-        control->setAccessibleDescription(m_reason);
-    }
+    ModuleCommand::DisableControls(m_controls, m_reason);
 }
 
 void PictureCommand::ApplyLangFile(const QString& langFile) {

@@ -72,10 +72,7 @@ public:
     static constexpr char NoScreenAreaText[] =
         "An area of the screen cannot be picked on this desktop: open or paste a picture of it instead.";
     static constexpr char ScreenFailedText[] = "The screen could not be read: %1";
-    static constexpr char NotInstalledText[] = "%1 is not installed (Debian package %2)";
-    static constexpr char LibraryMissingText[] = "%1 cannot start: %2 is missing (Debian package %3)";
-    static constexpr char BrokenText[] = "%1 cannot start: its file is damaged or of another version "
-                                         "(reinstall the Debian package %2)";
+    // The module's failures are told in ModuleCommand's words.
 
 signals:
     // The text is in the pane; `translate` when the options say to translate it at once.

@@ -48,11 +48,7 @@ RecognitionPage::RecognitionPage(QWidget* parent)
 RecognitionPage::~RecognitionPage() = default;
 
 QString RecognitionPage::Message(const QString& name) const {
-    const QString prefix = name + QLatin1Char('=');
-    for (const QString& line : m_messages->MsgList().lines())
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size());
-    return QString();
+    return m_messages->Message(name);
 }
 
 void RecognitionPage::SetLangFileName(const QString& langFile) {

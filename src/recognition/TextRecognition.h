@@ -1,14 +1,13 @@
 #pragma once
 
+#include "recognition/RecognitionLanguages.h"
+
 #include <QString>
 #include <QtPlugin>
 
 #include <atomic>
 
 class QImage;
-
-// Which language models read a picture. Both lets each line be read by what its letters need.
-enum class RecognitionLanguages { Arabic, English, Both };
 
 // What a recognition gave. `text` holds the lines read, paragraphs apart by an empty line, in
 // logical order and without direction marks; a number that could not be read for sure carries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ProfileFile.h"
+#include "recognition/RecognitionLanguages.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +11,7 @@
 // or the screen is translated as soon as it is in the source pane. A missing or unknown value
 // reads as the default.
 struct RecognitionOptions {
-    enum class Languages { Arabic, English, Both };
+    using Languages = RecognitionLanguages;
     Languages ReadLanguages = Languages::Both;
     bool TranslateAtOnce = true;
 

@@ -17,7 +17,7 @@ if [ ! -x "$build/zarnovel" ]; then
     [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j2 --target zarnovel
 fi
-for tool in xvfb-run xdotool import python3 openbox /usr/sbin/dictd; do
+for tool in xvfb-run xdotool import convert display python3 openbox /usr/sbin/dictd; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
 done
 
@@ -65,10 +65,12 @@ shoot() {
     [ -z "${sound:-}" ] || desktop+=(PULSE_SERVER="unix:$work/pulse/native")
     [ -z "${theme:-}" ] || desktop+=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme")
     [ -z "${crop:-}" ] || desktop+=(crop="$crop")
+    [ -z "${notice:-}" ] || desktop+=(notice="$notice")
     xvfb-run -a -s "-screen 0 ${screen:-1024x768x24} -bs" env "${desktop[@]}" bash -c '
         set -euo pipefail
         [ -z "$3" ] || { openbox & sleep 1; }
         [ -z "$4" ] || { trayer --edge top --align right --width 10 & sleep 1; }
+        [ -z "${notice:-}" ] || { display -title notice -geometry +470+140 "$notice" & sleep 1; }
         "$0/zarnovel" & program=$!
         window=$(xdotool search --sync --onlyvisible --name "^Zarnovel$" | head -1)
         sleep 1
@@ -181,6 +183,20 @@ popup='printf "%s" "$text" | xclip -selection primary; xdotool mousemove 300 200
 text="Hello, world. The Arabic word مرحبا means hello." crop=404x264+302+206 shoot 0 popup-en-ar.png "$popup"
 text="مرحبا بالعالم" crop=404x264+302+206 shoot 0 popup-ar-en.png "$popup"
 tray=1 crop=300x230+724+0 shoot 0 tray-menu.png "xdotool mousemove 1012 13 click 3; sleep 1; shot=root"
+
+# Text on the screen: a notice in Arabic in another window (ImageMagick's display), over which
+# "Read text from screen" lets an area be dragged: half-way, the overlay with its rectangle; at the
+# end, the window back with the notice read into the source pane and translated.
+convert -background '#fbf8ef' -fill '#202020' -define pango:align=right \
+    pango:'<span font="Noto Naskh Arabic 26">يرجى إبقاء هذا الباب مغلقا
+طوال الليل والنهار</span>' -gravity center -extent 460x170 -depth 8 "$work/notice.png"
+read_screen='xdotool mousemove --window "$window" 300 501 click 1; sleep 1.5
+    eval "$(xdotool search --onlyvisible --name "^notice$" getwindowgeometry --shell)"
+    xdotool mousemove $((X + 10)) $((Y + 12)) mousedown 1 mousemove $((X + 200)) $((Y + 70)) sleep 0.3 \
+        mousemove $((X + 260)) $((Y + 95))'
+notice="$work/notice.png" wm=1 shoot 1 screen-area-picked.png "$read_screen; shot=root"
+notice="$work/notice.png" wm=1 shoot 1 screen-area-read.png "$read_screen
+    xdotool mousemove \$((X + 445)) \$((Y + 150)) mouseup 1; sleep 4; shot=\$window"
 
 # The history window with entries both ways, and a search for an Arabic word as it is typed.
 history=1 shoot 0 history.png "xdotool key ctrl+h

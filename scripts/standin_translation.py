@@ -21,7 +21,9 @@ TRANSLATIONS = {
 # The words of the dictionary's pictures get a word.
 WORDS = {"book": "كتاب", "كتاب": "Book",
          # A vocalised answer, for the pictures of the vowel-mark toggle and the Latin letters.
-         "A very nice book, my friend.": "كِتَابٌ جَمِيلٌ جِدًّا يَا صَدِيقِي."}
+         "A very nice book, my friend.": "كِتَابٌ جَمِيلٌ جِدًّا يَا صَدِيقِي.",
+         # The notice that the pictures of text on the screen read, its two lines as one.
+         "يرجى إبقاء هذا الباب مغلقا طوال الليل والنهار": "Please keep this door closed day and night."}
 
 
 STALL = len(sys.argv) > 2 and sys.argv[2] == "--stall"
@@ -35,7 +37,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         source = fields.get("sl", ["en"])[0]
         text = fields.get("text", [""])[0]
-        translation = WORDS.get(text, TRANSLATIONS.get(source, "?"))
+        translation = WORDS.get(" ".join(text.split()), TRANSLATIONS.get(source, "?"))
         body = json.dumps({"sentences": [{"trans": translation}]}).encode()
         self.send_response(200)
         self.send_header("Content-Type", "application/json; charset=utf-8")

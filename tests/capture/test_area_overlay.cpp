@@ -57,6 +57,14 @@ bool near(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b)) <= 3;
 }
 
+// Whether the monitor shows its pattern as it is: an overlay just closed may still shade it until
+// the X server has the window below drawn again.
+bool showsItsPattern(QScreen* screen, int monitor) {
+    const QPoint inside(52, 22);
+    const QImage shown = screen->grabWindow(0).toImage();
+    return near(shown.pixel((QPoint(100, 100) + inside) * scale()), pattern(monitor).pixel(inside));
+}
+
 } // namespace
 
 // The overlay of the X11 desktop, under Xvfb, driven by xdotool as a user's mouse and keys.
@@ -93,6 +101,7 @@ private slots:
     void dragPicksTheArea() {
         QFETCH(int, monitor);
         QScreen* screen = QGuiApplication::screens().at(monitor);
+        QTRY_VERIFY(showsItsPattern(screen, monitor));
         AreaPicker picker;
         QSignalSpy picked(&picker, &AreaPicker::picked);
         picker.Pick();
@@ -117,7 +126,11 @@ private slots:
         const QImage expected = pattern(monitor).copy(50, 20, 200, 50);
         for (const QPoint point : {QPoint(2, 2), QPoint(197, 47), QPoint(120, 30)})
             QVERIFY2(near(area.pixel(point * scale()), expected.pixel(point)),
-                     qPrintable(QStringLiteral("at %1,%2").arg(point.x()).arg(point.y())));
+                     qPrintable(QStringLiteral("at %1,%2: %3 for %4")
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(area.pixel(point * scale()), 6, 16, QLatin1Char('0'))
+                                    .arg(expected.pixel(point), 6, 16, QLatin1Char('0'))));
         QTRY_COMPARE(overlays().size(), 0);
     }
 

@@ -1,11 +1,15 @@
 #include "MainWindowFixture.h"
 #include "history/HistoryStore.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLLangRes.h"
 #include "mainwindow/DesktopRouter.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/SpeechCommands.h"
 #include "mainwindow/WindowBus.h"
 #include "popup/PopupWindow.h"
 #include "settings/IniAccess.h"
+#include "support/LanguageFolder.h"
+#include "support/SoundServer.h"
 #include "support/StandInService.h"
 
 #include <QClipboard>
@@ -14,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -78,6 +83,8 @@ private:
     RichTextPane* Source() const { return Find<RichTextPane>(m_form.get(), "E1"); }
     RichTextPane* Result() const { return Find<RichTextPane>(m_form.get(), "e2"); }
     QTextEdit* Shown() const { return Find<QTextEdit>(m_popup.get(), "edTranslation"); }
+    QPushButton* Listen() const { return Find<QPushButton>(m_popup.get(), "btnListen"); }
+    SpeechCommands& Speech() const { return m_form->Speech(); }
 
     void Start(const QString& general = QString()) {
         QVERIFY(WriteFile(IniPath(), QStringLiteral("[General]\n%1\n[Service]\nWebAddress=http://"
@@ -307,6 +314,123 @@ private slots:
         arabic.sort();
         sorted.sort();
         QCOMPARE(arabic, sorted);
+    }
+
+    // Listen reads the translation aloud through the window's speech; pressed again, or the popup
+    // closed in any way, the reading stops and Listen reads again.
+    void listenReadsTheTranslation_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Listen again") << "again";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("a click outside") << "click";
+        QTest::newRow("the command again") << "command";
+        QTest::newRow("the other direction") << "other";
+    }
+    void listenReadsTheTranslation() {
+        QFETCH(QString, how);
+        SoundServer server;
+        QVERIFY2(server.startError().isEmpty(), qPrintable(server.startError()));
+        Start();
+        const QString translation =
+            QStringLiteral("One two three four. Five six seven eight. Nine ten eleven.");
+        TranslateClipboard(QStringLiteral("كتاب"), translation);
+        QVERIFY(Listen()->isEnabled());
+        QVERIFY(Listen()->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(Listen()->accessibleName(), QStringLiteral("Listen"));
+        QSignalSpy asked(m_popup.get(), &PopupWindow::listenRequested);
+        QSignalSpy sound(&Speech(), &SpeechCommands::audioStarted);
+        QTest::mouseClick(Listen(), Qt::LeftButton);
+        QCOMPARE(asked.value(0).value(0).toString(), translation);
+        QVERIFY(Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Stop"));
+        QCOMPARE(Listen()->toolTip(), QStringLiteral("Stop reading the translation aloud"));
+        QTRY_COMPARE(sound.count(), 1);
+        if (how == QLatin1String("again"))
+            QTest::mouseClick(Listen(), Qt::LeftButton);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(m_popup.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("click"))
+            QTest::mouseClick(m_popup.get(), Qt::LeftButton, {}, QPoint(-30, -30));
+        else if (how == QLatin1String("command"))
+            m_router->Perform(DesktopCommand::TranslateSelection);
+        else
+            QTest::mouseClick(Find<QPushButton>(m_popup.get(), "btnOtherDirection"), Qt::LeftButton);
+        QVERIFY(!Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Listen"));
+        QCOMPARE(Listen()->toolTip(), QStringLiteral("Read the translation aloud"));
+        QCOMPARE(m_popup->isVisible(), how == QLatin1String("again") || how == QLatin1String("other"));
+    }
+
+    // The panes' Listen takes over: the popup's button reads again.
+    void thePanesListenStopsThePopups() {
+        SoundServer server;
+        QVERIFY2(server.startError().isEmpty(), qPrintable(server.startError()));
+        Start();
+        TranslateClipboard(QStringLiteral("book"),
+                           QStringLiteral("One two three four. Five six seven eight."));
+        QTest::mouseClick(Listen(), Qt::LeftButton);
+        QCOMPARE(Listen()->text(), QStringLiteral("&Stop"));
+        Source()->SetBodyText(QStringLiteral("Nine ten eleven twelve."));
+        Speech().Listen(Source());
+        QVERIFY(Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Listen"));
+        QTest::mouseClick(Listen(), Qt::LeftButton);
+        QVERIFY(Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Stop"));
+    }
+
+    // Where the window's Listen cannot be used, the popup's is disabled with the same reason.
+    void listenDisabledWithTheReason_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no voices") << QByteArray("ESPEAK_DATA_PATH")
+                                   << "Listen needs the voices of espeak-ng (Debian package espeak-ng-data)";
+        QTest::newRow("no module") << QByteArray("ZN_MODULE_DIR")
+                                   << "Listen is not installed (Debian package zarnovel)";
+    }
+    void listenDisabledWithTheReason() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, reason);
+        QTemporaryDir empty;
+        const QByteArray before = qgetenv(variable.constData());
+        qputenv(variable.constData(), QFile::encodeName(empty.path()));
+        Start();
+        qputenv(variable.constData(), before);
+        if (before.isEmpty())
+            qunsetenv(variable.constData());
+        TranslateClipboard(QStringLiteral("book"), QStringLiteral("كتاب"));
+        QVERIFY(!Listen()->isEnabled());
+        QCOMPARE(Listen()->toolTip(), reason);
+    }
+
+    // Another interface language while the popup shows: its captions, its messages and its
+    // direction follow, read from the language files, and come back.
+    void followsTheInterfaceLanguage() {
+        LanguageFolder languages;
+        Start();
+        TranslateClipboard(QStringLiteral("book"), QStringLiteral("كتاب"));
+        QVERIFY(m_popup->isVisible());
+        const auto check = [&](const QString& file, bool rightToLeft) {
+            const QString section = QStringLiteral("PopupWindow");
+            for (const char* name : {"btnCopy", "btnOpenInWindow", "btnOtherDirection"})
+                QCOMPARE(Find<QPushButton>(m_popup.get(), name)->text(),
+                         languages.value(file, section, QLatin1String(name) + QStringLiteral("_Caption")));
+            QCOMPARE(Listen()->text(), languages.value(file, section, QStringLiteral("strListen")));
+            QCOMPARE(Listen()->toolTip(), languages.value(file, section, QStringLiteral("strListenHint")));
+            QCOMPARE(Shown()->accessibleName(),
+                     languages.value(file, section, QStringLiteral("strTranslationName")));
+            QCOMPARE(m_popup->Message(QStringLiteral("strBusy")),
+                     languages.value(file, section, QStringLiteral("strBusy")));
+            QCOMPARE(m_popup->isRightToLeft(), rightToLeft);
+        };
+        const QString arabic = QStringLiteral("Arabic.ini");
+        CurrentLangFile::Choose(languages.path(arabic), InterfaceLanguage::Digits::Usual);
+        check(arabic, true);
+        QVERIFY(Listen()->text() != QStringLiteral("&Listen"));
+        CurrentLangFile::Choose(languages.path(QStringLiteral("English.ini")),
+                                InterfaceLanguage::Digits::Usual);
+        check(QStringLiteral("English.ini"), false);
+        CurrentLangFile::Choose(QString(), InterfaceLanguage::Digits::Usual);
     }
 
     // Nobody reads what a closed popup would show: its translation stops, and the window may translate.

@@ -48,6 +48,8 @@ void GlobalShortcuts::UseBackend(std::unique_ptr<ShortcutBackend> backend) {
     connect(m_backend.get(), &ShortcutBackend::statusChanged, this, &GlobalShortcuts::statusChanged);
     if (m_applied)
         Apply(m_keys);
+    else
+        emit statusChanged();
 }
 
 GlobalShortcuts::~GlobalShortcuts() = default;

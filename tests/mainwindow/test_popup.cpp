@@ -403,33 +403,46 @@ private slots:
         QCOMPARE(Listen()->toolTip(), reason);
     }
 
-    // Another interface language while the popup shows: its captions, its messages and its
-    // direction follow, read from the language files, and come back.
+    // The popup reads the language chosen when it was made, and another one chosen while it shows:
+    // its captions, its messages (the one it shows too) and its direction, from the language files.
+    void followsTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("English, then Arabic") << "English.ini"
+                                              << "Arabic.ini";
+        QTest::newRow("Arabic, then English") << "Arabic.ini"
+                                              << "English.ini";
+    }
     void followsTheInterfaceLanguage() {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
         LanguageFolder languages;
+        const QString listen = QStringLiteral("strListen");
+        QVERIFY(languages.value(first, QStringLiteral("PopupWindow"), listen) !=
+                languages.value(then, QStringLiteral("PopupWindow"), listen));
+        CurrentLangFile::Choose(languages.path(first), InterfaceLanguage::Digits::Usual);
         Start();
-        TranslateClipboard(QStringLiteral("book"), QStringLiteral("كتاب"));
+        m_service->enqueueStall();
+        QGuiApplication::clipboard()->setText(QStringLiteral("book"));
+        m_router->Perform(DesktopCommand::TranslateClipboard);
+        QTRY_COMPARE(m_service->requests().size(), 1);
         QVERIFY(m_popup->isVisible());
-        const auto check = [&](const QString& file, bool rightToLeft) {
-            const QString section = QStringLiteral("PopupWindow");
-            for (const char* name : {"btnCopy", "btnOpenInWindow", "btnOtherDirection"})
-                QCOMPARE(Find<QPushButton>(m_popup.get(), name)->text(),
-                         languages.value(file, section, QLatin1String(name) + QStringLiteral("_Caption")));
-            QCOMPARE(Listen()->text(), languages.value(file, section, QStringLiteral("strListen")));
-            QCOMPARE(Listen()->toolTip(), languages.value(file, section, QStringLiteral("strListenHint")));
-            QCOMPARE(Shown()->accessibleName(),
-                     languages.value(file, section, QStringLiteral("strTranslationName")));
-            QCOMPARE(m_popup->Message(QStringLiteral("strBusy")),
-                     languages.value(file, section, QStringLiteral("strBusy")));
-            QCOMPARE(m_popup->isRightToLeft(), rightToLeft);
-        };
-        const QString arabic = QStringLiteral("Arabic.ini");
-        CurrentLangFile::Choose(languages.path(arabic), InterfaceLanguage::Digits::Usual);
-        check(arabic, true);
-        QVERIFY(Listen()->text() != QStringLiteral("&Listen"));
-        CurrentLangFile::Choose(languages.path(QStringLiteral("English.ini")),
-                                InterfaceLanguage::Digits::Usual);
-        check(QStringLiteral("English.ini"), false);
+        for (const QString& file : {first, then}) {
+            if (file == then)
+                CurrentLangFile::Choose(languages.path(file), InterfaceLanguage::Digits::Usual);
+            const auto text = [&](const QString& key) {
+                return languages.value(file, QStringLiteral("PopupWindow"), key);
+            };
+            QCOMPARE(Find<QPushButton>(m_popup.get(), "btnCopy")->text(),
+                     text(QStringLiteral("btnCopy_Caption")));
+            QCOMPARE(Find<QPushButton>(m_popup.get(), "btnOtherDirection")->text(),
+                     text(QStringLiteral("btnOtherDirection_Caption")));
+            QCOMPARE(Listen()->text(), text(QStringLiteral("strListen")));
+            QCOMPARE(Listen()->toolTip(), text(QStringLiteral("strListenHint")));
+            QCOMPARE(Shown()->accessibleName(), text(QStringLiteral("strTranslationName")));
+            QCOMPARE(Shown()->toPlainText(), text(QStringLiteral("strTranslating")));
+            QCOMPARE(m_popup->isRightToLeft(), file == QLatin1String("Arabic.ini"));
+        }
         CurrentLangFile::Choose(QString(), InterfaceLanguage::Digits::Usual);
     }
 

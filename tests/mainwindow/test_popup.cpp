@@ -118,6 +118,7 @@ private slots:
         m_form.reset();
         m_service.reset();
         m_dir.reset();
+        CurrentLangFile::Choose(QString(), InterfaceLanguage::Digits::Usual);
     }
 
     // Beside the pointer, below and to its right, with the stand-in's translation; the window's
@@ -443,7 +444,6 @@ private slots:
             QCOMPARE(Shown()->toPlainText(), text(QStringLiteral("strTranslating")));
             QCOMPARE(m_popup->isRightToLeft(), file == QLatin1String("Arabic.ini"));
         }
-        CurrentLangFile::Choose(QString(), InterfaceLanguage::Digits::Usual);
     }
 
     // Nobody reads what a closed popup would show: its translation stops, and the window may translate.

@@ -9,33 +9,47 @@
 
 namespace {
 
-// Under XWayland a grab sees only the keys pressed in X windows: there the portal comes first.
-std::unique_ptr<ShortcutBackend> ChooseBackend() {
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland";
-    if (x11 && !wayland)
-        if (std::unique_ptr<X11KeyGrab> grab = X11KeyGrab::Open())
-            return grab;
-    if (PortalShortcuts::Answers(QDBusConnection::sessionBus()))
-        return std::make_unique<PortalShortcuts>(QDBusConnection::sessionBus());
-    if (x11 && wayland)
-        return X11KeyGrab::Open();
-    return nullptr;
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool InWaylandSession() {
+    return qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
 } // namespace
 
-GlobalShortcuts::GlobalShortcuts(QObject* parent) : GlobalShortcuts(ChooseBackend(), parent) {}
+GlobalShortcuts::GlobalShortcuts(QObject* parent) : GlobalShortcuts(QDBusConnection::sessionBus(), parent) {}
+
+// Under XWayland a grab sees only the keys pressed in X windows: there it serves only until the
+// portal answers. A portal may answer late, or never: the start does not wait for it.
+GlobalShortcuts::GlobalShortcuts(const QDBusConnection& bus, QObject* parent)
+    : GlobalShortcuts(OnX11() ? X11KeyGrab::Open() : nullptr, parent) {
+    if (m_backend && !InWaylandSession())
+        return;
+    PortalShortcuts::Ask(bus, this, [this, bus](bool answers) {
+        if (answers)
+            UseBackend(std::make_unique<PortalShortcuts>(bus));
+    });
+}
 
 GlobalShortcuts::GlobalShortcuts(std::unique_ptr<ShortcutBackend> backend, QObject* parent)
-    : QObject(parent), m_backend(std::move(backend)),
-      m_texts(new ShortcutTexts(this)), m_present{int(DesktopCommand::TranslateSelection),
-                                                  int(DesktopCommand::TranslateClipboard),
-                                                  int(DesktopCommand::ShowWindow)} {
-    if (m_backend) {
-        connect(m_backend.get(), &ShortcutBackend::activated, this, &GlobalShortcuts::activated);
-        connect(m_backend.get(), &ShortcutBackend::statusChanged, this, &GlobalShortcuts::statusChanged);
-    }
+    : QObject(parent), m_texts(new ShortcutTexts(this)), m_present{int(DesktopCommand::TranslateSelection),
+                                                                   int(DesktopCommand::TranslateClipboard),
+                                                                   int(DesktopCommand::ShowWindow)} {
+    if (backend)
+        UseBackend(std::move(backend));
+}
+
+// The keys given so far go to the new backend; the old one lets its keys go as it ends.
+void GlobalShortcuts::UseBackend(std::unique_ptr<ShortcutBackend> backend) {
+    m_backend = std::move(backend);
+    connect(m_backend.get(), &ShortcutBackend::activated, this, &GlobalShortcuts::activated);
+    connect(m_backend.get(), &ShortcutBackend::statusChanged, this, &GlobalShortcuts::statusChanged);
+    if (m_applied)
+        Apply(m_keys);
+    else
+        emit statusChanged();
 }
 
 GlobalShortcuts::~GlobalShortcuts() = default;
@@ -57,6 +71,7 @@ void GlobalShortcuts::SetPresent(DesktopCommand command, bool present) {
 
 void GlobalShortcuts::Apply(const ShortcutKeys& keys) {
     m_keys = keys;
+    m_applied = true;
     if (!m_backend) {
         emit statusChanged();
         return;

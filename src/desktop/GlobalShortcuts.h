@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QDBusConnection;
 class ShortcutBackend;
 class ShortcutTexts;
 
@@ -20,8 +21,11 @@ class GlobalShortcuts : public QObject {
     Q_OBJECT
 public:
     // The X11 key grab where the program runs on X11, the portal where the session bus answers
-    // it, else none (the Shortcuts page then offers GNOME's custom shortcut).
+    // it, else none (the Shortcuts page then offers GNOME's custom shortcut). The portal is asked
+    // without waiting: until it answers the keys are bound through the fallback, then through it.
     explicit GlobalShortcuts(QObject* parent = nullptr);
+    // As above, the portal asked on `bus`.
+    explicit GlobalShortcuts(const QDBusConnection& bus, QObject* parent = nullptr);
     // The given backend; null is a desktop with none.
     explicit GlobalShortcuts(std::unique_ptr<ShortcutBackend> backend, QObject* parent = nullptr);
     ~GlobalShortcuts() override;
@@ -46,8 +50,11 @@ signals:
     void statusChanged();
 
 private:
+    void UseBackend(std::unique_ptr<ShortcutBackend> backend);
+
     std::unique_ptr<ShortcutBackend> m_backend;
     ShortcutTexts* m_texts;
     ShortcutKeys m_keys;
     QSet<int> m_present;
+    bool m_applied = false; // keys have been given
 };

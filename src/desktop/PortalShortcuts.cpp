@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QTimer>
 
 namespace {
 
@@ -15,6 +16,8 @@ const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 constexpr int AnswerWaitMs = 3000;
+// A portal that D-Bus starts with the desktop session may take this long to come up.
+constexpr int AskWaitMs = 25000;
 
 // One entry of a(sa{sv}): a shortcut's name and its properties.
 struct PortalShortcut {
@@ -81,14 +84,20 @@ PortalShortcuts::~PortalShortcuts() {
     CloseSession();
 }
 
-bool PortalShortcuts::Answers(const QDBusConnection& bus) {
-    if (!bus.isConnected())
-        return false;
+void PortalShortcuts::Ask(const QDBusConnection& bus, QObject* context, std::function<void(bool)> answered) {
+    if (!bus.isConnected()) {
+        QTimer::singleShot(0, context, [answered] { answered(false); });
+        return;
+    }
     QDBusMessage get = QDBusMessage::createMethodCall(
         Service, DesktopPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << Interface << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, AnswerWaitMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, AskWaitMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [answered](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         answered(!finished->isError());
+                     });
 }
 
 QString PortalShortcuts::ShortcutId(DesktopCommand command) {

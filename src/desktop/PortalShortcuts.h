@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QVariantMap>
 
+#include <functional>
+
 // Global shortcuts through the XDG desktop portal (KDE Plasma 5.27 and later, GNOME 48 and
 // later): a session of ours in which the desktop binds the keys, asking the user to confirm them
 // (or to choose others), and tells each press with Activated. A new Bind closes the old session
@@ -18,8 +20,9 @@ public:
     explicit PortalShortcuts(const QDBusConnection& bus, QObject* parent = nullptr);
     ~PortalShortcuts() override;
 
-    // True when a portal on `bus` offers global shortcuts; asks with a bounded wait.
-    static bool Answers(const QDBusConnection& bus);
+    // Asks whether a portal on `bus` offers global shortcuts, without waiting: `answered` gets
+    // the answer once, in `context`'s thread; false also when it did not come in time.
+    static void Ask(const QDBusConnection& bus, QObject* context, std::function<void(bool)> answered);
 
     QString Name() const override { return QStringLiteral("portal"); }
     void Bind(const QList<ShortcutBinding>& bindings) override;

@@ -2,6 +2,7 @@
 
 #include "desktop/Autostart.h"
 #include "desktop/TrayIcon.h"
+#include "mainwindow/SpeechCommands.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
 #include "popup/PopupWindow.h"
@@ -18,6 +19,26 @@ DesktopRouter::DesktopRouter(TfrmMain& window, PopupWindow& popup, TrayIcon* tra
     connect(&m_window.Session(), &TranslationSession::settingsReloaded, this, &DesktopRouter::ApplyOptions);
     if (m_tray)
         ConnectTray();
+    ConnectListen();
+}
+
+// One reading at a time: the panes' Listen stops the popup's, which then shows Listen again.
+void DesktopRouter::ConnectListen() {
+    SpeechCommands& speech = m_window.Speech();
+    if (!speech.Unavailable().isEmpty())
+        m_popup.DisableListen(speech.Unavailable());
+    connect(&speech, &SpeechCommands::disabled, &m_popup, &PopupWindow::DisableListen);
+    connect(&m_popup, &PopupWindow::listenRequested, this, [this, &speech](const QString& text) {
+        m_popupReading = speech.SpeakText(text);
+        m_popup.ShowListening(m_popupReading);
+    });
+    connect(&m_popup, &PopupWindow::stopListening, &speech, &SpeechCommands::Stop);
+    connect(&speech, &SpeechCommands::stateChanged, this, [this](bool speaking) {
+        if (speaking || !m_popupReading)
+            return;
+        m_popupReading = false;
+        m_popup.ShowListening(false);
+    });
 }
 
 void DesktopRouter::ConnectTray() {

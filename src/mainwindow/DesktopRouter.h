@@ -14,7 +14,8 @@ class TrayIcon;
 // second start with --selection): the selection or the clipboard is read once the popup (or the
 // window, when the options send it there) has the focus, and translated there; a second Translate
 // while the popup shows closes it. It also shows and hides the window for the tray and applies
-// the desktop's options: keeping the program in the tray, and the autostart entry.
+// the desktop's options: keeping the program in the tray, and the autostart entry. The popup's
+// Listen goes to the window's speech.
 class DesktopRouter : public QObject {
     Q_OBJECT
 public:
@@ -36,10 +37,13 @@ private:
     QString Refusal(const std::optional<ClipboardReading>& reading) const;
     void OpenInWindow(const QString& text, const QString& translation, TranslationDirection direction);
     void ConnectTray();
+    // The popup's Listen reads aloud through the window's speech, as its panes' Listen does.
+    void ConnectListen();
     void Quit();
 
     TfrmMain& m_window;
     PopupWindow& m_popup;
     TrayIcon* m_tray;
     bool m_toWindow = false;
+    bool m_popupReading = false; // the speech reads the popup's translation
 };

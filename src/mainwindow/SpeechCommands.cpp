@@ -58,7 +58,7 @@ SpeechCommands::SpeechCommands(QWidget* window, const QList<PaneCommands>& panes
         });
     }
     if (!m_module->Reason().isEmpty())
-        m_disabled = true;
+        Disabled(m_module->Reason());
     else if (!SpeechData::Installed())
         DisableAll(m_texts->Text(QStringLiteral("strSpeechDataMissing")).arg(SpeechData::Package));
 }
@@ -88,7 +88,7 @@ bool SpeechCommands::Ready() {
         return true;
     SpeechEngine* engine = m_module->Load<SpeechEngine>();
     if (!engine) {
-        m_disabled = true;
+        Disabled(m_module->Reason());
         return false;
     }
     if (!engine->Problem().isEmpty()) {
@@ -103,8 +103,14 @@ bool SpeechCommands::Ready() {
     return true;
 }
 
-void SpeechCommands::DisableAll(const QString& reason) {
+void SpeechCommands::Disabled(const QString& reason) {
     m_disabled = true;
+    m_reason = reason;
+    emit disabled(reason);
+}
+
+void SpeechCommands::DisableAll(const QString& reason) {
+    Disabled(reason);
     for (QWidget* control : Controls(m_panes)) {
         control->setEnabled(false);
         control->setToolTip(reason);

@@ -49,6 +49,8 @@ public:
     // pane, with nothing marked; false when there is nothing to say or Listen cannot be used.
     // Stop() ends it, stateChanged tells it.
     bool SpeakText(const QString& text);
+    // Why Listen cannot be used (the module, its library or the voices are missing); empty while it can.
+    const QString& Unavailable() const { return m_reason; }
 
     void setSaveSoundDialog(SaveSoundDialogFunction dialog) { m_saveDialog = std::move(dialog); }
     static QString RunSaveSoundDialog(QWidget* parent, const QString& filter);
@@ -57,10 +59,13 @@ signals:
     // The engine's first sample is with the sound output.
     void audioStarted();
     void stateChanged(bool speaking);
+    // Listen has proved unusable, for `reason`.
+    void disabled(const QString& reason);
 
 private:
     bool Ready();
     void DisableAll(const QString& reason);
+    void Disabled(const QString& reason);
     void ShowState(bool speaking);
     void Highlight(int start, int end);
     void ClearHighlight();
@@ -77,6 +82,7 @@ private:
     Speaker* m_speaker = nullptr;
     RichTextPane* m_speaking = nullptr; // the pane being read
     QString m_savingTo;
+    QString m_reason;
     bool m_disabled = false;
     bool m_noSoundTold = false;
     bool m_vowelNoteTold = false;

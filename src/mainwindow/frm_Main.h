@@ -93,6 +93,8 @@ public:
     // The commands of the help menu, for the tray's menu.
     void ShowHistoryWindow() { miHistoryClick(); }
     void ShowOptionsDialog() { miOptionsClick(); }
+    // Listen and Save as sound, which other fronts (the popup) read aloud through.
+    SpeechCommands& Speech() { return *FSpeechCommands; }
 
     // The panes' text size in pixels, kept between runs; the described size is the default.
     static constexpr int DefaultTextSize = 14;

@@ -1,8 +1,10 @@
 #include "popup/PopupWindow.h"
 
 #include "dictionary/Dictionary.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
+#include "platform/InterfaceFont.h"
 #include "session/DictionaryRun.h"
 #include "session/TranslationSession.h"
 #include "settings/Params.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-const QString LanguageFile = QStringLiteral("English.ini");
 // Away from the pointer, so that the pointer does not hide the first words.
 const QPoint PointerGap(12, 16);
 
@@ -29,6 +30,10 @@ const QStringList MessageTexts{
     QStringLiteral("strTranslatedBy=Translated by %1"),
     QStringLiteral("strTranslationName=Translation"),
     QStringLiteral("strDictionaryName=Dictionary entry"),
+    QStringLiteral("strListen=&Listen"),
+    QStringLiteral("strStopListening=&Stop"),
+    QStringLiteral("strListenHint=Read the translation aloud"),
+    QStringLiteral("strStopListeningHint=Stop reading the translation aloud"),
     QStringLiteral("strBusy=Zarnovel is translating another text: try again when it has finished."),
     QStringLiteral("strCannotRead=The selected or copied text could not be read: Zarnovel did not get the "
                    "keyboard focus in time. Select the text again and try once more."),
@@ -81,6 +86,7 @@ PopupWindow::PopupWindow(TranslationSession& session, QWidget* parent)
     m_ui->labServiceNote->hide();
     CreateLanguageComponents();
     connect(m_ui->btnCopy, &QPushButton::clicked, this, &PopupWindow::Copy);
+    connect(m_ui->btnListen, &QPushButton::clicked, this, &PopupWindow::Listen);
     connect(m_ui->btnOpenInWindow, &QPushButton::clicked, this, &PopupWindow::OpenInWindow);
     connect(m_ui->btnOtherDirection, &QPushButton::clicked, this, &PopupWindow::OtherDirection);
     connect(&m_session, &TranslationSession::finished, this, &PopupWindow::Finished);
@@ -91,24 +97,35 @@ PopupWindow::~PopupWindow() = default;
 void PopupWindow::CreateLanguageComponents() {
     m_captions = new TsmlFormLangRes(this);
     m_captions->setObjectName(QStringLiteral("smlPopupLangRes"));
-    m_captions->setLangFileName(LanguageFile);
+    m_captions->setLangFileName(CurrentLangFile::Name());
     m_captions->setIgnoreEmptyString(true);
     m_captions->setAutoCreateMode(false);
     m_captions->setAddBracket(false);
     m_captions->setStringProperties({QStringLiteral("Caption")});
     m_captions->setIgnoreFormCaption(true);
+    // Its caption tells whether it reads or stops: the popup sets it from its messages.
+    m_captions->setIgnoreControls({QStringLiteral("btnListen")});
     m_captions->setActive(true);
 
     m_messages = new TsmlMsgLangRes(this);
     m_messages->setObjectName(QStringLiteral("smlPopupMessages"));
-    m_messages->setLangFileName(LanguageFile);
+    m_messages->setLangFileName(CurrentLangFile::Name());
     m_messages->setIgnoreEmptyString(false);
     m_messages->setAutoCreateMode(false);
     m_messages->setAddBracket(false);
     m_messages->setMsgList(MessageTexts);
     m_messages->setActive(true);
+    ApplyTexts();
+}
+
+void PopupWindow::ApplyTexts() {
     m_ui->edTranslation->setAccessibleName(Message(QStringLiteral("strTranslationName")));
     m_ui->edDictionary->setAccessibleName(Message(QStringLiteral("strDictionaryName")));
+    ShowListening(m_listening);
+    if (!m_shownMessage.isEmpty())
+        ShowMessage(m_shownMessage);
+    if (m_ui->labServiceNote->isVisibleTo(this))
+        m_ui->labServiceNote->setText(Message(QStringLiteral("strTranslatedBy")).arg(m_service));
 }
 
 QString PopupWindow::Message(const QString& name) const {
@@ -125,7 +142,7 @@ void PopupWindow::ShowAt(const QPoint& pointer) {
     m_lookUp.reset();
     m_ui->edDictionary->hide();
     m_ui->labServiceNote->hide();
-    ShowParagraphs(Message(QStringLiteral("strReading")));
+    ShowMessage(QStringLiteral("strReading"));
     EnableButtons(false);
     m_ui->btnOtherDirection->setEnabled(false);
     const QScreen* screen = QGuiApplication::screenAt(pointer);
@@ -154,20 +171,24 @@ void PopupWindow::Translate(const QString& text) {
 
 void PopupWindow::ShowNote(const QString& text) {
     m_waiting = false;
+    m_shownMessage.clear();
     ShowParagraphs(text);
     EnableButtons(false);
 }
 
 // One translation runs at a time, whoever asked: the popup does not take the window's turn.
 void PopupWindow::Start(TranslationDirection direction) {
+    StopListening();
     m_direction = direction;
     m_ui->labServiceNote->hide();
     if (m_session.IsTranslating()) {
-        ShowNote(Message(QStringLiteral("strBusy")));
+        m_waiting = false;
+        ShowMessage(QStringLiteral("strBusy"));
+        EnableButtons(false);
         m_ui->btnOtherDirection->setEnabled(false);
         return;
     }
-    ShowParagraphs(Message(QStringLiteral("strTranslating")));
+    ShowMessage(QStringLiteral("strTranslating"));
     EnableButtons(false);
     m_ui->btnOtherDirection->setEnabled(false);
     m_waiting = true;
@@ -179,6 +200,7 @@ void PopupWindow::Finished(const TranslationOutcome& outcome, const QString& fro
     if (front != TranslationSession::PopupFront || !m_waiting)
         return;
     m_waiting = false;
+    m_shownMessage.clear();
     ShowParagraphs(outcome.ShownText());
     ShowServiceNote(outcome);
     // As the window does: the user asked for every translation on the clipboard.
@@ -196,8 +218,14 @@ void PopupWindow::ShowParagraphs(const QString& text) {
     ShowLines(m_ui->edTranslation, text.split(QLatin1Char('\n')), target);
 }
 
+void PopupWindow::ShowMessage(const QString& name) {
+    m_shownMessage = name;
+    ShowParagraphs(Message(name));
+}
+
 void PopupWindow::ShowServiceNote(const TranslationOutcome& outcome) {
     const bool named = outcome.Translated() && outcome.byLaterService;
+    m_service = outcome.service;
     m_ui->labServiceNote->setText(named ? Message(QStringLiteral("strTranslatedBy")).arg(outcome.service)
                                         : QString());
     m_ui->labServiceNote->setToolTip(named ? outcome.passedOver.join(QLatin1Char('\n')) : QString());
@@ -241,6 +269,43 @@ QString PopupWindow::TranslationText() const {
 void PopupWindow::EnableButtons(bool translated) {
     m_ui->btnCopy->setEnabled(translated);
     m_ui->btnOpenInWindow->setEnabled(translated);
+    m_ui->btnListen->setEnabled(translated && m_listenReason.isEmpty());
+}
+
+void PopupWindow::ShowListening(bool listening) {
+    m_listening = listening;
+    QPushButton* button = m_ui->btnListen;
+    const QString caption =
+        Message(listening ? QStringLiteral("strStopListening") : QStringLiteral("strListen"));
+    button->setText(caption);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    if (!m_listenReason.isEmpty())
+        return;
+    const QString hint =
+        Message(listening ? QStringLiteral("strStopListeningHint") : QStringLiteral("strListenHint"));
+    button->setToolTip(hint);
+    button->setAccessibleDescription(hint);
+}
+
+// As the window's Listen: disabled, its hint the reason.
+void PopupWindow::DisableListen(const QString& reason) {
+    m_listenReason = reason;
+    ShowListening(false);
+    m_ui->btnListen->setEnabled(false);
+    m_ui->btnListen->setToolTip(reason);
+    m_ui->btnListen->setAccessibleDescription(reason);
+}
+
+void PopupWindow::Listen() {
+    if (m_listening)
+        emit stopListening();
+    else
+        emit listenRequested(TranslationText());
+}
+
+void PopupWindow::StopListening() {
+    if (m_listening)
+        emit stopListening();
 }
 
 void PopupWindow::Copy() {
@@ -270,6 +335,14 @@ void PopupWindow::keyPressEvent(QKeyEvent* event) {
 // Where the popup is a window of its own, the focus going elsewhere is the click outside.
 void PopupWindow::changeEvent(QEvent* event) {
     Frame::changeEvent(event);
+    // Another interface language while the program runs: the layout direction follows the
+    // application's by itself.
+    if (event->type() == QEvent::LanguageChange) {
+        m_captions->setLangFileName(CurrentLangFile::Name());
+        m_messages->setLangFileName(CurrentLangFile::Name());
+        ApplyTexts();
+        setFont(InterfaceFont::WithLanguageLetters(font()));
+    }
     if (event->type() == QEvent::ActivationChange && windowType() != Qt::Popup && isVisible() &&
         !isActiveWindow())
         close();
@@ -278,6 +351,7 @@ void PopupWindow::changeEvent(QEvent* event) {
 // Nobody reads a translation that the popup would show once it is closed.
 void PopupWindow::hideEvent(QHideEvent* event) {
     Frame::hideEvent(event);
+    StopListening();
     m_lookUp.reset();
     if (m_waiting && m_session.RunningFront() == TranslationSession::PopupFront)
         m_session.Cancel();

@@ -23,7 +23,9 @@ class PopupWindow;
 // words, the service that answered or the failure with its cause. It translates through the
 // session like every front (the history keeps it) but never touches the window's panes or its
 // direction: the direction comes from the text's letters. Escape or a click outside closes it.
-// It owns its controls as a frame does: its texts come from the language file's section of its own.
+// It owns its controls as a frame does: its texts come from the language file's section of its own,
+// read again when the interface language changes. Listen asks whoever reads aloud (the window's
+// speech) through listenRequested; closing the popup, or another translation, stops the reading.
 class PopupWindow : public Frame {
     Q_OBJECT
 public:
@@ -43,9 +45,17 @@ public:
     QString TranslationText() const;
     TranslationDirection Direction() const { return m_direction; }
 
+    // Whether the translation is being read aloud; the Listen button then stops it.
+    void ShowListening(bool listening);
+    // Listen cannot be used: the button stays disabled and says why.
+    void DisableListen(const QString& reason);
+
 signals:
     // Open in window: the text and its translation go into the window's panes.
     void openInWindow(const QString& text, const QString& translation, TranslationDirection direction);
+    // Listen pressed: `text` is to be read aloud, each paragraph in the voice of its letters.
+    void listenRequested(const QString& text);
+    void stopListening();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +64,12 @@ protected:
 
 private:
     void CreateLanguageComponents();
+    // The texts that the popup sets itself, in the language now chosen.
+    void ApplyTexts();
+    void Listen();
+    void StopListening();
+    // A message of the popup shown in place of the translation, kept by name for another language.
+    void ShowMessage(const QString& name);
     void Start(TranslationDirection direction);
     void Finished(const TranslationOutcome& outcome, const QString& front, const QString& sourceText);
     void ShowParagraphs(const QString& text);
@@ -72,5 +88,9 @@ private:
     std::unique_ptr<DictionaryRun> m_lookUp;
     QString m_text;
     TranslationDirection m_direction = TranslationDirection::EnglishToArabic;
+    QString m_service;      // that answered, named under the translation
+    QString m_shownMessage; // the name of the message shown in place of a translation
+    QString m_listenReason; // why Listen cannot be used, or empty
     bool m_waiting = false; // for the session's outcome of this popup's text
+    bool m_listening = false;
 };

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void declinedKeysAreTold();
     void newKeysOpenANewSession();
     void keysChangedInTheDesktop();
+    void startsWithoutWaitingForThePortal_data();
+    void startsWithoutWaitingForThePortal();
 
 private:
     std::unique_ptr<GlobalShortcuts> Shortcuts();
@@ -52,10 +55,16 @@ ShortcutKeys TestPortalShortcuts::Keys() {
 }
 
 void TestPortalShortcuts::answersOnlyWhereThePortalIs() {
-    QVERIFY(!PortalShortcuts::Answers(m_client));
+    QList<bool> answers;
+    const auto ask = [this, &answers] {
+        PortalShortcuts::Ask(m_client, this, [&answers](bool answer) { answers << answer; });
+    };
+    ask();
+    QTRY_COMPARE(answers, QList<bool>{false});
     PortalStandIn portal(m_bus->address(), Answer::Confirm);
     QVERIFY2(portal.startError().isEmpty(), qPrintable(portal.startError()));
-    QVERIFY(PortalShortcuts::Answers(m_client));
+    ask();
+    QTRY_COMPARE(answers, (QList<bool>{false, true}));
 }
 
 void TestPortalShortcuts::confirmedKeysWork() {
@@ -148,6 +157,35 @@ void TestPortalShortcuts::keysChangedInTheDesktop() {
                        {{QStringLiteral("translate-selection"), QStringLiteral("Super+T")}});
     QTRY_COMPARE(shortcuts->Status(DesktopCommand::TranslateSelection).detail, QStringLiteral("Super+T"));
     QCOMPARE(shortcuts->Status(DesktopCommand::ShowWindow).state, ShortcutState::Refused);
+}
+
+// A portal that never answers, or answers late (started slowly with the session): the start goes
+// on without it, with no backend, and takes the portal when it answers.
+void TestPortalShortcuts::startsWithoutWaitingForThePortal_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("never answers") << Answer::Silent;
+    QTest::newRow("answers late") << Answer::Late;
+}
+
+void TestPortalShortcuts::startsWithoutWaitingForThePortal() {
+    QFETCH(Answer, answer);
+    PortalStandIn portal(m_bus->address(), answer);
+    QVERIFY2(portal.startError().isEmpty(), qPrintable(portal.startError()));
+    QElapsedTimer started;
+    started.start();
+    GlobalShortcuts shortcuts(m_client);
+    shortcuts.Apply(Keys());
+    QVERIFY2(started.elapsed() < 200, qPrintable(QStringLiteral("%1 ms").arg(started.elapsed())));
+    QVERIFY(!shortcuts.HasBackend());
+    QCOMPARE(shortcuts.Status(DesktopCommand::TranslateSelection).state, ShortcutState::Unsupported);
+    if (answer == Answer::Silent)
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(shortcuts.Status(DesktopCommand::TranslateSelection).state,
+                              ShortcutState::Bound, PortalStandIn::LateMs + 5000);
+    QVERIFY(shortcuts.HasBackend());
+    QCOMPARE(shortcuts.Status(DesktopCommand::ShowWindow).state, ShortcutState::Bound);
+    QCOMPARE(portal.bound().size(), 2);
+    QCOMPARE(portal.sessions().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPortalShortcuts)

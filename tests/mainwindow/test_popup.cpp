@@ -1,11 +1,15 @@
 #include "MainWindowFixture.h"
 #include "history/HistoryStore.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLLangRes.h"
 #include "mainwindow/DesktopRouter.h"
 #include "mainwindow/RichTextPane.h"
+#include "mainwindow/SpeechCommands.h"
 #include "mainwindow/WindowBus.h"
 #include "popup/PopupWindow.h"
 #include "settings/IniAccess.h"
+#include "support/LanguageFolder.h"
+#include "support/SoundServer.h"
 #include "support/StandInService.h"
 
 #include <QClipboard>
@@ -14,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -78,6 +83,8 @@ private:
     RichTextPane* Source() const { return Find<RichTextPane>(m_form.get(), "E1"); }
     RichTextPane* Result() const { return Find<RichTextPane>(m_form.get(), "e2"); }
     QTextEdit* Shown() const { return Find<QTextEdit>(m_popup.get(), "edTranslation"); }
+    QPushButton* Listen() const { return Find<QPushButton>(m_popup.get(), "btnListen"); }
+    SpeechCommands& Speech() const { return m_form->Speech(); }
 
     void Start(const QString& general = QString()) {
         QVERIFY(WriteFile(IniPath(), QStringLiteral("[General]\n%1\n[Service]\nWebAddress=http://"
@@ -111,6 +118,7 @@ private slots:
         m_form.reset();
         m_service.reset();
         m_dir.reset();
+        CurrentLangFile::Choose(QString(), InterfaceLanguage::Digits::Usual);
     }
 
     // Beside the pointer, below and to its right, with the stand-in's translation; the window's
@@ -307,6 +315,135 @@ private slots:
         arabic.sort();
         sorted.sort();
         QCOMPARE(arabic, sorted);
+    }
+
+    // Listen reads the translation aloud through the window's speech; pressed again, or the popup
+    // closed in any way, the reading stops and Listen reads again.
+    void listenReadsTheTranslation_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Listen again") << "again";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("a click outside") << "click";
+        QTest::newRow("the command again") << "command";
+        QTest::newRow("the other direction") << "other";
+    }
+    void listenReadsTheTranslation() {
+        QFETCH(QString, how);
+        SoundServer server;
+        QVERIFY2(server.startError().isEmpty(), qPrintable(server.startError()));
+        Start();
+        const QString translation =
+            QStringLiteral("One two three four. Five six seven eight. Nine ten eleven.");
+        TranslateClipboard(QStringLiteral("كتاب"), translation);
+        QVERIFY(Listen()->isEnabled());
+        QVERIFY(Listen()->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(Listen()->accessibleName(), QStringLiteral("Listen"));
+        QSignalSpy asked(m_popup.get(), &PopupWindow::listenRequested);
+        QSignalSpy sound(&Speech(), &SpeechCommands::audioStarted);
+        QTest::mouseClick(Listen(), Qt::LeftButton);
+        QCOMPARE(asked.value(0).value(0).toString(), translation);
+        QVERIFY(Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Stop"));
+        QCOMPARE(Listen()->toolTip(), QStringLiteral("Stop reading the translation aloud"));
+        QTRY_COMPARE(sound.count(), 1);
+        if (how == QLatin1String("again"))
+            QTest::mouseClick(Listen(), Qt::LeftButton);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(m_popup.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("click"))
+            QTest::mouseClick(m_popup.get(), Qt::LeftButton, {}, QPoint(-30, -30));
+        else if (how == QLatin1String("command"))
+            m_router->Perform(DesktopCommand::TranslateSelection);
+        else
+            QTest::mouseClick(Find<QPushButton>(m_popup.get(), "btnOtherDirection"), Qt::LeftButton);
+        QVERIFY(!Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Listen"));
+        QCOMPARE(Listen()->toolTip(), QStringLiteral("Read the translation aloud"));
+        QCOMPARE(m_popup->isVisible(), how == QLatin1String("again") || how == QLatin1String("other"));
+    }
+
+    // The panes' Listen takes over: the popup's button reads again.
+    void thePanesListenStopsThePopups() {
+        SoundServer server;
+        QVERIFY2(server.startError().isEmpty(), qPrintable(server.startError()));
+        Start();
+        TranslateClipboard(QStringLiteral("book"),
+                           QStringLiteral("One two three four. Five six seven eight."));
+        QTest::mouseClick(Listen(), Qt::LeftButton);
+        QCOMPARE(Listen()->text(), QStringLiteral("&Stop"));
+        Source()->SetBodyText(QStringLiteral("Nine ten eleven twelve."));
+        Speech().Listen(Source());
+        QVERIFY(Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Listen"));
+        QTest::mouseClick(Listen(), Qt::LeftButton);
+        QVERIFY(Speech().IsSpeaking());
+        QCOMPARE(Listen()->text(), QStringLiteral("&Stop"));
+    }
+
+    // Where the window's Listen cannot be used, the popup's is disabled with the same reason.
+    void listenDisabledWithTheReason_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no voices") << QByteArray("ESPEAK_DATA_PATH")
+                                   << "Listen needs the voices of espeak-ng (Debian package espeak-ng-data)";
+        QTest::newRow("no module") << QByteArray("ZN_MODULE_DIR")
+                                   << "Listen is not installed (Debian package zarnovel)";
+    }
+    void listenDisabledWithTheReason() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, reason);
+        QTemporaryDir empty;
+        const QByteArray before = qgetenv(variable.constData());
+        qputenv(variable.constData(), QFile::encodeName(empty.path()));
+        Start();
+        qputenv(variable.constData(), before);
+        if (before.isEmpty())
+            qunsetenv(variable.constData());
+        TranslateClipboard(QStringLiteral("book"), QStringLiteral("كتاب"));
+        QVERIFY(!Listen()->isEnabled());
+        QCOMPARE(Listen()->toolTip(), reason);
+    }
+
+    // The popup reads the language chosen when it was made, and another one chosen while it shows:
+    // its captions, its messages (the one it shows too) and its direction, from the language files.
+    void followsTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("English, then Arabic") << "English.ini"
+                                              << "Arabic.ini";
+        QTest::newRow("Arabic, then English") << "Arabic.ini"
+                                              << "English.ini";
+    }
+    void followsTheInterfaceLanguage() {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        LanguageFolder languages;
+        const QString listen = QStringLiteral("strListen");
+        QVERIFY(languages.value(first, QStringLiteral("PopupWindow"), listen) !=
+                languages.value(then, QStringLiteral("PopupWindow"), listen));
+        CurrentLangFile::Choose(languages.path(first), InterfaceLanguage::Digits::Usual);
+        Start();
+        m_service->enqueueStall();
+        QGuiApplication::clipboard()->setText(QStringLiteral("book"));
+        m_router->Perform(DesktopCommand::TranslateClipboard);
+        QTRY_COMPARE(m_service->requests().size(), 1);
+        QVERIFY(m_popup->isVisible());
+        for (const QString& file : {first, then}) {
+            if (file == then)
+                CurrentLangFile::Choose(languages.path(file), InterfaceLanguage::Digits::Usual);
+            const auto text = [&](const QString& key) {
+                return languages.value(file, QStringLiteral("PopupWindow"), key);
+            };
+            QCOMPARE(Find<QPushButton>(m_popup.get(), "btnCopy")->text(),
+                     text(QStringLiteral("btnCopy_Caption")));
+            QCOMPARE(Find<QPushButton>(m_popup.get(), "btnOtherDirection")->text(),
+                     text(QStringLiteral("btnOtherDirection_Caption")));
+            QCOMPARE(Listen()->text(), text(QStringLiteral("strListen")));
+            QCOMPARE(Listen()->toolTip(), text(QStringLiteral("strListenHint")));
+            QCOMPARE(Shown()->accessibleName(), text(QStringLiteral("strTranslationName")));
+            QCOMPARE(Shown()->toPlainText(), text(QStringLiteral("strTranslating")));
+            QCOMPARE(m_popup->isRightToLeft(), file == QLatin1String("Arabic.ini"));
+        }
     }
 
     // Nobody reads what a closed popup would show: its translation stops, and the window may translate.

@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMutexLocker>
+#include <QTimer>
 
 namespace {
 
@@ -55,8 +56,10 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
+        if (m_owner.m_answer == PortalStandIn::Answer::Silent)
+            return true;
         if (member == QLatin1String("Get"))
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
+            AnswerVersion(message, connection);
         else if (member == QLatin1String("CreateSession"))
             CreateSession(message, connection);
         else if (member == QLatin1String("BindShortcuts"))
@@ -71,6 +74,15 @@ public:
     }
 
 private:
+    void AnswerVersion(const QDBusMessage& message, const QDBusConnection& connection) {
+        const QDBusMessage reply = message.createReply(QVariant::fromValue(QDBusVariant(uint(1))));
+        if (m_owner.m_answer != PortalStandIn::Answer::Late) {
+            connection.send(reply);
+            return;
+        }
+        QTimer::singleShot(PortalStandIn::LateMs, [reply, connection] { connection.send(reply); });
+    }
+
     QString Answer(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& options,
                    uint response, const QVariantMap& results) {
         const QString request = QStringLiteral("%1/request/%2/%3")
@@ -109,7 +121,7 @@ private:
                 m_owner.m_bound.append({shortcut.id,
                                         shortcut.properties.value(QStringLiteral("description")).toString(),
                                         trigger});
-                if (m_owner.m_answer == PortalStandIn::Answer::Confirm || set.isEmpty())
+                if (m_owner.m_answer != PortalStandIn::Answer::OnlyFirst || set.isEmpty())
                     set.append({shortcut.id, {{QStringLiteral("trigger_description"), trigger}}});
             }
         }

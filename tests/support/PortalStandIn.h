@@ -23,12 +23,16 @@ public:
         Confirm,   // every shortcut bound, its trigger as the client preferred it
         Decline,   // the user closed the desktop's dialog: response 1
         OnlyFirst, // the user set the first shortcut only
+        Late,      // as Confirm, but it says it is there only after LateMs, as a portal started slowly
+        Silent,    // it owns the name and never answers anything
     };
     struct Shortcut {
         QString id;
         QString description;
         QString preferredTrigger;
     };
+
+    static constexpr int LateMs = 1500;
 
     PortalStandIn(const QString& busAddress, Answer answer);
     ~PortalStandIn();

@@ -50,4 +50,5 @@ private:
     ShortcutTexts* m_texts;
     ShortcutKeys m_keys;
     QSet<int> m_present;
+    bool m_applied = false;
 };

@@ -103,8 +103,15 @@ bool SpeechCommands::Ready() {
     return true;
 }
 
+QString SpeechCommands::Reason() const {
+    if (!m_disabled)
+        return QString();
+    return m_reason.isEmpty() ? m_module->Reason() : m_reason;
+}
+
 void SpeechCommands::DisableAll(const QString& reason) {
     m_disabled = true;
+    m_reason = reason;
     for (QWidget* control : Controls(m_panes)) {
         control->setEnabled(false);
         control->setToolTip(reason);

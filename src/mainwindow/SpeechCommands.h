@@ -45,6 +45,9 @@ public:
     void SaveSound(RichTextPane* pane);
     void Stop();
     bool IsSpeaking() const;
+    // Why Listen cannot be used (its module or the engine's voices missing, which the start sees
+    // by a look at the disk); empty while it can.
+    QString Reason() const;
     // For another front of the window (the popup, the tray): reads `text` aloud as Listen reads a
     // pane, with nothing marked; false when there is nothing to say or Listen cannot be used.
     // Stop() ends it, stateChanged tells it.
@@ -78,6 +81,7 @@ private:
     RichTextPane* m_speaking = nullptr; // the pane being read
     QString m_savingTo;
     bool m_disabled = false;
+    QString m_reason; // of DisableAll
     bool m_noSoundTold = false;
     bool m_vowelNoteTold = false;
     SaveSoundDialogFunction m_saveDialog = &SpeechCommands::RunSaveSoundDialog;

@@ -90,6 +90,9 @@ public:
     // Ctrl+Z undoes, and the window takes their direction. Nothing changes while a translation runs
     // or a file loads into the source pane: the window shows why.
     void OpenTranslation(const QString& text, const QString& translation, TranslationDirection direction);
+    // Listen and the picture command, for the desktop's commands (the tray, a global shortcut).
+    SpeechCommands& Speech() { return *FSpeechCommands; }
+    PictureCommand& Pictures() { return *FPictures; }
     // The commands of the help menu, for the tray's menu.
     void ShowHistoryWindow() { miHistoryClick(); }
     void ShowOptionsDialog() { miOptionsClick(); }

@@ -34,9 +34,14 @@ SelectionSpeech::SelectionSpeech(PopupWindow& popup, SpeechCommands& speech, QOb
     m_messages->setMsgList(MessageTexts);
     m_messages->setActive(true);
     m_popup.installEventFilter(this);
-    connect(&m_speech, &SpeechCommands::stateChanged, this, [this](bool speaking) {
-        if (!speaking && m_speaking)
+    connect(&m_speech, &SpeechCommands::spokenEnded, this, [this](const QString& failure) {
+        if (!m_speaking)
+            return;
+        m_speaking = false;
+        if (failure.isEmpty())
             m_popup.close();
+        else
+            m_popup.ShowNote(failure);
     });
 }
 

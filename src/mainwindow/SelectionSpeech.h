@@ -13,7 +13,8 @@ class TsmlMsgLangRes;
 // keyboard focus (on Wayland the text just selected, as Translate selection reads it) and spoken
 // through the window's Listen, the window staying as it is. Meanwhile the popup says so; the
 // command again, Escape or a click outside closes it, which stops the speaking, and it closes
-// itself when the speaking ends. Its texts come from the language file's section of its own.
+// itself when the speaking ends (or says why nothing could be heard). Its texts come from the language file's
+// section of its own.
 class SelectionSpeech : public DataModule {
     Q_OBJECT
 public:

@@ -60,6 +60,8 @@ signals:
     // The engine's first sample is with the sound output.
     void audioStarted();
     void stateChanged(bool speaking);
+    // A reading aloud ended, stopped or not; `failure` says why it could not be heard, or is empty.
+    void spokenEnded(const QString& failure);
 
 private:
     bool Ready();

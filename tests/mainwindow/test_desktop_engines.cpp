@@ -216,6 +216,19 @@ private slots:
         qunsetenv("PULSE_SERVER");
     }
 
+    // Without a sound server the popup says so instead of going without a word.
+    void noSoundServerIsTold() {
+        QTemporaryDir none;
+        SoundServer::UseNoServer(none);
+        Start();
+        QGuiApplication::clipboard()->setText(Sentences);
+        m_router->Perform(DesktopCommand::SpeakSelection);
+        QTRY_VERIFY(Shown().startsWith(QStringLiteral("No sound server answered")));
+        QVERIFY(m_popup->isVisible());
+        QVERIFY(!m_form->Speech().IsSpeaking());
+        qunsetenv("PULSE_SERVER");
+    }
+
     // The shipped English file's section holds exactly what the command looks up, as a pass that
     // may write makes it from an empty file; the Arabic file has each of them.
     void shippedLanguageFilesHoldTheTexts() {

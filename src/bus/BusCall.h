@@ -11,6 +11,6 @@ public:
         Refused,  // the window answered with an error; the message says why
     };
 
-    // `method` is Show or TranslateSelection.
+    // `method` is Show, TranslateSelection or ReadScreen.
     static Result Call(const QString& method, QString* message = nullptr);
 };

@@ -48,6 +48,10 @@ void BusService::TranslateSelection() {
     Answer(m_target.TakeSelection());
 }
 
+void BusService::ReadScreen() {
+    m_target.ReadScreen();
+}
+
 QString BusService::TranslateText(const QString& text, QString&) {
     if (!calledFromDBus())
         return QString();

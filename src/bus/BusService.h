@@ -6,7 +6,7 @@
 
 class BusTarget;
 
-// The window's object on the session bus: Show, Translate(s) and TranslateSelection, each
+// The window's object on the session bus: Show, Translate(s), TranslateSelection and ReadScreen, each
 // answered at once; a refusal comes back as an error reply with its reason. TranslateText(s) ->
 // (s translation, s service) is answered when the translation is done, so that neither the caller's
 // call nor the window waits meanwhile; a failure is the error TranslationFailed.
@@ -26,6 +26,7 @@ public slots:
     void Show();
     void Translate(const QString& text);
     void TranslateSelection();
+    void ReadScreen();
     QString TranslateText(const QString& text, QString& service);
 
 private:

@@ -24,6 +24,9 @@ public:
     virtual QString TakeText(const QString& text) = 0;
     // The same with the desktop's primary selection, or the clipboard when nothing is selected.
     virtual QString TakeSelection() = 0;
+    // Read text from screen: the user picks an area of the screen, whose text goes into the source
+    // pane; what stands in the way is told in the window.
+    virtual void ReadScreen() = 0;
     // Translates `text` for the caller, showing and changing nothing; `answer` gets the outcome
     // later, from the event loop, or at once for a text that is refused.
     virtual void TranslateForCaller(const QString& text, std::function<void(const CallerAnswer&)> answer) = 0;

@@ -60,6 +60,10 @@ void setUp(QCommandLineParser& parser) {
                       QStringLiteral("Translate the text selected in any program (or the clipboard's) in the "
                                      "running window, which is started when none runs.")});
     parser.addOption(
+        {QStringLiteral("read-screen"),
+         QStringLiteral("Read text from the screen: pick an area, whose text goes into the source "
+                        "pane of the running window (started when none runs) and is translated.")});
+    parser.addOption(
         {QStringLiteral("history"),
          QStringLiteral("Keep the translation in the window's history as well (unless the history "
                         "is turned off in the settings). Without it the command line stores "

@@ -66,7 +66,9 @@ void GlobalShortcuts::SetPresent(DesktopCommand command, bool present) {
         m_present.insert(int(command));
     else
         m_present.remove(int(command));
-    Apply(m_keys);
+    // Before the first Apply there is nothing to bind again: a portal would be asked for no keys.
+    if (m_applied)
+        Apply(m_keys);
 }
 
 void GlobalShortcuts::Apply(const ShortcutKeys& keys) {

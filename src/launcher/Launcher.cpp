@@ -16,8 +16,8 @@
 namespace {
 
 // The command line's own options, by every name its parser knows them (QCommandLineParser: a
-// name after "--", or after "-" the one-letter names, combined), but for --selection, which the
-// window takes. "-?" is help on Windows only.
+// name after "--", or after "-" the one-letter names, combined), but for --selection and
+// --read-screen, which the window takes. "-?" is help on Windows only.
 const char* const CommandLineNames[] = {"t",       "translate", "define", "read-image", "from", "service",
                                         "history", "h",         "help",   "help-all",   "v",    "version"};
 const char ShortCommandLineNames[] = "thv";
@@ -133,12 +133,15 @@ int start(const char* name, char** argv, bool keepCalledName) {
     return 127;
 }
 
-// As the window reads its arguments: --selection anywhere.
-bool wantsSelection(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+// As the window reads its arguments: --selection or --read-screen anywhere, the first of them.
+const char* runningWindowMethod(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--selection") == 0)
-            return true;
-    return false;
+            return "TranslateSelection";
+        if (std::strcmp(argv[i], "--read-screen") == 0)
+            return "ReadScreen";
+    }
+    return "Show";
 }
 
 } // namespace
@@ -159,7 +162,7 @@ int Launcher::HandOver(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    switch (RunningWindow::Ask(wantsSelection(argc, argv) ? "TranslateSelection" : "Show")) {
+    switch (RunningWindow::Ask(runningWindowMethod(argc, argv))) {
     case RunningWindow::Answer::Done:
     case RunningWindow::Answer::Refused:
         return 0;

@@ -4,8 +4,9 @@
 // itself at once with the program that does the work, beside it: zarnovel-cli for the command-line
 // mode (Qt Core only), zarnovel-window for any other command line, unless a window runs in this
 // session already: that one is asked over the session bus to show itself (with --selection, to
-// translate the selection) and this start ends. So the hand-over costs the window's start next to
-// nothing, a second start loads no widget library, and the command line never does.
+// translate the selection; with --read-screen, to read text from the screen) and this start ends. So the
+// hand-over costs the window's start next to nothing, a second start loads no widget library, and the command
+// line never does.
 namespace Launcher {
 // True when the arguments name an option of the command line as its parser reads them: before
 // "--", --translate, --define, --from, --service, --history, --help, --help-all, --version, any

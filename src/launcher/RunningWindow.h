@@ -11,6 +11,6 @@ enum class Answer {
     Refused,  // the window answered with an error, which has been told on standard error
 };
 
-// `method` is Show or TranslateSelection.
+// `method` is Show, TranslateSelection or ReadScreen.
 Answer Ask(const char* method);
 } // namespace RunningWindow

@@ -2,6 +2,8 @@
 
 #include "desktop/Autostart.h"
 #include "desktop/TrayIcon.h"
+#include "mainwindow/PictureCommand.h"
+#include "mainwindow/SelectionSpeech.h"
 #include "mainwindow/SpeechCommands.h"
 #include "mainwindow/frm_Main.h"
 #include "platform/Application.h"
@@ -14,7 +16,8 @@
 #include <QFileInfo>
 
 DesktopRouter::DesktopRouter(TfrmMain& window, PopupWindow& popup, TrayIcon* tray, QObject* parent)
-    : QObject(parent), m_window(window), m_popup(popup), m_tray(tray) {
+    : QObject(parent), m_window(window), m_popup(popup), m_tray(tray),
+      m_speech(new SelectionSpeech(popup, window.Speech(), this)) {
     connect(&m_popup, &PopupWindow::openInWindow, this, &DesktopRouter::OpenInWindow);
     connect(&m_window.Session(), &TranslationSession::settingsReloaded, this, &DesktopRouter::ApplyOptions);
     if (m_tray)
@@ -25,8 +28,8 @@ DesktopRouter::DesktopRouter(TfrmMain& window, PopupWindow& popup, TrayIcon* tra
 // One reading at a time: the panes' Listen stops the popup's, which then shows Listen again.
 void DesktopRouter::ConnectListen() {
     SpeechCommands& speech = m_window.Speech();
-    if (!speech.Unavailable().isEmpty())
-        m_popup.DisableListen(speech.Unavailable());
+    if (!speech.Reason().isEmpty())
+        m_popup.DisableListen(speech.Reason());
     connect(&speech, &SpeechCommands::disabled, &m_popup, &PopupWindow::DisableListen);
     connect(&m_popup, &PopupWindow::listenRequested, this, [this, &speech](const QString& text) {
         m_popupReading = speech.SpeakText(text);
@@ -70,9 +73,29 @@ void DesktopRouter::Perform(DesktopCommand command) {
         ShowWindow();
         break;
     case DesktopCommand::ReadScreen:
+        ReadScreen();
+        break;
     case DesktopCommand::SpeakSelection:
-        break; // not in this program yet: neither the tray nor a shortcut offers them
+        m_speech->Toggle();
+        break;
     }
+}
+
+QList<DesktopCommand> DesktopRouter::EngineCommands(TfrmMain& window) {
+    QList<DesktopCommand> commands;
+    if (window.Pictures().Reason().isEmpty())
+        commands << DesktopCommand::ReadScreen;
+    if (window.Speech().Reason().isEmpty())
+        commands << DesktopCommand::SpeakSelection;
+    return commands;
+}
+
+// The popup would be in the picture. A command that cannot pick an area says why in the window.
+void DesktopRouter::ReadScreen() {
+    if (m_popup.isVisible())
+        m_popup.close();
+    if (!m_window.Pictures().ReadScreen())
+        ShowWindow();
 }
 
 void DesktopRouter::TranslateInPopup(ReadSource source) {

@@ -4,9 +4,11 @@
 #include "desktop/DesktopCommand.h"
 #include "mainwindow/FocusedRead.h"
 
+#include <QList>
 #include <QObject>
 
 class PopupWindow;
+class SelectionSpeech;
 class TfrmMain;
 class TrayIcon;
 
@@ -14,8 +16,10 @@ class TrayIcon;
 // second start with --selection): the selection or the clipboard is read once the popup (or the
 // window, when the options send it there) has the focus, and translated there; a second Translate
 // while the popup shows closes it. It also shows and hides the window for the tray and applies
-// the desktop's options: keeping the program in the tray, and the autostart entry. The popup's
-// Listen goes to the window's speech.
+// the desktop's options: keeping the program in the tray, and the autostart entry. Read text from
+// screen is the window's picture command (the window steps aside, the text goes into its source
+// pane); Speak selection speaks the selection from the popup, the window staying as it is; the
+// popup's Listen goes to the window's speech.
 class DesktopRouter : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +27,9 @@ public:
     DesktopRouter(TfrmMain& window, PopupWindow& popup, TrayIcon* tray, QObject* parent = nullptr);
 
     void Perform(DesktopCommand command);
+    // Read text from screen and Speak selection where their engines are there: only these are
+    // offered in the tray and on the Shortcuts page.
+    static QList<DesktopCommand> EngineCommands(TfrmMain& window);
     void ShowWindow();
     void ToggleWindow();
     // Reads the [Desktop] options from the settings file and applies them.
@@ -31,6 +38,7 @@ public:
     static QString Program();
 
 private:
+    void ReadScreen();
     void TranslateInPopup(ReadSource source);
     void TranslateInWindow(ReadSource source);
     // Why `reading` cannot be translated, or nothing.
@@ -44,6 +52,7 @@ private:
     TfrmMain& m_window;
     PopupWindow& m_popup;
     TrayIcon* m_tray;
+    SelectionSpeech* m_speech;
     bool m_toWindow = false;
     bool m_popupReading = false; // the speech reads the popup's translation
 };

@@ -8,6 +8,7 @@
 #include "mainwindow/PaneNote.h"
 #include "mainwindow/RichTextPane.h"
 #include "platform/Application.h"
+#include "recognition/RecognitionData.h"
 #include "recognition/RecognitionModule.h"
 #include "settings/Params.h"
 #include "settings/RecognitionSettings.h"
@@ -66,22 +67,25 @@ PictureCommand::PictureCommand(RichTextPane& pane, QStatusBar* bar, QWidget* win
     });
     if (!m_loader.CheckInstalled())
         DisableForModule();
+    else if (const QString package = RecognitionData::MissingPackage(ChosenLanguages()); !package.isEmpty())
+        Disable(Message(QStringLiteral("strRecognitionNoData")).arg(package));
 }
 
 // The window would hide what the user wants to read: it steps aside until the area is picked.
-void PictureCommand::ReadScreen() {
+bool PictureCommand::ReadScreen() {
     if (!m_reason.isEmpty()) {
         Tell(m_reason);
-        return;
+        return false;
     }
     if (AreaPicker::Available() == AreaPicker::Method::None) {
         Tell(Message(QStringLiteral("strNoScreenArea")));
-        return;
+        return false;
     }
     if (m_window)
         m_window->hide();
     // The desktop draws what lay under the window before the screen is frozen.
     QTimer::singleShot(300, m_picker, &AreaPicker::Pick);
+    return true;
 }
 
 void PictureCommand::ScreenDone() {
@@ -149,8 +153,12 @@ TextRecognition* PictureCommand::Recognition(RecognitionLanguages languages) {
     return recognition;
 }
 
+RecognitionLanguages PictureCommand::ChosenLanguages() {
+    return RecognitionSettings(IniFileName).Load().ReadLanguages;
+}
+
 void PictureCommand::Start(Work work) {
-    const RecognitionLanguages languages = RecognitionSettings(IniFileName).Load().ReadLanguages;
+    const RecognitionLanguages languages = ChosenLanguages();
     TextRecognition* recognition = Recognition(languages);
     if (!recognition)
         return;

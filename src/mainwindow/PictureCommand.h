@@ -47,13 +47,15 @@ public:
     QString PictureFilter() const;
 
     // "Read text from screen": the window steps aside while the user picks an area of the screen,
-    // whose text is then read; where no area can be picked, a note says to open or paste a picture.
-    void ReadScreen();
+    // whose text is then read; where no area can be picked, a note says to open or paste a picture
+    // (or why the command cannot be used) and it returns false.
+    bool ReadScreen();
     void ReadFile(const QString& fileName);
     void ReadImage(const QImage& picture);
     void Cancel();
     bool IsReading() const { return m_thread.joinable() && !m_done; }
-    // Empty while the command can be used.
+    // Empty while the command can be used: its module and the language data of the options' choice
+    // at the start are there.
     QString Reason() const { return m_reason; }
 
     // The texts in the language file's absence.
@@ -84,6 +86,7 @@ private:
     using Work =
         std::function<RecognitionOutcome(TextRecognition&, RecognitionLanguages, const std::atomic<bool>*)>;
     void Start(Work work);
+    static RecognitionLanguages ChosenLanguages();
     TextRecognition* Recognition(RecognitionLanguages languages);
     void Finish(const RecognitionOutcome& outcome);
     void Disable(const QString& reason);

@@ -103,6 +103,10 @@ bool SpeechCommands::Ready() {
     return true;
 }
 
+QString SpeechCommands::Reason() const {
+    return m_disabled ? m_reason : QString();
+}
+
 void SpeechCommands::Disabled(const QString& reason) {
     m_disabled = true;
     m_reason = reason;
@@ -231,12 +235,16 @@ void SpeechCommands::Ended(bool saved, SpeechEnd end, const QString& message) {
             Tell(m_texts->Text(QStringLiteral("strSoundNotSaved")).arg(message));
         return;
     }
-    if (end == SpeechEnd::NoSound && !m_noSoundTold) {
+    QString failure;
+    if (end == SpeechEnd::NoSound)
+        failure = m_texts->Text(QStringLiteral("strNoSoundServer")).arg(message);
+    else if (end == SpeechEnd::Failed)
+        failure = m_texts->Text(QStringLiteral("strSpeechFailed")).arg(message);
+    if (end == SpeechEnd::Failed || (end == SpeechEnd::NoSound && !m_noSoundTold))
+        Tell(failure);
+    if (end == SpeechEnd::NoSound)
         m_noSoundTold = true;
-        Tell(m_texts->Text(QStringLiteral("strNoSoundServer")).arg(message));
-    } else if (end == SpeechEnd::Failed) {
-        Tell(m_texts->Text(QStringLiteral("strSpeechFailed")).arg(message));
-    }
+    emit spokenEnded(failure);
 }
 
 void SpeechCommands::Tell(const QString& text) {

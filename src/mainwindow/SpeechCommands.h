@@ -45,12 +45,13 @@ public:
     void SaveSound(RichTextPane* pane);
     void Stop();
     bool IsSpeaking() const;
+    // Why Listen cannot be used (its module or the engine's voices missing, which the start sees
+    // by a look at the disk); empty while it can.
+    QString Reason() const;
     // For another front of the window (the popup, the tray): reads `text` aloud as Listen reads a
     // pane, with nothing marked; false when there is nothing to say or Listen cannot be used.
     // Stop() ends it, stateChanged tells it.
     bool SpeakText(const QString& text);
-    // Why Listen cannot be used (the module, its library or the voices are missing); empty while it can.
-    const QString& Unavailable() const { return m_reason; }
 
     void setSaveSoundDialog(SaveSoundDialogFunction dialog) { m_saveDialog = std::move(dialog); }
     static QString RunSaveSoundDialog(QWidget* parent, const QString& filter);
@@ -61,6 +62,8 @@ signals:
     void stateChanged(bool speaking);
     // Listen has proved unusable, for `reason`.
     void disabled(const QString& reason);
+    // A reading aloud ended, stopped or not; `failure` says why it could not be heard, or is empty.
+    void spokenEnded(const QString& failure);
 
 private:
     bool Ready();
@@ -82,8 +85,8 @@ private:
     Speaker* m_speaker = nullptr;
     RichTextPane* m_speaking = nullptr; // the pane being read
     QString m_savingTo;
-    QString m_reason;
     bool m_disabled = false;
+    QString m_reason; // why m_disabled
     bool m_noSoundTold = false;
     bool m_vowelNoteTold = false;
     SaveSoundDialogFunction m_saveDialog = &SpeechCommands::RunSaveSoundDialog;

@@ -3,6 +3,7 @@
 #include "langres/CurrentLangFile.h"
 #include "langres/SMLMsgLangRes.h"
 #include "mainwindow/Clipboard.h"
+#include "mainwindow/PictureCommand.h"
 #include "mainwindow/frm_Main.h"
 #include "session/CallerTranslations.h"
 #include "translation/Translation.h"
@@ -66,6 +67,13 @@ QString WindowBus::TakeSelection() {
         return QString();
     }
     return TakeText(reading.text);
+}
+
+void WindowBus::ReadScreen() {
+    if (m_readScreenRoute)
+        m_readScreenRoute();
+    else if (!m_window.Pictures().ReadScreen())
+        Raise();
 }
 
 void WindowBus::TranslateForCaller(const QString& text, std::function<void(const CallerAnswer&)> answer) {

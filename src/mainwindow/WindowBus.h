@@ -33,10 +33,13 @@ public:
     QString TakeText(const QString& text) override;
     // A password marked as such is never read: the window says why instead.
     QString TakeSelection() override;
+    void ReadScreen() override;
     // Through the session, beside the window: its panes, its direction and its notes stay.
     void TranslateForCaller(const QString& text, std::function<void(const CallerAnswer&)> answer) override;
     // The selection's own way: the desktop's Translate selection command.
     void SetSelectionRoute(std::function<void()> route) { m_selectionRoute = std::move(route); }
+    // And the desktop's Read text from screen.
+    void SetReadScreenRoute(std::function<void()> route) { m_readScreenRoute = std::move(route); }
 
 private:
     QString Message(const QString& name) const;
@@ -44,5 +47,6 @@ private:
     TfrmMain& m_window;
     QPointer<TsmlMsgLangRes> m_messages; // a component of the window, which may end first
     std::function<void()> m_selectionRoute;
+    std::function<void()> m_readScreenRoute;
     std::unique_ptr<CallerTranslations> m_callers;
 };

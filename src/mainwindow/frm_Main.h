@@ -90,11 +90,13 @@ public:
     // Ctrl+Z undoes, and the window takes their direction. Nothing changes while a translation runs
     // or a file loads into the source pane: the window shows why.
     void OpenTranslation(const QString& text, const QString& translation, TranslationDirection direction);
+    // Listen and the picture command, for the desktop's commands (the tray, a global shortcut, the
+    // popup's Listen).
+    SpeechCommands& Speech() { return *FSpeechCommands; }
+    PictureCommand& Pictures() { return *FPictures; }
     // The commands of the help menu, for the tray's menu.
     void ShowHistoryWindow() { miHistoryClick(); }
     void ShowOptionsDialog() { miOptionsClick(); }
-    // Listen and Save as sound, which other fronts (the popup) read aloud through.
-    SpeechCommands& Speech() { return *FSpeechCommands; }
 
     // The panes' text size in pixels, kept between runs; the described size is the default.
     static constexpr int DefaultTextSize = 14;

@@ -24,12 +24,23 @@
 #include <memory>
 
 namespace {
-// One window per session: a window that already runs raises itself, or translates the selection,
-// and this start ends. True when it did.
-bool HandOver(bool selection) {
+// What this start asks of the window, as the bus method that does it: --selection or
+// --read-screen, the first of them, else Show.
+QString StartMethod() {
+    for (const QString& argument : QCoreApplication::arguments()) {
+        if (argument == QLatin1String("--selection"))
+            return QStringLiteral("TranslateSelection");
+        if (argument == QLatin1String("--read-screen"))
+            return QStringLiteral("ReadScreen");
+    }
+    return QStringLiteral("Show");
+}
+
+// One window per session: a window that already runs raises itself, translates the selection or
+// reads the screen, and this start ends. True when it did.
+bool HandOver(const QString& method) {
     QString refusal;
-    switch (
-        BusCall::Call(selection ? QStringLiteral("TranslateSelection") : QStringLiteral("Show"), &refusal)) {
+    switch (BusCall::Call(method, &refusal)) {
     case BusCall::Result::NoWindow:
         return false;
     case BusCall::Result::Refused:
@@ -86,8 +97,8 @@ int main(int argc, char** argv) {
     // folders derived from it and the window class the desktop matches.
     QCoreApplication::setApplicationName(QStringLiteral("zarnovel"));
     Application app(argc, argv);
-    const bool selection = QCoreApplication::arguments().contains(QStringLiteral("--selection"));
-    if (HandOver(selection))
+    const QString method = StartMethod();
+    if (HandOver(method))
         return 0;
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarnovel.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnovel.Zarnovel"));
@@ -98,20 +109,25 @@ int main(int argc, char** argv) {
     TranslationSession session(settings);
     TfrmMain frmMain(session);
     PopupWindow popup(session);
+    // Read text from screen and Speak selection only where their engines are.
+    const QList<DesktopCommand> engineCommands = DesktopRouter::EngineCommands(frmMain);
     std::unique_ptr<TrayIcon> tray;
     if (TrayIcon::Available()) {
-        tray = std::make_unique<TrayIcon>();
+        tray = std::make_unique<TrayIcon>(engineCommands);
         tray->Show();
     }
     DesktopRouter router(frmMain, popup, tray.get());
     WindowBus target(frmMain);
     target.SetSelectionRoute([&router] { router.Perform(DesktopCommand::TranslateSelection); });
+    target.SetReadScreenRoute([&router] { router.Perform(DesktopCommand::ReadScreen); });
     BusService bus(target);
     // Two starts at once: the one that lost the name hands over to the other.
-    if (bus.Register() == BusService::Registration::Taken && HandOver(selection))
+    if (bus.Register() == BusService::Registration::Taken && HandOver(method))
         return 0;
     PreloadStylePicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     GlobalShortcuts shortcuts;
+    for (const DesktopCommand command : engineCommands)
+        shortcuts.SetPresent(command, true);
     frmMain.SetGlobalShortcuts(&shortcuts);
     QObject::connect(&shortcuts, &GlobalShortcuts::activated, &router,
                      [&router](DesktopCommand command) { router.Perform(command); });
@@ -119,12 +135,16 @@ int main(int argc, char** argv) {
     // Started with the desktop session: in the tray, where there is one, else as any start.
     const bool inTray =
         tray && QCoreApplication::arguments().contains(QString::fromLatin1(Autostart::TrayArgument));
-    if (inTray)
+    // Read text from screen shows the window once the area is picked: not before, over the screen.
+    const bool readScreen = method == QLatin1String("ReadScreen");
+    if (inTray || readScreen)
         Application::ShowErrorsOf([&session] { session.ReloadSettings(); });
     else
         frmMain.show();
     shortcuts.Apply(SettingsFile(IniFileName).LoadShortcuts());
-    if (selection)
-        QTimer::singleShot(0, &router, [&router] { router.Perform(DesktopCommand::TranslateSelection); });
+    if (method != QLatin1String("Show"))
+        QTimer::singleShot(0, &router, [&router, readScreen] {
+            router.Perform(readScreen ? DesktopCommand::ReadScreen : DesktopCommand::TranslateSelection);
+        });
     return app.exec();
 }

@@ -3,9 +3,8 @@
 #include "recognition/ArabicDigits.h"
 #include "recognition/PreparedImage.h"
 #include "recognition/RecognisedText.h"
+#include "recognition/RecognitionData.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -52,20 +51,11 @@ RecognitionOutcome outcomeOf(TesseractEngine::Status status, const QString& erro
 } // namespace
 
 QString TesseractRecognition::DataFolder() {
-    const QString chosen = qEnvironmentVariable("TESSDATA_PREFIX");
-    return chosen.isEmpty() ? QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") : chosen;
+    return RecognitionData::Folder();
 }
 
 QString TesseractRecognition::MissingData(RecognitionLanguages languages) {
-    const QDir folder(DataFolder());
-    const auto missing = [&folder](const QString& model) {
-        return !QFileInfo(folder.filePath(model + QStringLiteral(".traineddata"))).isReadable();
-    };
-    if (languages != RecognitionLanguages::English && missing(Arabic))
-        return QStringLiteral("tesseract-ocr-ara");
-    if (languages != RecognitionLanguages::Arabic && missing(English))
-        return QStringLiteral("tesseract-ocr-eng");
-    return {};
+    return RecognitionData::MissingPackage(languages);
 }
 
 // The size is read from the file's header first: a picture beyond the limit is never decoded.

@@ -27,6 +27,7 @@ public:
 public slots:
     void Show() { Record(QStringLiteral("Show")); }
     void TranslateSelection() { Record(QStringLiteral("TranslateSelection")); }
+    void ReadScreen() { Record(QStringLiteral("ReadScreen")); }
 
 private:
     void Record(const QString& method) {
@@ -68,6 +69,8 @@ private slots:
         QTest::newRow("shown again") << QStringList{} << QString() << "Show" << QByteArray();
         QTest::newRow("the selection translated")
             << QStringList{"--selection"} << QString() << "TranslateSelection" << QByteArray();
+        QTest::newRow("the screen read")
+            << QStringList{"--read-screen"} << QString() << "ReadScreen" << QByteArray();
         QTest::newRow("a refusal is told")
             << QStringList{"--selection"} << "There is no text to translate."
             << "TranslateSelection" << QByteArray("zarnovel: There is no text to translate.\n");
@@ -104,6 +107,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no window on the bus") << true << QStringList{};
         QTest::newRow("no window, --selection") << true << QStringList{"--selection"};
+        QTest::newRow("no window, --read-screen") << true << QStringList{"--read-screen"};
         QTest::newRow("no session bus") << false << QStringList{"--selection"};
     }
     void withoutAWindowTheWindowStarts() {

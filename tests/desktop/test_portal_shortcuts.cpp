@@ -28,6 +28,7 @@ private slots:
     void keysChangedInTheDesktop();
     void startsWithoutWaitingForThePortal_data();
     void startsWithoutWaitingForThePortal();
+    void enginesCommandsBeforeTheKeys();
 
 private:
     std::unique_ptr<GlobalShortcuts> Shortcuts();
@@ -186,6 +187,25 @@ void TestPortalShortcuts::startsWithoutWaitingForThePortal() {
     QCOMPARE(shortcuts.Status(DesktopCommand::ShowWindow).state, ShortcutState::Bound);
     QCOMPARE(portal.bound().size(), 2);
     QCOMPARE(portal.sessions().size(), 1);
+}
+
+// The start offers the engines' commands before it reads the keys: the desktop is asked once,
+// for the keys read, and a command offered later is bound with them.
+void TestPortalShortcuts::enginesCommandsBeforeTheKeys() {
+    PortalStandIn portal(m_bus->address(), Answer::Confirm);
+    QVERIFY2(portal.startError().isEmpty(), qPrintable(portal.startError()));
+    std::unique_ptr<GlobalShortcuts> shortcuts = Shortcuts();
+    shortcuts->SetPresent(DesktopCommand::ReadScreen, true);
+    ShortcutKeys keys;
+    keys.SetKey(int(DesktopCommand::ReadScreen), QStringLiteral("Ctrl+Alt+O"));
+    keys.SetKey(int(DesktopCommand::SpeakSelection), QStringLiteral("Ctrl+Alt+P"));
+    shortcuts->Apply(keys);
+    QTRY_COMPARE(shortcuts->Status(DesktopCommand::ReadScreen).state, ShortcutState::Bound);
+    QCOMPARE(portal.sessions().size(), 1);
+    QCOMPARE(shortcuts->Status(DesktopCommand::SpeakSelection).state, ShortcutState::Off);
+    shortcuts->SetPresent(DesktopCommand::SpeakSelection, true);
+    QTRY_COMPARE(shortcuts->Status(DesktopCommand::SpeakSelection).state, ShortcutState::Bound);
+    QCOMPARE(portal.sessions().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPortalShortcuts)

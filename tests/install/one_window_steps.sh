@@ -4,6 +4,11 @@ set -euo pipefail
 zarnovel=${1:?}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 windows() { xdotool search --onlyvisible --name '^Zarnovel$' 2>/dev/null | wc -l; }
+# wait_for_windows <count>: that many windows are shown within 10 s.
+wait_for_windows() {
+    for _ in $(seq 100); do [ "$(windows)" -eq "$1" ] && return 0; sleep 0.1; done
+    fail "$(windows) windows shown, not $1${2:+: $2}"
+}
 call() {
     gdbus call --session --dest example.zarnovel.Zarnovel --object-path /example/zarnovel/Zarnovel \
         --method "example.zarnovel.Zarnovel.$1" "${@:2}"
@@ -54,14 +59,36 @@ xdotool search --onlyvisible --name '^Zarnovel$' windowunmap --sync
 [ "$(windows)" -eq 0 ] || fail "the window is still shown"
 xdotool key ctrl+alt+e
 wait_for_clipboard "$English"
+xdotool key Escape
+
 kill $first
 wait $first || true
+
+# No window runs: --read-screen starts one, which shows only once the area is picked or cancelled.
+"$zarnovel" --read-screen & third=$!
+sleep 3
+[ "$(windows)" -eq 0 ] || fail "the window was shown over the screen to be read"
+kill -0 $third || fail "--read-screen without a window ended"
+xdotool key Escape
+wait_for_windows 1 "no window after the area was cancelled"
+kill $third
+wait $third || true
 
 # No window runs: --selection starts one, which translates the selection.
 clear_clipboard
 printf 'hello' | xclip -selection primary
 "$zarnovel" --selection & second=$!
 wait_for_clipboard "$English"
+xdotool key Escape
+
+# Read text from screen, asked of the running window: it steps aside while the screen is frozen
+# for an area to be picked, and Escape there brings it back unchanged.
+wait_for_windows 1
+timeout 20 "$zarnovel" --read-screen || fail "--read-screen with a window running"
+wait_for_windows 0 "the window did not step aside for the area to be picked"
+sleep 1.5
+xdotool key Escape
+wait_for_windows 1 "the window did not come back after the area was cancelled"
 kill $second
 wait $second || true
 

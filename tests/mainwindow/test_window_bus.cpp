@@ -3,6 +3,7 @@
 #include "bus/BusService.h"
 #include "history/HistoryStore.h"
 #include "langres/SMLMsgLangRes.h"
+#include "mainwindow/PictureCommand.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/WindowBus.h"
 #include "settings/IniAccess.h"
@@ -15,12 +16,15 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,6 +306,29 @@ private slots:
         QCOMPARE(CallWithGdbus(QStringLiteral("TranslateSelection")).first, 0);
         QTRY_COMPARE(Result()->GetBodyText(), QStringLiteral("كتاب"));
         QCOMPARE(Source()->GetBodyText(), QStringLiteral("book"));
+    }
+
+    // Read text from screen goes the desktop's way when main() routes it; without a route the
+    // window reads it itself, and offscreen, where no area can be picked, comes up saying so.
+    void readScreenOverTheBus_data() {
+        QTest::addColumn<bool>("routed");
+        QTest::newRow("routed") << true;
+        QTest::newRow("the window's own") << false;
+    }
+    void readScreenOverTheBus() {
+        QFETCH(bool, routed);
+        int taken = 0;
+        if (routed)
+            m_target->SetReadScreenRoute([&taken] { ++taken; });
+        m_form->hide();
+        QCOMPARE(CallWithGdbus(QStringLiteral("ReadScreen")).first, 0);
+        QCOMPARE(taken, routed ? 1 : 0);
+        QCOMPARE(m_form->isVisible(), !routed);
+        const QList<QLabel*> notes = Source()->findChildren<QLabel*>();
+        const bool told = std::any_of(notes.begin(), notes.end(), [](const QLabel* note) {
+            return note->isVisible() && note->text() == QLatin1String(PictureCommand::NoScreenAreaText);
+        });
+        QCOMPARE(told, !routed);
     }
 
     void nothingSelectedShowsANote() {

@@ -38,8 +38,6 @@ ShortcutsPage::ShortcutsPage(GlobalShortcuts* shortcuts, QWidget* parent)
     connect(m_ui->btnGnomeShortcut, &QPushButton::clicked, this, &ShortcutsPage::AddGnomeShortcut);
     if (m_shortcuts)
         connect(m_shortcuts, &GlobalShortcuts::statusChanged, this, &ShortcutsPage::ShowStatus);
-    // Offered only where neither a key grab nor the portal is there.
-    m_ui->btnGnomeShortcut->setVisible(m_shortcuts && !m_shortcuts->HasBackend());
     // Shown with the button's first answer; until then it is named, not empty, for a screen reader.
     m_ui->labGnomeResult->hide();
     m_ui->labGnomeResult->setAccessibleName(m_texts->Message(QStringLiteral("strGnomeResult")));
@@ -117,6 +115,8 @@ QWidget* ShortcutsPage::Malformed(QString* message) {
 
 // What became of the keys that are bound now; a key changed on the page is bound at the close.
 void ShortcutsPage::ShowStatus() {
+    // Offered only where neither a key grab nor the portal is there; a portal may answer late.
+    m_ui->btnGnomeShortcut->setVisible(m_shortcuts && !m_shortcuts->HasBackend());
     for (int i = 0; i < m_rows.size(); ++i) {
         QString text;
         if (m_shortcuts &&

@@ -7,9 +7,12 @@
 #include "settings/Params.h"
 #include "settings/SettingsFile.h"
 #include "support/ModalAnswer.h"
+#include "support/PortalStandIn.h"
+#include "support/PrivateBus.h"
 #include "support/TestFiles.h"
 #include "support/UserFolders.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequenceEdit>
@@ -85,6 +88,7 @@ private slots:
     void sameKeyTwiceIsRefused();
     void gnomeButtonOnlyWithoutShortcutsOfTheDesktop_data();
     void gnomeButtonOnlyWithoutShortcutsOfTheDesktop();
+    void gnomeButtonGoesWhenThePortalAnswersLate();
     void shippedLanguageFilesHoldThePagesKeys();
 
 private:
@@ -225,6 +229,23 @@ void TestShortcutsPage::gnomeButtonOnlyWithoutShortcutsOfTheDesktop() {
     if (!backend)
         QCOMPARE(child<QLabel>(*dialog, "labStatusTranslateSelection")->text(),
                  QStringLiteral("This desktop takes no shortcuts from programs: use the button below."));
+}
+
+// A portal started slowly answers after the options are open: the page stops offering GNOME's
+// custom shortcut, which would then bind the same key a second time.
+void TestShortcutsPage::gnomeButtonGoesWhenThePortalAnswersLate() {
+    PrivateBus bus;
+    PortalStandIn portal(bus.address(), PortalStandIn::Answer::Late);
+    QVERIFY2(portal.startError().isEmpty(), qPrintable(portal.startError()));
+    const QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("late"));
+    QVERIFY(client.isConnected());
+    GlobalShortcuts shortcuts(client);
+    shortcuts.Apply(ShortcutKeys());
+    auto dialog = showDialog(&shortcuts);
+    QPushButton* gnome = child<QPushButton>(*dialog, "btnGnomeShortcut");
+    QVERIFY(gnome->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!gnome->isVisible(), PortalStandIn::LateMs + 5000);
+    QVERIFY(shortcuts.HasBackend());
 }
 
 // What the page looks up, written by passes that may write into an empty file, is what the

@@ -245,18 +245,35 @@ bool ProfileFile::MayWrite(const QString& path) {
     return WriteAllowed(QFileInfo(path));
 }
 
-QString ProfileFile::ReadString(const QString& section, const QString& key,
-                                const QString& defaultValue) const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+struct ProfileFile::Snapshot::Text {
+    QByteArray data;
+    QList<Line> lines;
+};
+
+ProfileFile::Snapshot::Snapshot(const ProfileFile& file) {
+    QFile read(file.path());
+    if (!read.open(QIODevice::ReadOnly))
+        return;
+    auto text = std::make_shared<Text>();
+    text->data = Decode(read.readAll()).data;
+    text->lines = SplitLines(text->data);
+    m_text = std::move(text);
+}
+
+QString ProfileFile::Snapshot::ReadString(const QString& section, const QString& key,
+                                          const QString& defaultValue) const {
+    if (!m_text)
         return defaultValue;
-    const QByteArray data = Decode(file.readAll()).data;
-    const QList<Line> lines = SplitLines(data);
-    const Location where = Find(data, lines, TrimBlanks(section), TrimBlanks(key));
+    const Location where = Find(m_text->data, m_text->lines, TrimBlanks(section), TrimBlanks(key));
     if (!where.keyLine)
         return defaultValue;
-    const QString text = LineText(data, lines[*where.keyLine]);
+    const QString text = LineText(m_text->data, m_text->lines[*where.keyLine]);
     return CleanValue(QStringView(text).mid(text.indexOf(u'=') + 1));
+}
+
+QString ProfileFile::ReadString(const QString& section, const QString& key,
+                                const QString& defaultValue) const {
+    return Snapshot(*this).ReadString(section, key, defaultValue);
 }
 
 void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value) const {

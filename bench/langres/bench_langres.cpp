@@ -49,7 +49,7 @@ void BM_FormPass(benchmark::State& state) {
     if (setup.form.findChild<QLabel*>(QStringLiteral("lab0"))->text() != QLatin1String("Text 0"))
         state.SkipWithError("the pass did not translate");
     state.SetItemsProcessed(state.iterations() * count);
-    state.SetLabel(std::to_string(count) + " captioned controls, one file open per look-up");
+    state.SetLabel(std::to_string(count) + " captioned controls, the file read once per pass");
 }
 
 BENCHMARK(BM_FormPass)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);

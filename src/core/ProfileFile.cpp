@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -171,6 +173,11 @@ QString CleanValue(QStringView raw) {
     return value.toString();
 }
 
+QString ValueOf(const QByteArray& data, const Line& keyLine) {
+    const QString text = LineText(data, keyLine);
+    return CleanValue(QStringView(text).mid(text.indexOf(u'=') + 1));
+}
+
 QByteArray LineEnd(const QByteArray& data) {
     for (qsizetype at = 0; at < data.size(); ++at)
         if (IsLineEnd(data[at]))
@@ -245,6 +252,56 @@ bool ProfileFile::MayWrite(const QString& path) {
     return WriteAllowed(QFileInfo(path));
 }
 
+// Each key line that a look-up finds, by its section's and key's names case-folded: the first
+// section of a name and the first key of a name in it, as Find takes them.
+struct ProfileFile::Snapshot::Text {
+    QByteArray data;
+    QList<Line> lines;
+    QHash<QString, qsizetype> keyLines;
+
+    static QString IndexKey(QStringView section, QStringView key) {
+        return section.toString().toCaseFolded() + QLatin1Char('\n') + key.toString().toCaseFolded();
+    }
+
+    void Index() {
+        QSet<QString> sections;
+        std::optional<QString> section; // nothing while in a repeated section or before the first
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString text = LineText(data, lines[i]);
+            if (const auto head = SectionName(text)) {
+                const QString folded = head->toCaseFolded();
+                section = sections.contains(folded) ? std::nullopt : std::optional<QString>(folded);
+                sections.insert(folded);
+            } else if (section) {
+                if (const auto name = KeyName(text); name && !keyLines.contains(IndexKey(*section, *name)))
+                    keyLines.insert(IndexKey(*section, *name), i);
+            }
+        }
+    }
+};
+
+ProfileFile::Snapshot::Snapshot(const ProfileFile& file) {
+    QFile read(file.path());
+    if (!read.open(QIODevice::ReadOnly))
+        return;
+    auto text = std::make_shared<Text>();
+    text->data = Decode(read.readAll()).data;
+    text->lines = SplitLines(text->data);
+    text->Index();
+    m_text = std::move(text);
+}
+
+QString ProfileFile::Snapshot::ReadString(const QString& section, const QString& key,
+                                          const QString& defaultValue) const {
+    if (!m_text)
+        return defaultValue;
+    const auto line = m_text->keyLines.constFind(Text::IndexKey(TrimBlanks(section), TrimBlanks(key)));
+    if (line == m_text->keyLines.constEnd())
+        return defaultValue;
+    return ValueOf(m_text->data, m_text->lines[*line]);
+}
+
+// One look-up: the file is searched up to the key, without an index.
 QString ProfileFile::ReadString(const QString& section, const QString& key,
                                 const QString& defaultValue) const {
     QFile file(m_path);
@@ -255,8 +312,7 @@ QString ProfileFile::ReadString(const QString& section, const QString& key,
     const Location where = Find(data, lines, TrimBlanks(section), TrimBlanks(key));
     if (!where.keyLine)
         return defaultValue;
-    const QString text = LineText(data, lines[*where.keyLine]);
-    return CleanValue(QStringView(text).mid(text.indexOf(u'=') + 1));
+    return ValueOf(data, lines[*where.keyLine]);
 }
 
 void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value) const {

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // One value of an INI ("profile") file per call, with the Windows profile rules that the
 // settings and language files were written for:
 // - section and key names match without regard to case;
@@ -16,9 +18,22 @@
 // - a value is one line: a line break in a written value (CR LF, CR or LF) becomes one blank;
 // - files are UTF-8, or UTF-16 when they start with a UTF-16 byte-order mark (they are written
 //   back in the same form); a write keeps the file's own kind of line end.
-// The file is opened and closed on every call: nothing is cached.
+// The file is opened and closed on every call: nothing is cached, but in a Snapshot.
 class ProfileFile {
 public:
+    // The file as read once, for many reads in a row that nothing writes between (one pass of a
+    // language component over a form): the same answers as ReadString, without reading again.
+    class Snapshot {
+    public:
+        explicit Snapshot(const ProfileFile& file);
+        QString ReadString(const QString& section, const QString& key,
+                           const QString& defaultValue = {}) const;
+
+    private:
+        struct Text;
+        std::shared_ptr<const Text> m_text; // nothing when the file cannot be read
+    };
+
     static constexpr int MaxValueLength = 2047;
 
     struct Entry {

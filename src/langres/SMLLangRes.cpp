@@ -29,8 +29,8 @@ QString Indexed(const QString& prefix, int index) {
     return prefix + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-int ReadInteger(const ProfileFile& ini, const QString& section, const QString& key, int defaultValue) {
-    return ProfileTextToInt(ini.ReadString(section, key)).value_or(defaultValue);
+int IntegerOr(const QString& text, int defaultValue) {
+    return ProfileTextToInt(text).value_or(defaultValue);
 }
 
 // Windows sizes fonts in points; a Qt font may be sized in pixels (at 96 dots per inch here).
@@ -75,9 +75,27 @@ void TsmlLangRes::setActive(bool value) {
     TranslateIfActive();
 }
 
+// A pass reads the file once; what it writes it reads back.
 void TsmlLangRes::TranslateIfActive() {
-    if (FActive && !ComponentModel::IsDesigning(this))
-        Translate();
+    if (!FActive || ComponentModel::IsDesigning(this))
+        return;
+    struct PassEnd {
+        std::optional<ProfileFile::Snapshot>& pass;
+        ~PassEnd() { pass.reset(); }
+    } end{FPass};
+    FPass.emplace(ProfileFile(FLangFileName));
+    Translate();
+}
+
+QString TsmlLangRes::Read(const QString& section, const QString& key) const {
+    return FPass ? FPass->ReadString(section, key) : ProfileFile(FLangFileName).ReadString(section, key);
+}
+
+void TsmlLangRes::Write(const QString& section, const QString& key, const QString& value) {
+    const ProfileFile file(FLangFileName);
+    file.WriteString(section, key, value);
+    if (FPass)
+        FPass.emplace(file);
 }
 
 QString TsmlLangRes::Section() const {
@@ -88,12 +106,11 @@ QString TsmlLangRes::Section() const {
 }
 
 std::optional<QString> TsmlLangRes::LookUp(const QString& key, const QString& current) {
-    const ProfileFile ini(FLangFileName);
-    const QString value = ini.ReadString(Section(), key);
+    const QString value = Read(Section(), key);
     if (!value.isEmpty())
         return DecodeValue(value);
     if (FAutoCreateMode && (!current.isEmpty() || !FIgnoreEmptyString))
-        ini.WriteString(Section(), key, EncodeValue(current));
+        Write(Section(), key, EncodeValue(current));
     return std::nullopt;
 }
 
@@ -117,37 +134,36 @@ void TsmlLangRes::TranslateFont(QWidget* control) {
     std::optional<QFont> font = PropertyAccess::ReadFont(control, FontProperty);
     if (!font)
         return;
-    const ProfileFile ini(FLangFileName);
     const QString section = Section();
     const QString prefix = ComponentModel::Name(control) + QLatin1Char('_');
 
     const QString nameKey = prefix + QLatin1String("FontName");
-    const QString face = ini.ReadString(section, nameKey);
+    const QString face = Read(section, nameKey);
     if (!face.isEmpty()) {
         if (const QString decoded = DecodeValue(face); !decoded.isEmpty()) {
             font->setFamily(decoded);
             PropertyAccess::WriteFont(control, FontProperty, *font);
         }
     } else if (FAutoCreateMode) {
-        ini.WriteString(section, nameKey, EncodeValue(font->family()));
+        Write(section, nameKey, EncodeValue(font->family()));
     }
 
     // A size below 0 has no meaning for a Qt point size: the font keeps its size.
     const QString sizeKey = prefix + QLatin1String("FontSize");
-    if (const int size = ReadInteger(ini, section, sizeKey, 0); size != 0) {
+    if (const int size = IntegerOr(Read(section, sizeKey), 0); size != 0) {
         if (size > 0) {
             font->setPointSize(size);
             PropertyAccess::WriteFont(control, FontProperty, *font);
         }
     } else if (FAutoCreateMode) {
-        ini.WriteString(section, sizeKey, QString::number(PointSize(*font)));
+        Write(section, sizeKey, QString::number(PointSize(*font)));
     }
 
     const QString charsetKey = prefix + QLatin1String("FontCharset");
-    if (const int charset = ReadInteger(ini, section, charsetKey, -1); charset != -1)
+    if (const int charset = IntegerOr(Read(section, charsetKey), -1); charset != -1)
         ComponentModel::SetFontCharset(control, charset & 0xFF);
     else if (FAutoCreateMode)
-        ini.WriteString(section, charsetKey, QString::number(ComponentModel::FontCharset(control)));
+        Write(section, charsetKey, QString::number(ComponentModel::FontCharset(control)));
 }
 
 void TsmlLangRes::TranslateHeaderSections(QHeaderView* headerControl) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProfileFile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,8 +20,8 @@ class ListView;
 // runs, the look-up rule for one text and the routines for each kind of control; a descendant
 // decides which texts a pass visits.
 //
-// The file is an INI file read and written one value per call through ProfileFile, so a value
-// written by one look-up is seen by every later one. All texts of one owner live in the section
+// The file is an INI file read through ProfileFile once per pass and written one value per call,
+// so a value written by one look-up is seen by every later one. All texts of one owner live in the section
 // named after the owner's class; each key is a component's name, "_" and what the text is.
 //
 // Until LangFileName is first assigned the path is the bare name "DefLang.ini", which resolves
@@ -81,6 +83,9 @@ private:
     // strings are ignored.
     std::optional<QString> LookUp(const QString& key, const QString& current);
     QString Section() const;
+    // The language file's value: from the pass's snapshot while a pass runs.
+    QString Read(const QString& section, const QString& key) const;
+    void Write(const QString& section, const QString& key, const QString& value);
 
     bool FActive = false;
     QString FLangFileName = QStringLiteral("DefLang.ini");
@@ -90,4 +95,5 @@ private:
     QWidget* FForm = nullptr;
     DataModule* FDataModule = nullptr;
     Frame* FFrame = nullptr;
+    std::optional<ProfileFile::Snapshot> FPass; // the file as the running pass read it
 };

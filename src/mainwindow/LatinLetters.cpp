@@ -12,19 +12,27 @@ struct LatinLetters::Engine {
     std::unique_ptr<icu::Transliterator> transliterator;
 };
 
-LatinLetters::LatinLetters() : m_engine(std::make_unique<Engine>()) {
-    UErrorCode status = U_ZERO_ERROR;
-    // ICU writes a sukun as a ring above the letter (l̊, ẙ): a reader meets no vowel there anyway.
-    m_engine->transliterator.reset(icu::Transliterator::createInstance(
-        "Arabic-Latin; NFD; [\\u030A] Remove; NFC", UTRANS_FORWARD, status));
-    if (U_FAILURE(status))
-        m_engine->transliterator.reset();
-}
+LatinLetters::LatinLetters() = default;
 
 LatinLetters::~LatinLetters() = default;
 
+// Built on first use: ICU's transliterator registry costs the window's start several
+// milliseconds, and the Latin line is off until asked for.
+const LatinLetters::Engine& LatinLetters::Built() const {
+    if (!m_engine) {
+        m_engine = std::make_unique<Engine>();
+        UErrorCode status = U_ZERO_ERROR;
+        // ICU writes a sukun as a ring above the letter (l̊, ẙ): a reader meets no vowel there anyway.
+        m_engine->transliterator.reset(icu::Transliterator::createInstance(
+            "Arabic-Latin; NFD; [\\u030A] Remove; NFC", UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            m_engine->transliterator.reset();
+    }
+    return *m_engine;
+}
+
 bool LatinLetters::IsValid() const {
-    return m_engine->transliterator != nullptr;
+    return Built().transliterator != nullptr;
 }
 
 namespace {
@@ -53,11 +61,14 @@ QString WithShaddaDoubled(const QString& text) {
 } // namespace
 
 QString LatinLetters::Of(const QString& text) const {
-    if (!IsValid())
+    if (text.isEmpty())
+        return QString();
+    icu::Transliterator* transliterator = Built().transliterator.get();
+    if (!transliterator)
         return QString();
     const QString input = WithShaddaDoubled(text);
     icu::UnicodeString letters(reinterpret_cast<const UChar*>(input.utf16()), int32_t(input.size()));
-    m_engine->transliterator->transliterate(letters);
+    transliterator->transliterate(letters);
     return QString(reinterpret_cast<const QChar*>(letters.getBuffer()), letters.length());
 }
 

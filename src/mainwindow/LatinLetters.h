@@ -25,7 +25,8 @@ public:
 
 private:
     struct Engine; // ICU's transliterator
-    std::unique_ptr<Engine> m_engine;
+    const Engine& Built() const;
+    mutable std::unique_ptr<Engine> m_engine;
 };
 
 // The line under the result pane, inside its frame, that shows the Arabic side (the source or

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 const QString PaneStyleSheet = QStringLiteral("body, p, td, div{font-family:'Arial'; font-size:%1px}");
@@ -53,7 +54,6 @@ TfrmMain::TfrmMain(TranslationSession* session, bool owned, QWidget* parent)
     if (FOwnsSession)
         FSession->setParent(this);
     Q_INIT_RESOURCE(mainwindow_icons);
-    StartReadingPanes();
     m_ui->setupUi(this);
     FLabelLead = m_ui->labFrom->x();
     PlacesOwnControls();
@@ -181,6 +181,22 @@ void TfrmMain::showEvent(QShowEvent* event) {
     TfrmRoot::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+// What the first frame does not show waits until it is painted: the spelling's dictionaries and
+// the saved panes, whose libraries and reading would otherwise delay it.
+void TfrmMain::paintEvent(QPaintEvent* event) {
+    TfrmRoot::paintEvent(event);
+    if (!FFirstFrameShown)
+        QTimer::singleShot(0, this, Guarded(this, &TfrmMain::AfterFirstFrame));
+}
+
+void TfrmMain::AfterFirstFrame() {
+    if (FFirstFrameShown)
+        return;
+    FFirstFrameShown = true;
+    ApplyWritingOptions();
+    ApplyHistoryOptions();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {

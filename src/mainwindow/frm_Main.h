@@ -114,6 +114,10 @@ public:
     void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
+    // The first frame is painted and the saved panes are read: shown, or left under a text typed
+    // meanwhile.
+    bool HasReadPanes() const { return FFirstFrameShown && FPanesRestored; }
+
     HttpClient& HTTP; // the session's
 
 protected:
@@ -121,6 +125,7 @@ protected:
     void ApplyLanguage() override;
     void ApplyReadingOrder();
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +137,7 @@ protected:
 
 private slots:
     void FormShow();
+    void AfterFirstFrame();
     void rbEngToChnClick(bool checked);
     void btnHelpClick();
     void btnTranslateClick();
@@ -198,8 +204,9 @@ private:
     // The history and the panes kept between runs (frm_MainHistory.cpp).
     void CreateHistory();
     void StartReadingPanes();
+    void PollPaneReading();
+    void PanesRead(const PaneReading& reading);
     void ApplyHistoryOptions();
-    void RestorePanes();
     void ForgetPanes();
     PaneState PanesNow() const;
     void PanesChanged();
@@ -245,7 +252,10 @@ private:
     QTimer* tmDictionary = nullptr;    // the source text typed rests
     bool FDictionaryHintShown = false; // once per session
     HistoryWindow* FHistoryWindow = nullptr;
-    std::future<PaneReading> FPaneReading; // started as the window is built
+    std::future<PaneReading> FPaneReading; // started after the first frame
+    QTimer* tmPaneReading = nullptr;       // looks whether it is done
+    static constexpr int PaneReadingPollMs = 2;
+    bool FFirstFrameShown = false;
     bool FPanesRestored = false;
     QSet<QString> FToldNotices;
     bool FHistoryFailed = false;

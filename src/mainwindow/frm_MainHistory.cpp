@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <chrono>
+
 #include <system_error>
 
 // The session keeps the history and saves the panes; the window tells what they meet.
@@ -27,50 +29,68 @@ void TfrmMain::CreateHistory() {
     connect(m_ui->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
 }
 
-// Once the session has read the settings: at the first show, and after the options dialog.
+// Once the session has read the settings, after the first frame (AfterFirstFrame), and after the
+// options dialog. The saved panes are read first; the saver starts once they are shown.
 void TfrmMain::ApplyHistoryOptions() {
-    const SettingsFile::HistoryOptions& options = FSession->HistoryOptions();
-    const bool firstTime = !FPanesRestored;
-    FPanesRestored = true;
-    if (FPanesFailed)
+    if (!FFirstFrameShown || FPaneReading.valid() || FPanesFailed)
         return;
-    if (!options.RestorePanes) {
+    if (!FSession->HistoryOptions().RestorePanes) {
+        FPanesRestored = true;
         FSession->StopSavingPanes();
         ForgetPanes();
         return;
     }
-    if (firstTime)
-        RestorePanes();
-    if (!FPanesFailed)
-        FSession->SavePanes([this] { return PanesNow(); });
+    if (!FPanesRestored) {
+        StartReadingPanes();
+        return;
+    }
+    FSession->SavePanes([this] { return PanesNow(); });
 }
 
-// The pane file is opened and read on another core while the widgets are made; the first show
-// waits for it, so that the panes hold their text before the user starts typing.
+// The pane file is opened and read on another core once the first frame is shown, so that
+// neither SQLite nor its Qt driver is loaded before it; the window takes keys meanwhile.
 void TfrmMain::StartReadingPanes() {
-    if (!SettingsFile(IniFileName).LoadHistory().RestorePanes)
-        return;
     try {
         FPaneReading = std::async(std::launch::async, &PaneStore::Read, PaneStore::DefaultPath());
     } catch (const std::system_error&) {
-        // No thread to spare: the first show reads the file itself.
+        // No thread to spare: the file is read here.
+        PanesRead(PaneStore::Read(PaneStore::DefaultPath()));
+        return;
     }
+    if (!tmPaneReading) {
+        tmPaneReading = new QTimer(this);
+        tmPaneReading->setInterval(PaneReadingPollMs);
+        connect(tmPaneReading, &QTimer::timeout, this, &TfrmMain::PollPaneReading);
+    }
+    tmPaneReading->start();
 }
 
-void TfrmMain::RestorePanes() {
-    const PaneReading reading =
-        FPaneReading.valid() ? FPaneReading.get() : PaneStore::Read(PaneStore::DefaultPath());
+void TfrmMain::PollPaneReading() {
+    if (FPaneReading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    tmPaneReading->stop();
+    PanesRead(FPaneReading.get());
+}
+
+// A text typed or handed in while the file was read is newer than the saved one: it stays, and
+// is what the saver keeps from now on.
+void TfrmMain::PanesRead(const PaneReading& reading) {
+    FPanesRestored = true;
+    const bool typed = !m_ui->E1->GetBodyText().isEmpty() || !m_ui->e2->GetBodyText().isEmpty();
     if (!reading.opened) {
         HistoryFailed(reading.error);
         return;
     }
     if (!reading.notice.isEmpty())
         TellHistoryNotice(reading.notice);
-    if (!reading.state)
-        return;
-    ShowDirection(reading.state->direction);
-    m_ui->E1->SetBodyText(reading.state->source);
-    m_ui->e2->SetBodyText(reading.state->result);
+    if (reading.state && !typed) {
+        ShowDirection(reading.state->direction);
+        m_ui->E1->SetBodyText(reading.state->source);
+        m_ui->e2->SetBodyText(reading.state->result);
+    }
+    ApplyHistoryOptions();
+    if (typed && FSession->IsSavingPanes())
+        PanesChanged();
 }
 
 // A file that was never made stays unmade.

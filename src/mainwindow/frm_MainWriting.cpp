@@ -47,11 +47,13 @@ void TfrmMain::CreateWritingAids() {
     ApplyWritingOptions();
 }
 
-// Reads the settings file again: at the start and after the options dialog.
+// Reads the settings file again: at the start, after the first frame (the spelling's
+// dictionaries wait for it) and after the options dialog.
 void TfrmMain::ApplyWritingOptions() {
     const WritingSettings::Options options = WritingSettings(IniFileName).Load();
     const QString personal =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zarnovel");
-    FSpelling->Apply(options.spelling, {SpellDictionaries::DefaultFolders(), options.british, personal});
+    if (FFirstFrameShown)
+        FSpelling->Apply(options.spelling, {SpellDictionaries::DefaultFolders(), options.british, personal});
     labLatinLetters->SetOn(options.transliteration);
 }

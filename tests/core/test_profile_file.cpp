@@ -168,6 +168,9 @@ void TestProfileFile::readsValue_data() {
     QTest::newRow("key of the next section") << QByteArray("[S]\nL=1\n[T]\nK=1\n") << "S"
                                              << "K"
                                              << "default";
+    QTest::newRow("key of a repeated section") << QByteArray("[S]\nL=1\n[T]\n[s]\nK=1\n") << "S"
+                                               << "K"
+                                               << "default";
     QTest::newRow("comment is no key") << QByteArray("[S]\n;K=1\n") << "S"
                                        << "K"
                                        << "default";

@@ -210,5 +210,8 @@ std::unique_ptr<TfrmMain> ShowMainWindowOverData(const QString& iniFileName) {
         }
     }
     QCoreApplication::processEvents();
+    // The saved panes are read once the first frame is painted.
+    if (!QTest::qWaitFor([&form] { return form->HasReadPanes(); }, 10000))
+        qWarning("the window did not read its saved panes within 10 s");
     return form;
 }

@@ -46,10 +46,11 @@ QByteArray StandInSettings();
 QStringList AddressesBeyondTheMachine(const QString& iniFileName);
 
 // Builds the main window with its settings file at iniFileName and shows it over the history and
-// the panes that the user folders hold now; the panes have raised their creation events when it
-// returns. While the window reads its settings, the file holds them with the stand-ins' addresses
-// for the keys it lacks; then it is the test's own file again, as it was (or missing). A file
-// that names an address beyond the machine ends the test program with a message saying which.
+// the panes that the user folders hold now; the panes have raised their creation events, and the
+// window has painted its first frame and read the saved panes, when it returns. While the window reads its
+// settings, the file holds them with the stand-ins' addresses for the keys it lacks; then it is the test's
+// own file again, as it was (or missing). A file that names an address beyond the machine ends the test
+// program with a message saying which.
 std::unique_ptr<TfrmMain> ShowMainWindowOverData(const QString& iniFileName);
 
 // As above, at a first start: the panes and the history that an earlier test left are gone.

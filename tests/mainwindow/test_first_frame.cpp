@@ -1,0 +1,97 @@
+// The window's first frame comes before the saved panes are read and before the spelling's
+// dictionaries load; the panes are filled a moment later, and a text typed in that moment stays.
+#include "MainWindowFixture.h"
+#include "history/PaneStore.h"
+#include "mainwindow/PaneSpelling.h"
+#include "mainwindow/RichTextPane.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray MappedFiles() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// What the process has mapped when the main window first paints.
+class FirstPaint : public QObject {
+public:
+    FirstPaint() { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    QByteArray maps;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && maps.isEmpty() && qobject_cast<TfrmMain*>(watched))
+            maps = MappedFiles();
+        return false;
+    }
+};
+
+QString SavedSource() {
+    PaneStore store;
+    return store.Open() ? store.Load().value_or(PaneState{}).source : QStringLiteral("<cannot open>");
+}
+
+} // namespace
+
+class TestFirstFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_ini = m_dir->filePath(QStringLiteral("Zarnovel.ini"));
+        QVERIFY(WriteFile(m_ini, StandInSettings()));
+    }
+
+    // First in this program, so that nothing before it has loaded these libraries (the pane file
+    // is left to the window to make).
+    void firstFrameLoadsNeitherSqliteNorSpelling() {
+        FirstPaint paint;
+        TfrmMain form(m_ini);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!paint.maps.isEmpty() && form.HasReadPanes(), 10000);
+        for (const char* library : {"libqsqlite", "spelling.so", "libhunspell"})
+            QVERIFY2(!paint.maps.contains(library), library);
+        // They do load once the frame is there.
+        QTRY_VERIFY_WITH_TIMEOUT(MappedFiles().contains("libqsqlite"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(MappedFiles().contains("spelling.so"), 10000);
+    }
+
+    void savedPanesComeBack_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("typed before the panes are read") << QStringLiteral("typed");
+    }
+    // Keys sent before the event loop runs reach the pane before the first frame is painted,
+    // so before the pane file is read.
+    void savedPanesComeBack() {
+        QFETCH(QString, typed);
+        {
+            PaneStore store;
+            QVERIFY2(store.Open(), qPrintable(store.error()));
+            QVERIFY(store.Save({QStringLiteral("saved source"), QStringLiteral("saved result"), 0}));
+        }
+        TfrmMain form(m_ini);
+        form.show();
+        auto* source = Find<RichTextPane>(&form, "E1");
+        auto* result = Find<RichTextPane>(&form, "e2");
+        source->setFocus();
+        QTest::keyClicks(source, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(form.HasReadPanes(), 10000);
+        QCOMPARE(source->GetBodyText(), typed.isEmpty() ? QStringLiteral("saved source") : typed);
+        QCOMPARE(result->GetBodyText(), typed.isEmpty() ? QStringLiteral("saved result") : QString());
+        // The typed text is what is kept from now on; the saved one stays until then.
+        QTRY_COMPARE_WITH_TIMEOUT(SavedSource(), typed.isEmpty() ? QStringLiteral("saved source") : typed,
+                                  10000);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ini;
+};
+
+ZN_APPLICATION_TEST_MAIN(TestFirstFrame)
+#include "test_first_frame.moc"

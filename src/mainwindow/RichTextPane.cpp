@@ -116,6 +116,7 @@ QString RichTextPane::GetBodyText() const {
 bool RichTextPane::SetBodyText(const QString& text) {
     if (IsBusy())
         return false;
+    BeforeEdit();
     if (GetBodyText() == text)
         return true;
     setPlainText(text); // CR LF, LF and a lone CR each end a block
@@ -128,6 +129,7 @@ bool RichTextPane::SetBodyText(const QString& text) {
 bool RichTextPane::ReplaceBodyText(const QString& text, bool joined) {
     if (IsBusy())
         return false;
+    BeforeEdit();
     if (GetBodyText() == text)
         return true;
     QString plain = text;
@@ -152,6 +154,7 @@ bool RichTextPane::ReplaceBodyText(const QString& text, bool joined) {
 bool RichTextPane::SetSource(const QString& html) {
     if (IsBusy())
         return false;
+    BeforeEdit();
     ShowHtml(html);
     ApplyDirection();
     emit sourceSet();
@@ -163,6 +166,7 @@ bool RichTextPane::SetSource(const QString& html) {
 bool RichTextPane::LoadFromFile(const QString& fileName) {
     if (IsBusy())
         return false;
+    BeforeEdit();
     const QString path = fileName.contains(QLatin1Char('/')) ? fileName : Application::ExeFolder() + fileName;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable())
@@ -412,6 +416,7 @@ bool RichTextPane::Select(const QTextCursor& match) {
 bool RichTextPane::ReplaceSelection(const QString& text) {
     if (IsBusy())
         return false;
+    BeforeEdit();
     QTextCursor cursor = Selection();
     if (cursor.selectedText() == QString(QChar::ObjectReplacementCharacter))
         return false;
@@ -494,7 +499,13 @@ void RichTextPane::wheelEvent(QWheelEvent* event) {
 }
 
 // Enter breaks the line inside the paragraph, as in a mail editor.
+void RichTextPane::inputMethodEvent(QInputMethodEvent* event) {
+    BeforeEdit();
+    QTextEdit::inputMethodEvent(event);
+}
+
 void RichTextPane::keyPressEvent(QKeyEvent* event) {
+    BeforeEdit();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && !isReadOnly() && !IsBusy()) {
         textCursor().insertText(QString(QChar::LineSeparator));

@@ -75,6 +75,9 @@ public:
     // or as a picture file, is handed on in pictureReceived or pictureFileReceived and does not
     // go into the text.
     void setAcceptPictures(bool accept) { m_acceptPictures = accept; }
+    // Called before any change of the text, typed, pasted, dropped or set: its owner may first
+    // put in what the pane should already hold.
+    void SetBeforeEdit(std::function<void()> hook) { m_beforeEdit = std::move(hook); }
 
 signals:
     void created();
@@ -101,12 +104,17 @@ protected:
     // The only context menu is the one ShowContextMenu opens.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BeforeEdit() const {
+        if (m_beforeEdit)
+            m_beforeEdit();
+    }
     void ShowHtml(const QString& html);
     void ApplyDirection();
     void ApplyTextDirection();
@@ -135,6 +143,7 @@ private:
     int m_textSize = 0;                  // 0: the style sheet's size
     int m_wheelTurn = 0;
     bool m_acceptPictures = false;
+    std::function<void()> m_beforeEdit;
     QWidget* m_footer = nullptr;
     void PlaceFooter();
 };

@@ -32,6 +32,7 @@ bool RichTextPane::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RichTextPane::insertFromMimeData(const QMimeData* source) {
+    BeforeEdit();
     if (m_acceptPictures && !IsBusy()) {
         if (holdsPicture(source)) {
             emit pictureReceived(qvariant_cast<QImage>(source->imageData()));

@@ -114,8 +114,7 @@ public:
     void setOpenDialog(OpenDialogFunction dialog) { FOpenDialog = std::move(dialog); }
     static QString RunOpenDialog(QFileDialog& dialog);
 
-    // The first frame is painted and the saved panes are read: shown, or left under a text typed
-    // meanwhile.
+    // The first frame is painted and the saved panes are read and shown.
     bool HasReadPanes() const { return FFirstFrameShown && FPanesRestored; }
 
     HttpClient& HTTP; // the session's
@@ -205,6 +204,7 @@ private:
     void CreateHistory();
     void StartReadingPanes();
     void PollPaneReading();
+    void FinishReadingPanes();
     void PanesRead(const PaneReading& reading);
     void ApplyHistoryOptions();
     void ForgetPanes();
@@ -257,6 +257,7 @@ private:
     static constexpr int PaneReadingPollMs = 2;
     bool FFirstFrameShown = false;
     bool FPanesRestored = false;
+    PaneState FPanesAsRead; // as the saved panes left them
     QSet<QString> FToldNotices;
     bool FHistoryFailed = false;
     bool FPanesFailed = false;

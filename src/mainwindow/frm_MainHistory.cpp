@@ -24,8 +24,10 @@ void TfrmMain::CreateHistory() {
     connect(FSession, &TranslationSession::historyNoticed, this, &TfrmMain::TellHistoryNotice);
     connect(FSession, &TranslationSession::historyFailed, this, &TfrmMain::Tell);
     connect(FSession, &TranslationSession::panesFailed, this, &TfrmMain::PanesFailed);
-    for (RichTextPane* pane : {m_ui->E1, m_ui->e2})
+    for (RichTextPane* pane : {m_ui->E1, m_ui->e2}) {
         connect(pane, &QTextEdit::textChanged, this, &TfrmMain::PanesChanged);
+        pane->SetBeforeEdit([this] { FinishReadingPanes(); });
+    }
     connect(m_ui->rbEngToChn, &QRadioButton::toggled, this, &TfrmMain::PanesChanged);
 }
 
@@ -44,7 +46,11 @@ void TfrmMain::ApplyHistoryOptions() {
         StartReadingPanes();
         return;
     }
+    const bool starting = !FSession->IsSavingPanes();
     FSession->SavePanes([this] { return PanesNow(); });
+    // An edit made before the first frame came before the saver: it is saved now.
+    if (starting && PanesNow() != FPanesAsRead)
+        PanesChanged();
 }
 
 // The pane file is opened and read on another core once the first frame is shown, so that
@@ -72,25 +78,35 @@ void TfrmMain::PollPaneReading() {
     PanesRead(FPaneReading.get());
 }
 
-// A text typed or handed in while the file was read is newer than the saved one: it stays, and
-// is what the saver keeps from now on.
+// A pane edited before the saved panes are shown (a key typed ahead of the first frame, a text
+// handed in at the start) waits for them: the draft comes back first and the edit lands in it, as
+// when they were read before the window showed, so neither is lost.
+void TfrmMain::FinishReadingPanes() {
+    if (FPanesRestored || FPanesFailed || !FSession->HistoryOptions().RestorePanes)
+        return;
+    if (!FPaneReading.valid()) {
+        PanesRead(PaneStore::Read(PaneStore::DefaultPath()));
+        return;
+    }
+    tmPaneReading->stop();
+    PanesRead(FPaneReading.get());
+}
+
 void TfrmMain::PanesRead(const PaneReading& reading) {
     FPanesRestored = true;
-    const bool typed = !m_ui->E1->GetBodyText().isEmpty() || !m_ui->e2->GetBodyText().isEmpty();
     if (!reading.opened) {
         HistoryFailed(reading.error);
         return;
     }
     if (!reading.notice.isEmpty())
         TellHistoryNotice(reading.notice);
-    if (reading.state && !typed) {
+    if (reading.state) {
         ShowDirection(reading.state->direction);
         m_ui->E1->SetBodyText(reading.state->source);
         m_ui->e2->SetBodyText(reading.state->result);
     }
+    FPanesAsRead = PanesNow();
     ApplyHistoryOptions();
-    if (typed && FSession->IsSavingPanes())
-        PanesChanged();
 }
 
 // A file that was never made stays unmade.

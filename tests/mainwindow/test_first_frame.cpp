@@ -91,6 +91,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(SavedSource(), shown, 10000);
     }
 
+    // A second start's --selection can reach the window before the pane file is read: the text
+    // handed in replaces the draft as one edit, which Ctrl+Z undoes to bring the draft back.
+    void handedTextLeavesTheDraftUndoable() {
+        {
+            PaneStore store;
+            QVERIFY2(store.Open(), qPrintable(store.error()));
+            QVERIFY(store.Save({QStringLiteral("saved source"), QStringLiteral("saved result"), 0}));
+        }
+        TfrmMain form(m_ini);
+        form.show();
+        auto* source = Find<RichTextPane>(&form, "E1");
+        QVERIFY(!form.HasReadPanes());
+        form.TranslateHandedText(QStringLiteral("handed"));
+        QTRY_VERIFY_WITH_TIMEOUT(form.HasReadPanes(), 10000);
+        QCOMPARE(source->GetBodyText(), QStringLiteral("handed"));
+        source->document()->undo();
+        QCOMPARE(source->GetBodyText(), QStringLiteral("saved source"));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_ini;

@@ -113,7 +113,8 @@ int Widen(QWidget* control, int lacking) {
 }
 
 // The window and every fixed-placed container between it and the control grow; Qt's layouts
-// give a grown container's pages their share.
+// give a grown container's pages their share. A container read from the right grows to the left,
+// where its text ends: its right edge, which the mirrored placement keeps from the window's, stays.
 void GrowAbove(QWidget* control, int lacking) {
     for (QWidget* above = control->parentWidget(); above; above = above->parentWidget()) {
         if (above->isWindow()) {
@@ -125,7 +126,8 @@ void GrowAbove(QWidget* control, int lacking) {
             return;
         }
         if (FixedPlaced(above))
-            above->resize(above->width() + lacking, above->height());
+            above->setGeometry(above->geometry().adjusted(above->isRightToLeft() ? -lacking : 0, 0,
+                                                          above->isRightToLeft() ? 0 : lacking, 0));
     }
 }
 

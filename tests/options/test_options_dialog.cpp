@@ -1,5 +1,6 @@
 #include "core/AppException.h"
 #include "core/DataProtection.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/frm_Options.h"
@@ -95,6 +96,8 @@ private slots:
     void languageFileGivesCaptions();
     void shippedLanguageFileHoldsTheDialogsKeys();
     void languageChangeSavesAndRepointsComponents();
+    void languageChangeKeepsEveryControlInSight_data();
+    void languageChangeKeepsEveryControlInSight();
     void languageChangeKeepsTooLongPlainPassword();
     void executeRunsModallyOverMainForm();
     void executeShowsAfterCloseError();
@@ -666,6 +669,46 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
              QStringLiteral("English.ini"));
     QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);
     QVERIFY(dialog->isVisible());
+}
+
+void TestOptionsDialog::languageChangeKeepsEveryControlInSight_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("English to Arabic") << "English.ini"
+                                       << "Arabic.ini";
+    QTest::newRow("Arabic to English") << "Arabic.ini"
+                                       << "English.ini";
+}
+
+// The open dialog takes the other language as one opened in it would show it: every tab and
+// button whole inside the dialog, no part of the pages beyond its edge.
+void TestOptionsDialog::languageChangeKeepsEveryControlInSight() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const auto choose = [](const QString& file) {
+        CurrentLangFile::Choose(
+            NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + file),
+            InterfaceLanguage::Digits::Usual);
+    };
+    choose(before);
+    const auto dialog = showDialog();
+    choose(after);
+    QCoreApplication::processEvents();
+    const QRect inside = dialog->rect();
+    const auto* tabs = child<QTabWidget>(*dialog, "PageControl1");
+    const bool shown = inside.contains(tabs->geometry());
+    for (int i = 0; i < tabs->count() && !QTest::currentTestFailed(); ++i) {
+        const QRect tab(tabs->tabBar()->mapTo(dialog.get(), tabs->tabBar()->tabRect(i).topLeft()),
+                        tabs->tabBar()->tabRect(i).size());
+        QVERIFY2(inside.contains(tab), qPrintable(tabs->tabText(i)));
+    }
+    for (const char* name : {"btnOk", "btnDefault"})
+        QVERIFY2(inside.contains(child<QPushButton>(*dialog, name)->geometry()), name);
+    choose(QStringLiteral("English.ini"));
+    QVERIFY2(shown, qPrintable(QStringLiteral("pages at %1+%2 in a dialog %3 wide")
+                                   .arg(tabs->x())
+                                   .arg(tabs->width())
+                                   .arg(inside.width())));
 }
 
 // A plain password of an earlier version that is too long to be stored protected is not cut by

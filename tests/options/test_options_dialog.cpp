@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -97,6 +99,8 @@ private slots:
     void shippedLanguageFileHoldsTheDialogsKeys();
     void languageChangeSavesAndRepointsComponents();
     void languageChangeKeepsEveryControlInSight_data();
+    void everyListEntryShowsWhole_data();
+    void everyListEntryShowsWhole();
     void languageChangeKeepsEveryControlInSight();
     void languageChangeKeepsTooLongPlainPassword();
     void executeRunsModallyOverMainForm();
@@ -709,6 +713,37 @@ void TestOptionsDialog::languageChangeKeepsEveryControlInSight() {
                                    .arg(tabs->x())
                                    .arg(tabs->width())
                                    .arg(inside.width())));
+}
+
+void TestOptionsDialog::everyListEntryShowsWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English.ini";
+    QTest::newRow("Arabic") << "Arabic.ini";
+}
+
+// A closed list shows its chosen entry whole, whichever entry that is.
+void TestOptionsDialog::everyListEntryShowsWhole() {
+    QFETCH(QString, language);
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + language),
+        InterfaceLanguage::Digits::Usual);
+    const auto dialog = showDialog();
+    QStringList cut;
+    for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const int room =
+            list->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                .width();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room)
+                cut << list->objectName() + QLatin1Char(':') + list->itemText(i);
+    }
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
+        InterfaceLanguage::Digits::Usual);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 // A plain password of an earlier version that is too long to be stored protected is not cut by

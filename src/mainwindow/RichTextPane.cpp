@@ -475,6 +475,15 @@ void RichTextPane::mousePressEvent(QMouseEvent* event) {
 
 void RichTextPane::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        ShowContextMenuAtCursor();
+}
+
+// The window system gives the menu key the pointer's place; the keyboard's user means the text
+// cursor, where the menu's spelling items look for the word.
+void RichTextPane::ShowContextMenuAtCursor() {
+    const QPoint at = viewport()->mapTo(this, cursorRect().center());
+    ShowContextMenu(at.x(), at.y());
 }
 
 // Ctrl with the wheel changes the text size instead of scrolling by pages; a fine-grained wheel
@@ -493,8 +502,13 @@ void RichTextPane::wheelEvent(QWheelEvent* event) {
         emit textSizeStep(steps);
 }
 
-// Enter breaks the line inside the paragraph, as in a mail editor.
+// Enter breaks the line inside the paragraph, as in a mail editor. Shift+F10 is the menu key
+// of keyboards without one.
 void RichTextPane::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        ShowContextMenuAtCursor();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && !isReadOnly() && !IsBusy()) {
         textCursor().insertText(QString(QChar::LineSeparator));

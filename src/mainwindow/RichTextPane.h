@@ -98,7 +98,8 @@ protected:
     // image shows as a small empty frame.
     QVariant loadResource(int type, const QUrl& name) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // The only context menu is the one ShowContextMenu opens.
+    // The only context menu is the one ShowContextMenu opens: on a right click (mouseDown), and
+    // from the keyboard (the menu key, Shift+F10) at the text cursor.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -108,6 +109,7 @@ protected:
 
 private:
     void ShowHtml(const QString& html);
+    void ShowContextMenuAtCursor();
     void ApplyDirection();
     void ApplyTextDirection();
     bool SetDirection(Qt::LayoutDirection direction);

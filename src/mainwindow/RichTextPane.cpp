@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -428,6 +429,8 @@ bool RichTextPane::ShowContextMenu(int x, int y) {
         return false;
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The pane runs as its text does; its menu reads as the interface.
+    menu->setLayoutDirection(QGuiApplication::layoutDirection());
     emit contextMenuPreparing(menu, QPoint(x, y));
     menu->popup(mapToGlobal(QPoint(x, y)));
     return true;

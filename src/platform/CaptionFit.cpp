@@ -1,6 +1,7 @@
 #include "platform/CaptionFit.h"
 
 #include "platform/ComponentModel.h"
+#include "platform/MirroredPlacement.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -162,12 +163,14 @@ void CaptionFit::Grow(QWidget* form) {
 }
 
 // A tab control's hidden pages get their size only when shown; they are measured at the size
-// they will have.
+// they will have, their controls placed for it.
 bool CaptionFit::GrowOnce(QWidget* form) {
     for (QStackedWidget* pages : form->findChildren<QStackedWidget*>())
         if (pages->isVisible())
-            for (int i = 0; i < pages->count(); ++i)
+            for (int i = 0; i < pages->count(); ++i) {
                 pages->widget(i)->resize(pages->size());
+                MirroredPlacement::PlaceNow(pages->widget(i));
+            }
     int lacking = 0;
     QWidget* lackingControl = nullptr;
     for (QWidget* control : Captioned(form)) {

@@ -100,6 +100,8 @@ private slots:
     void languageChangeSavesAndRepointsComponents();
     void languageChangeKeepsEveryControlInSight_data();
     void everyListEntryShowsWhole_data();
+    void longerCaptionStaysOnItsPage_data();
+    void longerCaptionStaysOnItsPage();
     void everyListEntryShowsWhole();
     void languageChangeKeepsEveryControlInSight();
     void languageChangeKeepsTooLongPlainPassword();
@@ -744,6 +746,39 @@ void TestOptionsDialog::everyListEntryShowsWhole() {
         NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
         InterfaceLanguage::Digits::Usual);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void TestOptionsDialog::longerCaptionStaysOnItsPage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English.ini";
+    QTest::newRow("Arabic") << "Arabic.ini";
+}
+
+// A caption longer than its place on a page that is hidden when the dialog opens: once shown,
+// the page holds it.
+void TestOptionsDialog::longerCaptionStaysOnItsPage() {
+    QFETCH(QString, language);
+    QByteArray file = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + language);
+    const qsizetype at = file.indexOf("\nlabEnglishToArabic_Caption=");
+    QVERIFY(at > 0);
+    file.insert(file.indexOf('\n', at + 1), QByteArray(" and a good deal more than that"));
+    const QString path = m_dir->filePath(language);
+    QVERIFY(WriteFile(path, file));
+    CurrentLangFile::Choose(NameFromProgramFolder(path), InterfaceLanguage::Digits::Usual);
+    const auto dialog = showDialog();
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    auto* label = child<QLabel>(*dialog, "labEnglishToArabic");
+    pages->setCurrentWidget(label->parentWidget());
+    QCoreApplication::processEvents();
+    const QRect place = label->geometry();
+    const int pageWidth = label->parentWidget()->width();
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
+        InterfaceLanguage::Digits::Usual);
+    QVERIFY2(
+        place.left() >= 0 && place.right() < pageWidth,
+        qPrintable(
+            QStringLiteral("at %1+%2 on a page %3 wide").arg(place.x()).arg(place.width()).arg(pageWidth)));
 }
 
 // A plain password of an earlier version that is too long to be stored protected is not cut by

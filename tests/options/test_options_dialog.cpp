@@ -101,6 +101,8 @@ private slots:
     void languageChangeKeepsEveryControlInSight_data();
     void everyListEntryShowsWhole_data();
     void longerCaptionStaysOnItsPage_data();
+    void dictionaryCaptionsFit_data();
+    void dictionaryCaptionsFit();
     void longerCaptionStaysOnItsPage();
     void everyListEntryShowsWhole();
     void languageChangeKeepsEveryControlInSight();
@@ -779,6 +781,38 @@ void TestOptionsDialog::longerCaptionStaysOnItsPage() {
         place.left() >= 0 && place.right() < pageWidth,
         qPrintable(
             QStringLiteral("at %1+%2 on a page %3 wide").arg(place.x()).arg(place.width()).arg(pageWidth)));
+}
+
+void TestOptionsDialog::dictionaryCaptionsFit_data() {
+    longerCaptionStaysOnItsPage_data();
+}
+
+// The labels beside the dictionary's boxes hold their captions whole: a box stands where their
+// text ends, so they cannot grow there.
+void TestOptionsDialog::dictionaryCaptionsFit() {
+    QFETCH(QString, language);
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + language),
+        InterfaceLanguage::Digits::Usual);
+    const auto dialog = showDialog();
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    pages->setCurrentWidget(child<QLabel>(*dialog, "labServers")->parentWidget());
+    QCoreApplication::processEvents();
+    QStringList cut;
+    for (const char* name : {"labServers", "labEnglishToArabic", "labArabicToEnglish"}) {
+        const auto* label = child<QLabel>(*dialog, name);
+        if (label->width() < label->sizeHint().width() || label->height() < label->sizeHint().height())
+            cut << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                       .arg(QLatin1String(name))
+                       .arg(label->sizeHint().width())
+                       .arg(label->sizeHint().height())
+                       .arg(label->width())
+                       .arg(label->height());
+    }
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
+        InterfaceLanguage::Digits::Usual);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 // A plain password of an earlier version that is too long to be stored protected is not cut by

@@ -17,7 +17,7 @@ if [ ! -x "$build/zarnovel" ]; then
     [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j2 --target zarnovel
 fi
-for tool in xvfb-run xdotool import convert display python3 openbox /usr/sbin/dictd; do
+for tool in xvfb-run xdotool xwininfo import convert display python3 openbox /usr/sbin/dictd; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
 done
 
@@ -115,8 +115,13 @@ translate='xdotool type --delay 60 "$text"; xdotool mousemove --window "$window"
 # keyed <text>: types the source text and translates with Ctrl+Return, wherever the button is.
 keyed='xdotool type --delay 60 "$text"; xdotool key ctrl+Return; sleep 1.5'
 # dialog: the window the program opened last beside the main one, whatever its title's language.
-dialog='for _ in $(seq 50); do shot=$(xdotool search --onlyvisible --pid $program | grep -vx "$window" | tail -1)
-        [ -n "$shot" ] && break; sleep 0.1; done'
+# The menu it was opened from belongs to the program too and may still be shown: menus and tips
+# are override-redirect windows, which no dialog is.
+dialog='for _ in $(seq 50); do shot=
+            for candidate in $(xdotool search --onlyvisible --pid $program | grep -vx "$window"); do
+                xwininfo -id "$candidate" | grep -q "Override Redirect State: no" && shot=$candidate
+            done
+            [ -n "$shot" ] && break; sleep 0.1; done'
 # help_item <key>: opens the help menu below "Help" and picks an item with the keyboard.
 help_item='xdotool mousemove --window "$window" 57 501 click 1; sleep 0.5; xdotool key "$key" Return'
 

@@ -1,6 +1,7 @@
 #include "core/DataProtection.h"
 
 #include "core/AppException.h"
+#include "core/FileWriting.h"
 #include "core/ProductProfile.h"
 #include "core/UserText.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -66,11 +66,11 @@ void CreateKey(Key& key) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw failure;
     crypto_secretbox_keygen(key.data());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        throw failure;
-    file.write(reinterpret_cast<const char*>(key.data()), qint64(key.size()));
-    if (!file.commit())
+    // Written whole or not at all: a key cut short would lock every password sealed with it.
+    QByteArray bytes(reinterpret_cast<const char*>(key.data()), qsizetype(key.size()));
+    const QString reason = FileWriting::ReplacePrivate(path, bytes);
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    if (!reason.isEmpty())
         throw failure;
 }
 

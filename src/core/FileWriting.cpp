@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,11 +64,11 @@ bool ReadsBack(int fd, const QByteArray& bytes) {
     return done == bytes.size() && found.left(done) == bytes;
 }
 
-// A new file beside `target`, made with the usual permissions (the process's umask applies).
-int CreateBeside(const QByteArray& target, QByteArray& name) {
+// A new file beside `target`, made with `mode` (the process's umask applies).
+int CreateBeside(const QByteArray& target, QByteArray& name, mode_t mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -75,17 +76,19 @@ int CreateBeside(const QByteArray& target, QByteArray& name) {
     return -1;
 }
 
-} // namespace
-
-QString FileWriting::Replace(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
+// Fills a new file beside `target` and renames it over `target`; `permissions` sets the new
+// file's mode, or nothing to keep the existing file's.
+QString WriteBeside(const QByteArray& target, const QByteArray& bytes, mode_t created,
+                    std::optional<mode_t> permissions) {
     QByteArray temporary;
-    const int fd = CreateBeside(target, temporary);
+    const int fd = CreateBeside(target, temporary, created);
     if (fd < 0)
         return SystemError(errno);
     QString reason;
     struct stat existing {};
-    if (::stat(target.constData(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    if (!permissions && ::stat(target.constData(), &existing) == 0)
+        permissions = existing.st_mode & 07777;
+    if (permissions && ::fchmod(fd, *permissions) != 0)
         reason = SystemError(errno);
     if (reason.isEmpty())
         reason = SetContents(fd, bytes);
@@ -96,6 +99,16 @@ QString FileWriting::Replace(const QString& path, const QByteArray& bytes) {
     if (!reason.isEmpty())
         ::unlink(temporary.constData());
     return reason;
+}
+
+} // namespace
+
+QString FileWriting::Replace(const QString& path, const QByteArray& bytes) {
+    return WriteBeside(QFile::encodeName(path), bytes, 0666, std::nullopt);
+}
+
+QString FileWriting::ReplacePrivate(const QString& path, const QByteArray& bytes) {
+    return WriteBeside(QFile::encodeName(path), bytes, 0600, 0600);
 }
 
 QString FileWriting::RewriteInPlace(const QString& path, const QByteArray& before, const QByteArray& after) {

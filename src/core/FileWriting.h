@@ -13,6 +13,10 @@ namespace FileWriting {
 // file's permissions are kept. On failure `path` is untouched and nothing is left behind.
 QString Replace(const QString& path, const QByteArray& bytes);
 
+// As Replace, for a secret: the file may be read and written by its owner alone, from the moment
+// it is made.
+QString ReplacePrivate(const QString& path, const QByteArray& bytes);
+
 // Rewrites the existing file `path`, which holds `before`, where it lies (for a folder that may
 // not be written). On failure the old bytes are written back from the start and read back; when
 // even that fails, the text says that the file may be damaged.

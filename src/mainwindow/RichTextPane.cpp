@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -433,6 +434,8 @@ bool RichTextPane::ShowContextMenu(int x, int y) {
         return false;
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The pane runs as its text does; its menu reads as the interface.
+    menu->setLayoutDirection(QGuiApplication::layoutDirection());
     emit contextMenuPreparing(menu, QPoint(x, y));
     menu->popup(mapToGlobal(QPoint(x, y)));
     return true;
@@ -480,6 +483,15 @@ void RichTextPane::mousePressEvent(QMouseEvent* event) {
 
 void RichTextPane::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        ShowContextMenuAtCursor();
+}
+
+// The window system gives the menu key the pointer's place; the keyboard's user means the text
+// cursor, where the menu's spelling items look for the word.
+void RichTextPane::ShowContextMenuAtCursor() {
+    const QPoint at = viewport()->mapTo(this, cursorRect().center());
+    ShowContextMenu(at.x(), at.y());
 }
 
 // Ctrl with the wheel changes the text size instead of scrolling by pages; a fine-grained wheel
@@ -498,13 +510,18 @@ void RichTextPane::wheelEvent(QWheelEvent* event) {
         emit textSizeStep(steps);
 }
 
-// Enter breaks the line inside the paragraph, as in a mail editor.
 void RichTextPane::inputMethodEvent(QInputMethodEvent* event) {
     BeforeEdit();
     QTextEdit::inputMethodEvent(event);
 }
 
+// Enter breaks the line inside the paragraph, as in a mail editor. Shift+F10 is the menu key
+// of keyboards without one.
 void RichTextPane::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        ShowContextMenuAtCursor();
+        return;
+    }
     BeforeEdit();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && !isReadOnly() && !IsBusy()) {

@@ -101,7 +101,8 @@ protected:
     // image shows as a small empty frame.
     QVariant loadResource(int type, const QUrl& name) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // The only context menu is the one ShowContextMenu opens.
+    // The only context menu is the one ShowContextMenu opens: on a right click (mouseDown), and
+    // from the keyboard (the menu key, Shift+F10) at the text cursor.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -116,6 +117,7 @@ private:
             m_beforeEdit();
     }
     void ShowHtml(const QString& html);
+    void ShowContextMenuAtCursor();
     void ApplyDirection();
     void ApplyTextDirection();
     bool SetDirection(Qt::LayoutDirection direction);

@@ -67,8 +67,9 @@ SpeechCommands::~SpeechCommands() {
     delete m_speaker;
 }
 
-QString SpeechCommands::RunSaveSoundDialog(QWidget* parent, const QString& filter) {
-    QFileDialog dialog(parent, QString(), QString(), filter);
+// Named after the command: Qt's own "Save As" would be its translation, not the language file's.
+QString SpeechCommands::RunSaveSoundDialog(QWidget* parent, const QString& title, const QString& filter) {
+    QFileDialog dialog(parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("wav"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -159,7 +160,8 @@ bool SpeechCommands::SpeakText(const QString& text) {
 void SpeechCommands::SaveSound(RichTextPane* pane) {
     if (pane->IsBusy() || pane->toPlainText().trimmed().isEmpty() || !Ready())
         return;
-    QString fileName = m_saveDialog(m_window, m_texts->Text(QStringLiteral("strSoundFiles")));
+    QString fileName = m_saveDialog(m_window, m_texts->Text(QStringLiteral("strSaveSound")),
+                                    m_texts->Text(QStringLiteral("strSoundFiles")));
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))

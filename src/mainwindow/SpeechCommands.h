@@ -32,8 +32,9 @@ public:
         QToolButton* listen;
         QToolButton* save;
     };
-    // Asks for the name of the WAV file; empty means Cancel.
-    using SaveSoundDialogFunction = std::function<QString(QWidget* parent, const QString& filter)>;
+    // Asks for the name of the WAV file under the title; empty means Cancel.
+    using SaveSoundDialogFunction =
+        std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;
 
     SpeechCommands(QWidget* window, const QList<PaneCommands>& panes, QStatusBar* bar,
                    const QString& settingsFile);
@@ -54,7 +55,7 @@ public:
     bool SpeakText(const QString& text);
 
     void setSaveSoundDialog(SaveSoundDialogFunction dialog) { m_saveDialog = std::move(dialog); }
-    static QString RunSaveSoundDialog(QWidget* parent, const QString& filter);
+    static QString RunSaveSoundDialog(QWidget* parent, const QString& title, const QString& filter);
 
 signals:
     // The engine's first sample is with the sound output.

@@ -12,17 +12,18 @@ const QStringList DigitsEntries{QStringLiteral("As the language writes them"),
                                 QStringLiteral("Arabic-Indic (\u0660\u0661\u0662\u0663)")};
 } // namespace
 
-// Placed like the language row above it, in the group's coordinates.
+// Placed like the language row above it, in the group's coordinates; both lists wide enough for
+// the longest entry of either language.
 TfraInterfaceLanguage::TfraInterfaceLanguage(QWidget* parent)
     : Frame(parent), labDigits(new QLabel(this)), cmbDigits(new QComboBox(this)) {
     setObjectName(QStringLiteral("fraInterfaceLanguage"));
-    setGeometry(0, 48, 407, 30);
+    setGeometry(0, 48, 480, 30);
     labDigits->setObjectName(QStringLiteral("labDigits"));
     labDigits->setGeometry(12, 7, 187, 14);
     labDigits->setText(QStringLiteral("Digits :"));
     labDigits->setBuddy(cmbDigits);
     cmbDigits->setObjectName(QStringLiteral("cmbDigits"));
-    cmbDigits->setGeometry(253, 3, 136, 22);
+    cmbDigits->setGeometry(253, 3, 209, 22);
     cmbDigits->addItems(DigitsEntries);
 }
 

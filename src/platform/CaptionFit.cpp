@@ -1,6 +1,7 @@
 #include "platform/CaptionFit.h"
 
 #include "platform/ComponentModel.h"
+#include "platform/MirroredPlacement.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -113,7 +114,8 @@ int Widen(QWidget* control, int lacking) {
 }
 
 // The window and every fixed-placed container between it and the control grow; Qt's layouts
-// give a grown container's pages their share.
+// give a grown container's pages their share. A container read from the right grows to the left,
+// where its text ends: its right edge, which the mirrored placement keeps from the window's, stays.
 void GrowAbove(QWidget* control, int lacking) {
     for (QWidget* above = control->parentWidget(); above; above = above->parentWidget()) {
         if (above->isWindow()) {
@@ -125,7 +127,8 @@ void GrowAbove(QWidget* control, int lacking) {
             return;
         }
         if (FixedPlaced(above))
-            above->resize(above->width() + lacking, above->height());
+            above->setGeometry(above->geometry().adjusted(above->isRightToLeft() ? -lacking : 0, 0,
+                                                          above->isRightToLeft() ? 0 : lacking, 0));
     }
 }
 
@@ -160,12 +163,14 @@ void CaptionFit::Grow(QWidget* form) {
 }
 
 // A tab control's hidden pages get their size only when shown; they are measured at the size
-// they will have.
+// they will have, their controls placed for it.
 bool CaptionFit::GrowOnce(QWidget* form) {
     for (QStackedWidget* pages : form->findChildren<QStackedWidget*>())
         if (pages->isVisible())
-            for (int i = 0; i < pages->count(); ++i)
+            for (int i = 0; i < pages->count(); ++i) {
                 pages->widget(i)->resize(pages->size());
+                MirroredPlacement::PlaceNow(pages->widget(i));
+            }
     int lacking = 0;
     QWidget* lackingControl = nullptr;
     for (QWidget* control : Captioned(form)) {

@@ -41,6 +41,11 @@ void MirroredPlacement::Follow(QWidget* container) {
         new MirroredPlacement(container);
 }
 
+void MirroredPlacement::PlaceNow(QWidget* container) {
+    if (auto* placement = container->findChild<MirroredPlacement*>(QString(), Qt::FindDirectChildrenOnly))
+        placement->Place();
+}
+
 void MirroredPlacement::FollowForm(QWidget* form, bool skipOwnControls) {
     if (!skipOwnControls)
         Follow(form);

@@ -21,6 +21,9 @@ public:
     static void FollowForm(QWidget* form, bool skipOwnControls = false);
     // Follows the children of one container.
     static void Follow(QWidget* container);
+    // Places the container's controls for its size now. A hidden container's resize reaches it
+    // only when it is shown; what measures its controls before then calls this.
+    static void PlaceNow(QWidget* container);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

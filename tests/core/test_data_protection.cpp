@@ -1,6 +1,9 @@
 #include "core/AppException.h"
 #include "core/DataProtection.h"
+#include "support/FileSizeLimit.h"
 #include "support/UserFolders.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QStandardPaths>
@@ -24,6 +27,8 @@ private slots:
     void missingKeyGivesEmpty();
     void keyFileIsPrivate();
     void unwritableKeyFolderFails();
+    void keyCutShortIsNotKept_data();
+    void keyCutShortIsNotKept();
     void keyFolderNamedAfterProgram();
     void earlierKeyFolderIsTakenOver();
     void unreadableKeyIsNeverReplaced_data();
@@ -144,6 +149,35 @@ void TestDataProtection::unwritableKeyFolderFails() {
         QVERIFY(!error.message().contains("s3cret"));
     }
     QVERIFY(QFile::remove(folder));
+}
+
+void TestDataProtection::keyCutShortIsNotKept_data() {
+    QTest::addColumn<int>("sizeLimit");
+    QTest::newRow("half the key") << 16;
+    QTest::newRow("all but one byte") << 31;
+}
+
+// A full disk in the middle of writing a new key fails the call and leaves no key behind: a
+// short key would make every later password unreadable.
+void TestDataProtection::keyCutShortIsNotKept() {
+    QFETCH(int, sizeLimit);
+    const QString folder = QFileInfo(DataProtection::KeyFilePath()).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    bool failed = false;
+    {
+        const FileSizeLimit limit{rlim_t(sizeLimit)};
+        QVERIFY(limit.isSet());
+        try {
+            DataProtection::Protect(QStringLiteral("s3cret"));
+        } catch (const AppException& error) {
+            failed = error.message().contains(DataProtection::KeyFilePath());
+        }
+    }
+    QVERIFY2(failed, qPrintable(QStringLiteral("a key of %1 bytes was kept")
+                                    .arg(QFileInfo(DataProtection::KeyFilePath()).size())));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const QString stored = DataProtection::Protect(QStringLiteral("s3cret"));
+    QCOMPARE(DataProtection::Unprotect(stored), QStringLiteral("s3cret"));
 }
 
 // A renamed copy of the program finds the same key.

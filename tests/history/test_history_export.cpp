@@ -129,6 +129,7 @@ void TestHistoryExport::failedExportLeavesNoTornFile_data() {
     QTest::addColumn<int>("sizeLimit");
     QTest::addColumn<QString>("reason");
     QTest::newRow("disk full in the middle") << "out/history.csv" << 16384 << "File too large";
+    QTest::newRow("disk full within the first buffer") << "out/history.csv" << 100 << "File too large";
     QTest::newRow("a folder of that name") << "out/folder.csv" << 0 << "";
     QTest::newRow("a folder that does not exist") << "out/missing/history.csv" << 0 << "No such file";
 }

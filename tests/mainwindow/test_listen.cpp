@@ -1,10 +1,13 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/RichTextPane.h"
 #include "mainwindow/SpeechCommands.h"
+#include "support/ModalAnswer.h"
 #include "support/SoundServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -113,13 +116,28 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(Bar()->currentMessage(), QString());
         const QString file = m_dir->filePath(QStringLiteral("source"));
-        Commands()->setSaveSoundDialog([&file](QWidget*, const QString& filter) {
+        Commands()->setSaveSoundDialog([&file](QWidget*, const QString&, const QString& filter) {
             return filter == QStringLiteral("Sound files (*.wav)") ? file : QString();
         });
         QTest::mouseClick(Button("btnSaveSound"), Qt::LeftButton);
         QTRY_COMPARE(Bar()->currentMessage(),
                      QStringLiteral("Saved as sound in ") + file + QStringLiteral(".wav"));
         QVERIFY(QFile(file + QStringLiteral(".wav")).size() > 44 + 22050);
+    }
+
+    // The file dialog says what it saves; Cancel saves nothing.
+    void saveDialogIsNamedAfterTheCommand() {
+        Start();
+        Pane("E1")->SetBodyText(QStringLiteral("One two."));
+        QString title;
+        OnNextModal<QFileDialog>([&title](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        QTest::mouseClick(Button("btnSaveSound"), Qt::LeftButton);
+        QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(title, QStringLiteral("Save as sound"));
+        QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*.wav")}, QDir::Files).isEmpty());
     }
 
     // The sentence being read is marked, one after the other, and the text stays as it was.

@@ -497,6 +497,29 @@ private slots:
         QCOMPARE(m_pane->GetBodyText(), "one 2 two");
     }
 
+    void contextMenuReadsAsTheInterface_data() {
+        QTest::addColumn<bool>("arabicText");
+        QTest::addColumn<Qt::LayoutDirection>("interface");
+        QTest::newRow("Arabic text, English interface") << true << Qt::LeftToRight;
+        QTest::newRow("English text, Arabic interface") << false << Qt::RightToLeft;
+    }
+
+    // The menu's entries are the interface's, whichever way the pane's text runs.
+    void contextMenuReadsAsTheInterface() {
+        QFETCH(bool, arabicText);
+        QFETCH(Qt::LayoutDirection, interface);
+        QGuiApplication::setLayoutDirection(interface);
+        m_pane->show();
+        QVERIFY(arabicText ? m_pane->SetDirRTL() : m_pane->SetDirLTR());
+        QVERIFY(m_pane->ShowContextMenu(5, 5));
+        QWidget* menu = QApplication::activePopupWidget();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        QVERIFY(menu);
+        const Qt::LayoutDirection shown = menu->layoutDirection();
+        menu->close();
+        QCOMPARE(shown, interface);
+    }
+
     void ownContextMenuOnly() {
         m_pane->show();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),

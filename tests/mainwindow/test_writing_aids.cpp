@@ -4,6 +4,7 @@
 #include "mainwindow/RichTextPane.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -66,6 +67,8 @@ private slots:
     void underlinesWordsOfBothLanguages_data();
     void underlinesWordsOfBothLanguages();
     void suggestionAppliedAndUndone();
+    void keyboardOpensTheSuggestions_data();
+    void keyboardOpensTheSuggestions();
     void addedWordKeptAcrossRestart();
     void ignoredForTheSession();
     void missingDictionaryLeavesItsLanguage();
@@ -192,6 +195,43 @@ void TestWritingAids::suggestionAppliedAndUndone() {
     QVERIFY(WaitChecked(QStringLiteral("recieve")));
     m_source->redo();
     QCOMPARE(m_source->GetBodyText(), QStringLiteral("We receive letters."));
+}
+
+void TestWritingAids::keyboardOpensTheSuggestions_data() {
+    QTest::addColumn<bool>("menuKey");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("menu key, inside the word") << true << 5;
+    QTest::newRow("Shift+F10, right after the word") << false << 10;
+}
+
+// Without a mouse: the menu opens for the word at the text cursor, wherever the pointer is.
+void TestWritingAids::keyboardOpensTheSuggestions() {
+    QFETCH(bool, menuKey);
+    QFETCH(int, caret);
+    Start();
+    m_source->SetBodyText(QStringLiteral("We recieve letters."));
+    QVERIFY(WaitChecked(QStringLiteral("recieve")));
+    m_source->setFocus();
+    QTextCursor cursor = m_source->textCursor();
+    cursor.setPosition(caret);
+    m_source->setTextCursor(cursor);
+    const QPoint pointer = m_source->viewport()->rect().bottomRight();
+    if (menuKey) {
+        // What the window system sends for the menu key, at the pointer.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pointer,
+                                m_source->viewport()->mapToGlobal(pointer));
+        QCoreApplication::sendEvent(m_source->viewport(), &event);
+    } else {
+        QTest::keyClick(m_source, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList suggestions;
+    for (QAction* item : menu->actions())
+        if (item->objectName() == QLatin1String("miSpellSuggestion"))
+            suggestions << item->text();
+    QVERIFY2(suggestions.contains(QStringLiteral("receive")), qPrintable(suggestions.join(u',')));
+    QCOMPARE(m_source->GetBodyText(), QStringLiteral("We recieve letters."));
 }
 
 void TestWritingAids::addedWordKeptAcrossRestart() {

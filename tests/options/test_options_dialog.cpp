@@ -1,5 +1,6 @@
 #include "core/AppException.h"
 #include "core/DataProtection.h"
+#include "langres/CurrentLangFile.h"
 #include "langres/SMLFormLangRes.h"
 #include "langres/SMLMsgLangRes.h"
 #include "options/frm_Options.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -95,6 +98,14 @@ private slots:
     void languageFileGivesCaptions();
     void shippedLanguageFileHoldsTheDialogsKeys();
     void languageChangeSavesAndRepointsComponents();
+    void languageChangeKeepsEveryControlInSight_data();
+    void everyListEntryShowsWhole_data();
+    void longerCaptionStaysOnItsPage_data();
+    void dictionaryCaptionsFit_data();
+    void dictionaryCaptionsFit();
+    void longerCaptionStaysOnItsPage();
+    void everyListEntryShowsWhole();
+    void languageChangeKeepsEveryControlInSight();
     void languageChangeKeepsTooLongPlainPassword();
     void executeRunsModallyOverMainForm();
     void executeShowsAfterCloseError();
@@ -666,6 +677,142 @@ void TestOptionsDialog::languageChangeSavesAndRepointsComponents() {
              QStringLiteral("English.ini"));
     QCOMPARE(child<QPushButton>(*dialog, "btnOk")->text(), before);
     QVERIFY(dialog->isVisible());
+}
+
+void TestOptionsDialog::languageChangeKeepsEveryControlInSight_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("English to Arabic") << "English.ini"
+                                       << "Arabic.ini";
+    QTest::newRow("Arabic to English") << "Arabic.ini"
+                                       << "English.ini";
+}
+
+// The open dialog takes the other language as one opened in it would show it: every tab and
+// button whole inside the dialog, no part of the pages beyond its edge.
+void TestOptionsDialog::languageChangeKeepsEveryControlInSight() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const auto choose = [](const QString& file) {
+        CurrentLangFile::Choose(
+            NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + file),
+            InterfaceLanguage::Digits::Usual);
+    };
+    choose(before);
+    const auto dialog = showDialog();
+    choose(after);
+    QCoreApplication::processEvents();
+    const QRect inside = dialog->rect();
+    const auto* tabs = child<QTabWidget>(*dialog, "PageControl1");
+    const bool shown = inside.contains(tabs->geometry());
+    for (int i = 0; i < tabs->count() && !QTest::currentTestFailed(); ++i) {
+        const QRect tab(tabs->tabBar()->mapTo(dialog.get(), tabs->tabBar()->tabRect(i).topLeft()),
+                        tabs->tabBar()->tabRect(i).size());
+        QVERIFY2(inside.contains(tab), qPrintable(tabs->tabText(i)));
+    }
+    for (const char* name : {"btnOk", "btnDefault"})
+        QVERIFY2(inside.contains(child<QPushButton>(*dialog, name)->geometry()), name);
+    choose(QStringLiteral("English.ini"));
+    QVERIFY2(shown, qPrintable(QStringLiteral("pages at %1+%2 in a dialog %3 wide")
+                                   .arg(tabs->x())
+                                   .arg(tabs->width())
+                                   .arg(inside.width())));
+}
+
+void TestOptionsDialog::everyListEntryShowsWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English.ini";
+    QTest::newRow("Arabic") << "Arabic.ini";
+}
+
+// A closed list shows its chosen entry whole, whichever entry that is.
+void TestOptionsDialog::everyListEntryShowsWhole() {
+    QFETCH(QString, language);
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + language),
+        InterfaceLanguage::Digits::Usual);
+    const auto dialog = showDialog();
+    QStringList cut;
+    for (QComboBox* list : dialog->findChildren<QComboBox*>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const int room =
+            list->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                .width();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room)
+                cut << list->objectName() + QLatin1Char(':') + list->itemText(i);
+    }
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
+        InterfaceLanguage::Digits::Usual);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void TestOptionsDialog::longerCaptionStaysOnItsPage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English.ini";
+    QTest::newRow("Arabic") << "Arabic.ini";
+}
+
+// A caption longer than its place on a page that is hidden when the dialog opens: once shown,
+// the page holds it.
+void TestOptionsDialog::longerCaptionStaysOnItsPage() {
+    QFETCH(QString, language);
+    QByteArray file = ReadFile(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + language);
+    const qsizetype at = file.indexOf("\nlabEnglishToArabic_Caption=");
+    QVERIFY(at > 0);
+    file.insert(file.indexOf('\n', at + 1), QByteArray(" and a good deal more than that"));
+    const QString path = m_dir->filePath(language);
+    QVERIFY(WriteFile(path, file));
+    CurrentLangFile::Choose(NameFromProgramFolder(path), InterfaceLanguage::Digits::Usual);
+    const auto dialog = showDialog();
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    auto* label = child<QLabel>(*dialog, "labEnglishToArabic");
+    pages->setCurrentWidget(label->parentWidget());
+    QCoreApplication::processEvents();
+    const QRect place = label->geometry();
+    const int pageWidth = label->parentWidget()->width();
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
+        InterfaceLanguage::Digits::Usual);
+    QVERIFY2(
+        place.left() >= 0 && place.right() < pageWidth,
+        qPrintable(
+            QStringLiteral("at %1+%2 on a page %3 wide").arg(place.x()).arg(place.width()).arg(pageWidth)));
+}
+
+void TestOptionsDialog::dictionaryCaptionsFit_data() {
+    longerCaptionStaysOnItsPage_data();
+}
+
+// The labels beside the dictionary's boxes hold their captions whole: a box stands where their
+// text ends, so they cannot grow there.
+void TestOptionsDialog::dictionaryCaptionsFit() {
+    QFETCH(QString, language);
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/") + language),
+        InterfaceLanguage::Digits::Usual);
+    const auto dialog = showDialog();
+    auto* pages = child<QTabWidget>(*dialog, "PageControl1");
+    pages->setCurrentWidget(child<QLabel>(*dialog, "labServers")->parentWidget());
+    QCoreApplication::processEvents();
+    QStringList cut;
+    for (const char* name : {"labServers", "labEnglishToArabic", "labArabicToEnglish"}) {
+        const auto* label = child<QLabel>(*dialog, name);
+        if (label->width() < label->sizeHint().width() || label->height() < label->sizeHint().height())
+            cut << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                       .arg(QLatin1String(name))
+                       .arg(label->sizeHint().width())
+                       .arg(label->sizeHint().height())
+                       .arg(label->width())
+                       .arg(label->height());
+    }
+    CurrentLangFile::Choose(
+        NameFromProgramFolder(QStringLiteral(ZN_FIXTURES_DIR "/../../resources/English.ini")),
+        InterfaceLanguage::Digits::Usual);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 // A plain password of an earlier version that is too long to be stored protected is not cut by

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -37,12 +38,31 @@ public:
     QLabel* blocked;
 };
 
+// A dialog whose long caption stands in a group: the group grows with the window.
+class TfrmGrouped : public TfrmRoot {
+    Q_OBJECT
+public:
+    TfrmGrouped() {
+        setObjectName(QStringLiteral("frmGrouped"));
+        setFixedSize(200, 60);
+        group = new QGroupBox(this);
+        group->setObjectName(QStringLiteral("grpOuter"));
+        group->setGeometry(10, 5, 170, 50);
+        check = Make<QCheckBox>(group, "chkInner", {5, 20, 160, 17},
+                                "A check box whose caption runs past its group's edge and the dialog's");
+    }
+    QGroupBox* group;
+    QCheckBox* check;
+};
+
 class TestCaptionFit : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
     void tooSmallWindowGrows_data();
     void tooSmallWindowGrows();
+    void groupGrowsWithTheWindow_data();
+    void groupGrowsWithTheWindow();
     void fittingFormStaysAsDescribed();
 };
 
@@ -72,6 +92,25 @@ void TestCaptionFit::tooSmallWindowGrows() {
         QCOMPARE(form.width() - 1 - form.check->geometry().right(), 10);
     else
         QCOMPARE(form.check->x(), 10);
+}
+
+void TestCaptionFit::groupGrowsWithTheWindow_data() {
+    tooSmallWindowGrows_data();
+}
+
+// The group keeps its place from the edge it was described at, the other edge moves out; it
+// holds its check box whole.
+void TestCaptionFit::groupGrowsWithTheWindow() {
+    QFETCH(bool, fromRight);
+    QGuiApplication::setLayoutDirection(fromRight ? Qt::RightToLeft : Qt::LeftToRight);
+    TfrmGrouped form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.width() > 200);
+    QVERIFY(CaptionFit::Cut(&form).isEmpty());
+    QVERIFY(form.rect().contains(form.group->geometry()));
+    QVERIFY(form.group->rect().contains(form.check->geometry()));
+    QCOMPARE(fromRight ? form.width() - 1 - form.group->geometry().right() : form.group->x(), 10);
 }
 
 void TestCaptionFit::fittingFormStaysAsDescribed() {

@@ -29,6 +29,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-s
           libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar libicu-dev
           x11-xserver-utils # xrandr: the screen overlay's test splits Xvfb's screen into two monitors
           x11-utils # xwininfo: the screenshots tell a dialog from the menu that opened it
+          libxcb-xtest0-dev # XTest: the key-press benchmark presses the global shortcut as a keyboard would
           )
 
 missing=()

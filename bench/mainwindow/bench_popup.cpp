@@ -4,6 +4,7 @@
 // the service is the loopback stand-in. Beside it, interleaved press by press, the floor of any
 // popup: a bare Qt frameless popup at the pointer that reads the same selection and paints it.
 // Reported: the median of each in milliseconds, and their ratio.
+#include "PaintWatch.h"
 #include "mainwindow/DesktopRouter.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "popup/PopupWindow.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -22,50 +22,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 const QString Selected = QStringLiteral("The quick brown fox jumps over the lazy dog.");
-
-// Tells when the watched widget has painted with `text` shown.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* painted, std::function<bool()> ready) : m_ready(std::move(ready)) {
-        painted->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && m_ready())
-            m_paintDue = true;
-        return false;
-    }
-
-public:
-    // After the paint event has run, its pixels are on their way to the server.
-    bool Wait(int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_paintDue && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return m_paintDue;
-    }
-
-private:
-    std::function<bool()> m_ready;
-    bool m_paintDue = false;
-};
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void Settle() {
-    QDeadlineTimer deadline(50);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // The floor: read the selection, show it at the pointer, paint.
 double FloorOnce() {

@@ -72,6 +72,7 @@ private slots:
     void initTestCase();
     void init();
     void formShape();
+    void tabWalksEachPageTopToBottom();
     void showsSettings_data();
     void showsSettings();
     void radioButtonsSwitchTheBoxes();
@@ -166,6 +167,33 @@ void TestOptionsDialog::fillProxy(TfrmOptions& dialog, const QString& address, c
     child<QRadioButton>(dialog, "rbManuallyProxy")->click();
     child<QLineEdit>(dialog, "edtAddress")->setText(address);
     child<QLineEdit>(dialog, "edtPort")->setText(port);
+}
+
+// With the keyboard alone, Tab from a page's tab goes through that page's controls from the top
+// down: none is reached after one that stands below it in its column.
+void TestOptionsDialog::tabWalksEachPageTopToBottom() {
+    const auto dialog = showDialog();
+    auto* tabs = child<QTabWidget>(*dialog, "PageControl1");
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QWidget* shown = tabs->currentWidget();
+        QList<QWidget*> walked;
+        for (QWidget* next = tabs->nextInFocusChain(); next != tabs && walked.size() < 200;
+             next = next->nextInFocusChain())
+            if (shown->isAncestorOf(next) && next->isVisibleTo(shown) && next->isEnabled() &&
+                (next->focusPolicy() & Qt::TabFocus) && !walked.contains(next))
+                walked << next;
+        // In one column, a control wholly above the one before it was passed over.
+        for (int i = 1; i < walked.size(); ++i) {
+            const QRect before(walked[i - 1]->mapTo(shown, QPoint()), walked[i - 1]->size());
+            const QRect next(walked[i]->mapTo(shown, QPoint()), walked[i]->size());
+            const bool sameColumn = next.left() <= before.right() && before.left() <= next.right();
+            QVERIFY2(!sameColumn || next.bottom() >= before.top(),
+                     qPrintable(QStringLiteral("%1: %2 before %3")
+                                    .arg(shown->objectName(), walked[i - 1]->objectName(),
+                                         walked[i]->objectName())));
+        }
+    }
 }
 
 void TestOptionsDialog::formShape() {

@@ -1,5 +1,5 @@
 #include "capture/AreaPicker.h"
-#include "support/OwnXServer.h"
+#include "support/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,10 +22,6 @@ QImage pattern(int monitor) {
         for (int y = 0; y < picture.height(); ++y)
             picture.setPixel(x, y, qRgb(x % 256, y * 2, (x / 100) * 60 + monitor * 60));
     return picture;
-}
-
-bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 // 2 when this run stands for a screen at 200 %.
@@ -115,9 +111,11 @@ private slots:
                                          }),
                      qPrintable(each->name()));
         QTest::qWait(200);
-        QVERIFY(xdotool(QStringList{"mousemove"} + at(screen, 150, 120) + QStringList{"mousedown", "1"}));
-        QVERIFY(xdotool(QStringList{"mousemove"} + at(screen, 250, 150)));
-        QVERIFY(xdotool(QStringList{"mousemove"} + at(screen, 350, 170) + QStringList{"mouseup", "1"}));
+        QVERIFY(XvfbDisplay::Xdotool(QStringList{"mousemove"} + at(screen, 150, 120) +
+                                     QStringList{"mousedown", "1"}));
+        QVERIFY(XvfbDisplay::Xdotool(QStringList{"mousemove"} + at(screen, 250, 150)));
+        QVERIFY(XvfbDisplay::Xdotool(QStringList{"mousemove"} + at(screen, 350, 170) +
+                                     QStringList{"mouseup", "1"}));
         QTRY_COMPARE(picked.count(), 1);
         const QImage area = picked.first().first().value<QImage>().convertToFormat(QImage::Format_RGB32);
         // In the screen's own pixels: sharp at 200 %.
@@ -167,7 +165,7 @@ private slots:
         picker.Pick();
         QTRY_COMPARE(overlays().size(), monitors());
         QTest::qWait(200);
-        QVERIFY(xdotool({"key", "Escape"}));
+        QVERIFY(XvfbDisplay::Xdotool({"key", "Escape"}));
         QTRY_COMPARE(cancelled.count(), 1);
         QCOMPARE(picked.count(), 0);
         QTRY_COMPARE(overlays().size(), 0);
@@ -180,21 +178,19 @@ private slots:
         picker.Pick();
         QTRY_COMPARE(overlays().size(), monitors());
         QTest::qWait(200);
-        QVERIFY(xdotool(QStringList{"mousemove"} + at(QGuiApplication::primaryScreen(), 300, 300) +
-                        QStringList{"click", "1"}));
+        QVERIFY(XvfbDisplay::Xdotool(QStringList{"mousemove"} +
+                                     at(QGuiApplication::primaryScreen(), 300, 300) +
+                                     QStringList{"click", "1"}));
         QTRY_COMPARE(cancelled.count(), 1);
     }
 };
 
 int main(int argc, char** argv) {
-    const std::unique_ptr<QProcess> xvfb = StartOwnXServer(monitors());
-    if (scale() > 1)
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale()));
+    const XvfbDisplay display({.monitors = monitors(), .scale = scale()});
+    if (!display.isRunning())
+        qFatal("%s", qPrintable(display.startError()));
     QApplication app(argc, argv);
     TestAreaOverlay test;
-    const int status = QTest::qExec(&test, argc, argv);
-    xvfb->terminate();
-    xvfb->waitForFinished(5000);
-    return status;
+    return QTest::qExec(&test, argc, argv);
 }
 #include "test_area_overlay.moc"

@@ -3,7 +3,7 @@
 #include "support/PrivateBus.h"
 #include "support/TestFiles.h"
 #include "support/UserFolders.h"
-#include "support/XDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,9 +22,8 @@ namespace {
 // True once the display shows the window; asked anew each time, as xdotool's own wait looks only
 // every half second.
 bool Shown() {
-    return XDisplay::Run({QStringLiteral("xdotool"), QStringLiteral("search"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^Zarnovel$")}) == 0;
+    return XvfbDisplay::Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^Zarnovel$")});
 }
 } // namespace
 
@@ -40,7 +39,7 @@ private slots:
     void windowShownAtOnce() {
         QFETCH(Answer, answer);
         UserFolders folders;
-        XDisplay display;
+        XvfbDisplay display;
         QVERIFY(display.isRunning());
         PrivateBus bus;
         QVERIFY2(bus.startError().isEmpty(), qPrintable(bus.startError()));

@@ -1,6 +1,6 @@
 #include "desktop/TrayIcon.h"
 #include "support/UserFolders.h"
-#include "support/XDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -10,15 +10,12 @@
 
 namespace {
 
-XDisplay* g_server = nullptr;
-
-bool Xdotool(const QStringList& arguments) {
-    return XDisplay::Run(QStringList{QStringLiteral("xdotool")} + arguments) == 0;
-}
+XvfbDisplay* g_server = nullptr;
 
 bool ClickAt(const QPoint& point, int button) {
-    return Xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                    QStringLiteral("click"), QString::number(button)});
+    return XvfbDisplay::Xdotool({QStringLiteral("mousemove"), QString::number(point.x()),
+                                 QString::number(point.y()), QStringLiteral("click"),
+                                 QString::number(button)});
 }
 
 QStringList ItemNames(const QMenu* menu) {
@@ -43,10 +40,11 @@ private:
     static bool ClickIcon(int button) {
         for (const QWidget* widget : QApplication::allWidgets())
             if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0)
-                return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                QString::number(widget->winId()), QString::number(widget->width() / 2),
-                                QString::number(widget->height() / 2), QStringLiteral("click"),
-                                QString::number(button)});
+                return XvfbDisplay::Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                             QString::number(widget->winId()),
+                                             QString::number(widget->width() / 2),
+                                             QString::number(widget->height() / 2), QStringLiteral("click"),
+                                             QString::number(button)});
         return false;
     }
 
@@ -130,7 +128,7 @@ private slots:
 
 int main(int argc, char** argv) {
     UserFolders folders;
-    XDisplay server;
+    XvfbDisplay server;
     g_server = &server;
     QApplication app(argc, argv);
     TestTrayIcon test;

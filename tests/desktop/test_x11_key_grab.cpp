@@ -1,6 +1,6 @@
 #include "desktop/GlobalShortcuts.h"
 #include "desktop/X11KeyGrab.h"
-#include "support/XServer.h"
+#include "support/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -56,7 +56,7 @@ ShortcutKeys Keys(const QString& selection, const QString& showWindow = {}) {
 class TestX11KeyGrab : public QObject {
     Q_OBJECT
 public:
-    explicit TestX11KeyGrab(const XServer& server) : m_server(server) {}
+    explicit TestX11KeyGrab(const XvfbDisplay& server) : m_server(server) {}
 
 private slots:
     void initTestCase();
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<GlobalShortcuts> Shortcuts();
     void Press(const QString& keys);
 
-    const XServer& m_server;
+    const XvfbDisplay& m_server;
     QWidget m_window;
 };
 
@@ -89,7 +89,7 @@ std::unique_ptr<GlobalShortcuts> TestX11KeyGrab::Shortcuts() {
 }
 
 void TestX11KeyGrab::Press(const QString& keys) {
-    QVERIFY(m_server.Xdotool({QStringLiteral("key"), keys}));
+    QVERIFY(XvfbDisplay::Xdotool({QStringLiteral("key"), keys}));
 }
 
 bool TestX11KeyGrab::StartHolder(QProcess& holder, char letter, QByteArray* said) {
@@ -185,12 +185,11 @@ void TestX11KeyGrab::newKeysLetTheOldOnesGo() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], HoldKeyOption) == 0)
         return HoldKey(argv[2][0]);
-    XServer server;
-    if (!server.startError().isEmpty()) {
+    XvfbDisplay server({.windowManager = true});
+    if (!server.isRunning()) {
         std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
         return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     TestX11KeyGrab test(server);
     return QTest::qExec(&test, argc, argv);

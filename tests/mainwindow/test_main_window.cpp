@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MainWindowFocusChain.h"
 #include "mainwindow/RichTextPane.h"
 #include "settings/IniAccess.h"
 #include "shell/frm_About.h"
@@ -251,29 +252,7 @@ private slots:
             visited << QApplication::focusWidget()->objectName();
         }
         // The buttons beside each pane follow it; Tab then comes back to the first pane.
-        QCOMPARE(visited, QStringList({"E1",
-                                       "btnOpen",
-                                       "btnClear",
-                                       "btnSave",
-                                       "btnCopy",
-                                       "btnPaste",
-                                       "btnSaveSound",
-                                       "btnListen",
-                                       "btnSwap",
-                                       "e2",
-                                       "btnClear2",
-                                       "btnSave2",
-                                       "btnCopy2",
-                                       "btnPaste2",
-                                       "btnPrint",
-                                       "btnVowelMarks",
-                                       "rbEngToChn",
-                                       "btnListen2",
-                                       "btnSaveSound2",
-                                       "btnHelp",
-                                       "btnReadScreen",
-                                       "btnTranslate",
-                                       "E1"}));
+        QCOMPARE(visited, MainWindowFocusChain() << QStringLiteral("E1"));
     }
 
     // Enter presses the focused push button; elsewhere it presses "&Translate".

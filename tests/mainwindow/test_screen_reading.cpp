@@ -4,12 +4,11 @@
 #include "mainwindow/RichTextPane.h"
 #include "popup/PopupWindow.h"
 #include "settings/IniAccess.h"
-#include "support/OwnXServer.h"
 #include "support/RenderedText.h"
 #include "support/StandInService.h"
+#include "support/XvfbDisplay.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -18,10 +17,6 @@
 namespace {
 
 const QString ArabicLine = QStringLiteral("يرجى إبقاء هذا الباب مغلقا في كل الأوقات");
-
-bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 bool OverlayShown() {
     for (const QWidget* widget : QApplication::topLevelWidgets())
@@ -46,12 +41,12 @@ private:
 
     // As a user's mouse drags over the frozen screen.
     static void Drag(const QRect& around) {
-        QVERIFY(xdotool(
+        QVERIFY(XvfbDisplay::Xdotool(
             {"mousemove", QString::number(around.left()), QString::number(around.top()), "mousedown", "1"}));
-        QVERIFY(xdotool(
+        QVERIFY(XvfbDisplay::Xdotool(
             {"mousemove", QString::number(around.center().x()), QString::number(around.center().y())}));
-        QVERIFY(xdotool({"mousemove", QString::number(around.right()), QString::number(around.bottom()),
-                         "mouseup", "1"}));
+        QVERIFY(XvfbDisplay::Xdotool({"mousemove", QString::number(around.right()),
+                                      QString::number(around.bottom()), "mouseup", "1"}));
     }
 
 private slots:
@@ -105,7 +100,7 @@ private slots:
         QTRY_VERIFY(!m_form->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(OverlayShown(), 5000);
         QTest::qWait(200);
-        QVERIFY(xdotool({"key", "Escape"}));
+        QVERIFY(XvfbDisplay::Xdotool({"key", "Escape"}));
         QTRY_VERIFY(m_form->isVisible());
         QCOMPARE(source->GetBodyText(), QStringLiteral("kept"));
     }
@@ -143,16 +138,12 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    const std::unique_ptr<QProcess> xvfb = StartOwnXServer();
-    int status = 0;
-    {
-        UserFolders folders;
-        Application app(argc, argv);
-        TestScreenReading test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    xvfb->terminate();
-    xvfb->waitForFinished(5000);
-    return status;
+    const XvfbDisplay display;
+    if (!display.isRunning())
+        qFatal("%s", qPrintable(display.startError()));
+    UserFolders folders;
+    Application app(argc, argv);
+    TestScreenReading test;
+    return QTest::qExec(&test, argc, argv);
 }
 #include "test_screen_reading.moc"

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MainWindowFocusChain.h"
 #include "mainwindow/RichTextPane.h"
 #include "settings/IniAccess.h"
 #include "support/StandInService.h"
@@ -365,28 +366,7 @@ private slots:
             QVERIFY2(here.y() > before.y() || (here.y() == before.y() && here.x() > before.x()),
                      qPrintable(names.join(QStringLiteral(", "))));
         }
-        QCOMPARE(names, QStringList({"E1",
-                                     "btnOpen",
-                                     "btnClear",
-                                     "btnSave",
-                                     "btnCopy",
-                                     "btnPaste",
-                                     "btnSaveSound",
-                                     "btnListen",
-                                     "btnSwap",
-                                     "e2",
-                                     "btnClear2",
-                                     "btnSave2",
-                                     "btnCopy2",
-                                     "btnPaste2",
-                                     "btnPrint",
-                                     "btnVowelMarks",
-                                     "rbEngToChn",
-                                     "btnListen2",
-                                     "btnSaveSound2",
-                                     "btnHelp",
-                                     "btnReadScreen",
-                                     "btnTranslate"}));
+        QCOMPARE(names, MainWindowFocusChain());
         // Nothing that takes the focus is left out of the chain.
         for (QWidget* widget : m_form->findChildren<QWidget*>()) {
             const bool focusable = (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&

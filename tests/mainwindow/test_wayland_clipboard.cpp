@@ -2,7 +2,7 @@
 #include "mainwindow/DesktopRouter.h"
 #include "popup/PopupWindow.h"
 #include "support/StandInService.h"
-#include "support/XDisplay.h"
+#include "support/XvfbDisplay.h"
 #include "translation/ServiceRequest.h"
 
 #include <QDeadlineTimer>
@@ -76,7 +76,7 @@ private slots:
         const auto* shown = popup.findChild<QTextEdit*>(QStringLiteral("edTranslation"));
         for (int i = 0; i < 20; ++i) {
             const QString text = QStringLiteral("copied text %1").arg(i);
-            QCOMPARE(XDisplay::Run({QStringLiteral("wl-copy"), text}), 0);
+            QCOMPARE(XvfbDisplay::Run({QStringLiteral("wl-copy"), text}), 0);
             m_service->enqueueTranslation(QStringLiteral("translation %1").arg(i));
             router.Perform(DesktopCommand::TranslateClipboard);
             QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), i + 1, 10000);
@@ -93,10 +93,12 @@ private slots:
 // application object connects to it.
 int main(int argc, char** argv) {
     UserFolders folders;
-    XDisplay server;
+    XvfbDisplay server;
     QTemporaryDir runtime;
-    if (!server.isRunning() || !runtime.isValid())
-        qFatal("Xvfb did not start");
+    if (!server.isRunning())
+        qFatal("%s", qPrintable(server.startError()));
+    if (!runtime.isValid())
+        qFatal("no runtime folder for weston");
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray socket = "zarnovel-test-" + QByteArray::number(::getpid());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());

@@ -13,7 +13,7 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "popup/PopupWindow.h"
 #include "support/UserFolders.h"
-#include "support/XDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -231,13 +231,13 @@ BENCHMARK(BM_KeyPressBesideFloor)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
     UserFolders folders;
-    XDisplay server;
+    XvfbDisplay server;
     if (!server.isRunning()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+        std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
         return 1;
     }
     // Another program holds the selection, as when the user selected a text there.
-    if (XDisplay::Run({QStringLiteral("sh"), QStringLiteral("-c"),
+    if (XvfbDisplay::Run({QStringLiteral("sh"), QStringLiteral("-c"),
                        QStringLiteral("printf '%s' \"$1\" | xclip -selection primary"), QStringLiteral("sh"),
                        Selected}) != 0) {
         std::fprintf(stderr, "xclip could not take the selection\n");

@@ -238,8 +238,8 @@ int main(int argc, char** argv) {
     }
     // Another program holds the selection, as when the user selected a text there.
     if (XvfbDisplay::Run({QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("printf '%s' \"$1\" | xclip -selection primary"), QStringLiteral("sh"),
-                       Selected}) != 0) {
+                          QStringLiteral("printf '%s' \"$1\" | xclip -selection primary"),
+                          QStringLiteral("sh"), Selected}) != 0) {
         std::fprintf(stderr, "xclip could not take the selection\n");
         return 1;
     }

@@ -43,6 +43,8 @@ private:
         QVERIFY(!form->isVisible());
         if (!before.isEmpty())
             QCOMPARE(ReadFile(iniPath), before);
+        // As a second start finds it: the first window has ended, its files closed.
+        form.reset();
         form = ShowMainWindow(iniPath);
         QCOMPARE(form->size(), QSize(528, 545));
         QCOMPARE(form->TextSize(), 14);
@@ -91,6 +93,7 @@ private slots:
             QTest::keyClick(source, largerSteps > 0 ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
         // A second start reads what the first one left.
         QVERIFY(form->close());
+        form.reset();
         form = ShowMainWindow(IniPath());
         QCOMPARE(form->isMaximized(), maximized);
         QCOMPARE(form->TextSize(), 14 + largerSteps);

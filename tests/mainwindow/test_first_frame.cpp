@@ -31,6 +31,16 @@ protected:
     }
 };
 
+// The panes as a run before this one left them.
+bool SaveDraft() {
+    PaneStore store;
+    if (!store.Open()) {
+        qWarning("%s", qPrintable(store.error()));
+        return false;
+    }
+    return store.Save({QStringLiteral("saved source"), QStringLiteral("saved result"), 0});
+}
+
 QString SavedSource() {
     PaneStore store;
     return store.Open() ? store.Load().value_or(PaneState{}).source : QStringLiteral("<cannot open>");
@@ -70,11 +80,7 @@ private slots:
     // so before the pane file is read.
     void savedPanesComeBack() {
         QFETCH(QString, typed);
-        {
-            PaneStore store;
-            QVERIFY2(store.Open(), qPrintable(store.error()));
-            QVERIFY(store.Save({QStringLiteral("saved source"), QStringLiteral("saved result"), 0}));
-        }
+        QVERIFY(SaveDraft());
         TfrmMain form(m_ini);
         form.show();
         auto* source = Find<RichTextPane>(&form, "E1");
@@ -94,11 +100,7 @@ private slots:
     // A second start's --selection can reach the window before the pane file is read: the text
     // handed in replaces the draft as one edit, which Ctrl+Z undoes to bring the draft back.
     void handedTextLeavesTheDraftUndoable() {
-        {
-            PaneStore store;
-            QVERIFY2(store.Open(), qPrintable(store.error()));
-            QVERIFY(store.Save({QStringLiteral("saved source"), QStringLiteral("saved result"), 0}));
-        }
+        QVERIFY(SaveDraft());
         TfrmMain form(m_ini);
         form.show();
         auto* source = Find<RichTextPane>(&form, "E1");
